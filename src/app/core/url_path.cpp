@@ -1,0 +1,37 @@
+#include "core/url_path.h"
+
+#include <QUrl>
+
+namespace qv {
+
+QString encodePathSegment(const QString &segment)
+{
+    // Only the unreserved characters stay as they are: "/", "?", "#", "%" and ".." cannot change the path.
+    if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+        return QString(segment).replace(QLatin1Char('.'), QLatin1String("%2E"));
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+QString encodeQueryValue(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+QString apiPath(const QStringList &segments)
+{
+    QString out;
+    for (const QString &s : segments) {
+        out += QLatin1Char('/');
+        out += encodePathSegment(s);
+    }
+    return out;
+}
+
+QString apiPath(std::initializer_list<QString> segments) { return apiPath(QStringList(segments)); }
+
+QString buildQuery(const QList<std::pair<QString, QString>> &items)
+{
+    QStringList parts;
+    for (const auto &[k, v] : items)
+        parts << encodeQueryValue(k) + QLatin1Char('=') + encodeQueryValue(v);
+    return parts.join(QLatin1Char('&'));
+}
+
+}  // namespace qv

@@ -1,0 +1,21 @@
+#pragma once
+// Request paths from segments, each percent-encoded; query values encode "+" too.
+
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <initializer_list>
+#include <utility>
+
+namespace qv {
+
+// apiPath({"me", "sites", siteId, "orders"}) -> "/me/sites/<encoded id>/orders"
+QString apiPath(std::initializer_list<QString> segments);
+QString apiPath(const QStringList &segments);
+QString encodePathSegment(const QString &segment);
+QString encodeQueryValue(const QString &value);
+// "a=1&b=x%2By" in the given order; empty values are kept.
+QString buildQuery(const QList<std::pair<QString, QString>> &items);
+
+}  // namespace qv
