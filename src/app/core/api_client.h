@@ -1,0 +1,75 @@
+#pragma once
+// The one HTTP client of the cloud API. REST clients hold a shared handle to it and send
+// paths relative to the base URL of the current environment ("<endpoint>/api").
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+namespace qv {
+
+// A failed API call as the HTTP layer reports it.
+class ApiError : public std::exception {
+public:
+    enum class Kind { Connection, ConnectTimeout, Status, Other };
+    ApiError(Kind kind, int status, QByteArray body, QString detail);
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; }          // 0 without an answer
+    const QByteArray &body() const { return m_body; } // raw answer body
+    const Json &json() const { return m_json; }       // parsed body, null when not JSON
+    const QString &detail() const { return m_detail; }
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    Kind m_kind;
+    int m_status;
+    QByteArray m_body;
+    Json m_json;
+    QString m_detail;
+    std::string m_what;
+};
+
+using Query = QList<std::pair<QString, QString>>;
+
+struct ApiRequest {
+    QByteArray method;          // "GET", "POST", "PUT", "PATCH", "DELETE"
+    QString path;               // relative to the base URL, already encoded (see apiPath)
+    Query query;                // encoded by the client ("+" too)
+    std::optional<Json> body;   // sent as application/json when present
+};
+
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    // The answer body parsed as JSON; null for an empty body (201/204 are successes).
+    // Failures throw ApiError; a body that is not JSON throws FormatError.
+    QCoro::Task<Json> send(ApiRequest request);
+
+    QCoro::Task<Json> get(QString path, Query query = {}) { return send({"GET", std::move(path), std::move(query), {}}); }
+    QCoro::Task<Json> post(QString path, std::optional<Json> body = {}) { return send({"POST", std::move(path), {}, std::move(body)}); }
+    QCoro::Task<Json> put(QString path, std::optional<Json> body = {}) { return send({"PUT", std::move(path), {}, std::move(body)}); }
+    QCoro::Task<Json> patch(QString path, std::optional<Json> body = {}) { return send({"PATCH", std::move(path), {}, std::move(body)}); }
+    QCoro::Task<Json> del(QString path, std::optional<Json> body = {}) { return send({"DELETE", std::move(path), {}, std::move(body)}); }
+
+    // The absolute address of a path (image addresses and the like).
+    QString urlFor(const QString &path) const;
+};
+
+// The HTTP handle REST clients keep.
+using Http = std::shared_ptr<ApiClient>;
+
+// The Italian text a screen shows for a failed call.
+QString apiErrorMessage(std::exception_ptr error);
+
+}  // namespace qv
