@@ -1,0 +1,149 @@
+#include "qml_test.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <utility>
+
+namespace qv::test {
+
+namespace {
+
+// The innermost live Collect-mode QmlLoad (tests run on one thread).
+QmlLoad *g_collector = nullptr;
+
+QStringList describe(const QList<QQmlError> &errors)
+{
+    QStringList out;
+    for (const QQmlError &error : errors)
+        out.append(error.toString());
+    return out;
+}
+
+}  // namespace
+
+QUrl moduleUrl(const QString &pathInModule)
+{
+    return QUrl(QStringLiteral("qrc:/Quorvel/") + pathInModule);
+}
+
+std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVariantMap &initialProperties,
+                                 QQuickWindow *window, QStringList *errors)
+{
+    QQmlComponent component(&engine, url, QQmlComponent::PreferSynchronous);
+    if (component.isLoading()) {
+        // Only remote files load asynchronously; wait for them rather than fail.
+        if (!QTest::qWaitFor([&component]() { return !component.isLoading(); }, 5000)) {
+            if (errors)
+                errors->append(QStringLiteral("%1: still loading after 5 s").arg(url.toString()));
+            return nullptr;
+        }
+    }
+    if (component.isError()) {
+        if (errors)
+            errors->append(describe(component.errors()));
+        return nullptr;
+    }
+
+    std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
+    if (!object) {
+        if (errors)
+            errors->append(describe(component.errors()));
+        return nullptr;
+    }
+    if (!initialProperties.isEmpty())
+        component.setInitialProperties(object.get(), initialProperties);
+    // Into the window before completion, so "parent" bindings see their real parent.
+    auto *item = qobject_cast<QQuickItem *>(object.get());
+    if (item && window)
+        item->setParentItem(window->contentItem());
+    component.completeCreate();
+    if (component.isError()) {
+        if (errors)
+            errors->append(describe(component.errors()));
+        return nullptr;
+    }
+    if (item && window) {
+        // Pages fill their container in the app; here the window is the container.
+        item->setSize(window->size());
+        QObject::connect(window, &QWindow::widthChanged, item, [item](int w) { item->setWidth(w); });
+        QObject::connect(window, &QWindow::heightChanged, item, [item](int h) { item->setHeight(h); });
+    }
+    return object;
+}
+
+QmlLoad::QmlLoad(Warnings mode, QSize windowSize)
+    : m_mode(mode), m_engine(std::make_unique<QQmlEngine>())
+{
+    if (m_mode == Warnings::Fail) {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    } else {
+        m_engine->setOutputWarningsToStandardError(false);
+        m_previousCollector = std::exchange(g_collector, this);
+        m_previousHandler = qInstallMessageHandler(&QmlLoad::collectMessage);
+    }
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(),
+                     [this](const QList<QQmlError> &warnings) { m_warnings.append(describe(warnings)); });
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(windowSize);
+}
+
+QmlLoad::~QmlLoad()
+{
+    m_object.reset();
+    m_window.reset();
+    m_engine.reset();
+    if (m_mode == Warnings::Collect) {
+        qInstallMessageHandler(m_previousHandler);
+        g_collector = m_previousCollector;
+    }
+}
+
+QObject *QmlLoad::load(const QString &pathOrUrl, const QVariantMap &initialProperties)
+{
+    const bool isUrl = pathOrUrl.contains(QLatin1Char(':'));
+    return load(isUrl ? QUrl(pathOrUrl) : moduleUrl(pathOrUrl), initialProperties);
+}
+
+QObject *QmlLoad::load(const QUrl &url, const QVariantMap &initialProperties)
+{
+    m_object.reset();
+    m_errors.clear();
+
+    // A root that is itself a window is shown as it is; anything else goes into ours.
+    m_object = loadQml(*m_engine, url, initialProperties, m_window.get(), &m_errors);
+    QQuickWindow *shown = qobject_cast<QQuickWindow *>(m_object.get());
+    if (!shown && m_object)
+        shown = m_window.get();
+    if (shown) {
+        shown->show();
+        if (!QTest::qWaitForWindowExposed(shown))
+            m_errors.append(QStringLiteral("window not exposed"));
+        // Let pending polish, layout and deferred bindings run.
+        QCoreApplication::processEvents();
+    }
+    return m_object.get();
+}
+
+QString QmlLoad::errorString() const
+{
+    return (m_errors + m_warnings).join(QLatin1Char('\n'));
+}
+
+void QmlLoad::collectMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!g_collector)
+        return;
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        g_collector->m_warnings.append(message);
+    else if (g_collector->m_previousHandler)
+        g_collector->m_previousHandler(type, context, message);
+}
+
+}  // namespace qv::test

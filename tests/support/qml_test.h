@@ -1,0 +1,69 @@
+#pragma once
+// Loading the app's QML in tests: a fresh engine that resolves the "Quorvel" module from the
+// resources, an offscreen window so items lay out, and every warning treated as a failure.
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace qv::test {
+
+// The URL of a file of the app's module, e.g. moduleUrl("RootPage.qml").
+QUrl moduleUrl(const QString &pathInModule);
+
+// Creates `url` with `initialProperties` in `engine`. A visual item is put into `window` (when
+// given) before its bindings complete, then fills it and follows its resizes.
+// Returns nullptr when the component fails; `errors` then gets the reasons.
+std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVariantMap &initialProperties = {},
+                                 QQuickWindow *window = nullptr, QStringList *errors = nullptr);
+
+// Engine + offscreen window + the loaded object.
+//   QmlLoad qml;                                   // arms QTest::failOnWarning for this test function
+//   QObject *page = qml.load("RootPage.qml", {{"state", QVariant::fromValue(state)}});
+//   QVERIFY2(page, qPrintable(qml.errorString()));
+class QmlLoad {
+public:
+    enum class Warnings {
+        Fail,     // any warning in the rest of the test function fails it (the normal case)
+        Collect,  // warnings are only collected, for tests of the detection itself
+    };
+
+    explicit QmlLoad(Warnings mode = Warnings::Fail, QSize windowSize = {420, 860});
+    ~QmlLoad();
+    QmlLoad(const QmlLoad &) = delete;
+    QmlLoad &operator=(const QmlLoad &) = delete;
+
+    // A relative path names a file of the app's module; anything else is taken as a URL.
+    QObject *load(const QString &pathOrUrl, const QVariantMap &initialProperties = {});
+    QObject *load(const QUrl &url, const QVariantMap &initialProperties = {});
+
+    QQmlEngine &engine() { return *m_engine; }
+    QQuickWindow *window() const { return m_window.get(); }
+    QObject *object() const { return m_object.get(); }
+
+    // Component errors of the last load plus every warning seen since construction.
+    QStringList errors() const { return m_errors; }
+    QStringList warnings() const { return m_warnings; }
+    bool clean() const { return m_errors.isEmpty() && m_warnings.isEmpty(); }
+    QString errorString() const;
+
+private:
+    static void collectMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    Warnings m_mode;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QObject> m_object;
+    QStringList m_errors;
+    QStringList m_warnings;
+    QtMessageHandler m_previousHandler = nullptr;
+    QmlLoad *m_previousCollector = nullptr;
+};
+
+}  // namespace qv::test
