@@ -3,6 +3,7 @@
 // Plug-ins serve named method channels and event streams; the app calls and listens.
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,10 +20,13 @@
 namespace qv::engine {
 
 // The typed failure of a channel call. `code` is "unserved" when nobody serves the channel,
-// "not-implemented" for an unknown method, otherwise the plug-in's own code.
+// "not-implemented" for an unknown method, "error" for anything else a handler threw,
+// otherwise the plug-in's own code.
 class QV_ENGINE_EXPORT ChannelError : public std::exception {
 public:
     ChannelError(QString channel, QString code, QString message);
+    // What a handler throws for a method it does not know.
+    static ChannelError notImplemented(const QString &channel, const QString &method);
     const QString &channel() const { return m_channel; }
     const QString &code() const { return m_code; }
     const QString &message() const { return m_message; }
@@ -37,6 +41,10 @@ private:
 // channel layer turns into a ChannelError with code "error") to fail it.
 using MethodHandler = std::function<QCoro::Task<QVariant>(QString method, QVariant arguments)>;
 
+namespace detail {
+class ListenTicket;
+}
+
 // One named event stream. The plug-in sends; every listener receives on the interface thread.
 class QV_ENGINE_EXPORT EventStream : public QObject {
     Q_OBJECT
@@ -44,7 +52,8 @@ public:
     explicit EventStream(QString name, QObject *parent = nullptr);
     const QString &name() const { return m_name; }
     void send(const QVariant &value);
-    int listenerCount() const { return m_listeners; }
+    int listenerCount() const { return int(m_tickets.size()); }
+    bool isActive() const { return !m_tickets.isEmpty(); }
 
 Q_SIGNALS:
     void event(const QVariant &value);
@@ -54,8 +63,13 @@ Q_SIGNALS:
 
 private:
     friend class Channels;
+    friend class detail::ListenTicket;
+    void attach(detail::ListenTicket *ticket);
+    void detach(detail::ListenTicket *ticket);
+    void sweep();  // drops listeners whose handle was disconnected directly
+
     QString m_name;
-    int m_listeners = 0;
+    QList<detail::ListenTicket *> m_tickets;
 };
 
 // The channel table of one engine. Owned by the engine; the app borrows it.
@@ -72,7 +86,8 @@ public:
     // App side.
     bool serves(const QString &channel) const;
     QCoro::Task<QVariant> call(QString channel, QString method, QVariant arguments = {});
-    // Listens until `context` is destroyed or the returned handle is disconnected.
+    // Listens until `context` is destroyed or `unlisten` is given the returned handle; either
+    // counts the listener out exactly once. Events arrive on the thread of `context`.
     QMetaObject::Connection listen(const QString &stream, QObject *context,
                                    std::function<void(const QVariant &)> onEvent);
     void unlisten(const QString &stream, QMetaObject::Connection &connection);
@@ -82,7 +97,8 @@ private:
     QHash<QString, EventStream *> m_streams;
 };
 
-// Handed to a plug-in's registration function.
+// Handed to a plug-in's registration function. Objects a plug-in keeps alive belong to
+// channels() as their parent, so they go with the engine.
 class QV_ENGINE_EXPORT Registrar {
 public:
     Registrar(Channels &channels, QString pluginName) : m_channels(channels), m_name(std::move(pluginName)) {}

@@ -1,0 +1,5 @@
+#pragma once
+#include <quorvel_engine.h>
+
+// The plug-in's one export.
+extern "C" __attribute__((visibility("default"))) void quorvel_plugin_connectivity_register(QvRegistrar *registrar);

@@ -1,0 +1,69 @@
+// A stand-in for app.so: the entry points the engine expects plus a few broken ones. With
+// QV_STUB_REPORT=1 it prints what it received, and which channels are served once the host
+// has registered its plug-ins.
+#include <QQuickView>
+#include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include <app_context.h>
+#include <channels.h>
+#include <plugin_channels.h>
+
+#include "stub_app.h"
+
+#define STUB_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+StubRecord &record()
+{
+    static StubRecord r;
+    return r;
+}
+
+void report(const QString &line)
+{
+    std::printf("stub: %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+STUB_EXPORT StubRecord *stub_record() { return &record(); }
+
+STUB_EXPORT void *quorvel_app_main(qv::engine::AppContext *context)
+{
+    StubRecord &r = record();
+    ++r.starts;
+    r.channels = &context->channels();
+    r.view = &context->view();
+    r.arguments = context->arguments();
+    r.assetsPath = context->assetsPath();
+    context->view().setColor(QColor(0x17, 0x33, 0x7f));
+    if (qEnvironmentVariable("QV_STUB_REPORT") == QLatin1String("1")) {
+        report(QStringLiteral("args=") + r.arguments.join(QLatin1Char('|')));
+        report(QStringLiteral("assets=") + r.assetsPath);
+        qv::engine::Channels *channels = &context->channels();
+        QTimer::singleShot(0, &context->view(), [channels] {
+            QStringList served;
+            for (const QString &name : {QString(qv::engine::channel::connectivity), QString(qv::engine::channel::secureStorage),
+                                       QString(qv::engine::channel::urlLauncher)})
+                if (channels->serves(name))
+                    served << name;
+            report(QStringLiteral("serves=") + served.join(QLatin1Char(',')));
+        });
+    }
+    return &r;
+}
+
+STUB_EXPORT void quorvel_app_stop(void *handle)
+{
+    if (handle == &record())
+        ++record().stops;
+}
+
+STUB_EXPORT void *stub_null_main(qv::engine::AppContext *) { return nullptr; }
+
+STUB_EXPORT void *stub_throwing_main(qv::engine::AppContext *) { throw std::runtime_error("avvio rotto"); }
