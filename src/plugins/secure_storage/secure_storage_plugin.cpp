@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <memory>
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
@@ -58,11 +59,15 @@ private:
         job->setInsecureFallback(false);
         job->setAutoDelete(false);
         QPointer<QKeychain::Job> alive(job);
+        // A backend may finish inside start(); the flag outlives this frame if we stop waiting.
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(job, &QKeychain::Job::finished, job, [done] { *done = true; });
         job->start();
-        const auto finished = co_await qCoro(job, &QKeychain::Job::finished, kJobTimeout);
+        if (!*done)
+            co_await qCoro(job, &QKeychain::Job::finished, kJobTimeout);
         if (!alive)
             throw ChannelError(channel::secureStorage, QStringLiteral("unavailable"), QStringLiteral("archivio chiuso"));
-        if (!finished) {
+        if (!*done) {
             job->setAutoDelete(true);  // it cleans up whenever the keyring answers
             throw ChannelError(channel::secureStorage, QStringLiteral("unavailable"),
                                QStringLiteral("il portachiavi di sistema non risponde"));
