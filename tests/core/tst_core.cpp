@@ -7,6 +7,7 @@
 #include "core/iso_time.h"
 #include "core/json.h"
 #include "core/url_path.h"
+#include "await.h"
 
 using namespace qv;
 
@@ -144,6 +145,13 @@ private Q_SLOTS:
         QVERIFY(!late.has_value());
         auto inTime = QCoro::waitFor(withTimeout(afterMs(5, 2), std::chrono::milliseconds(500)));
         QCOMPARE(inTime.value(), 2);
+    }
+
+    void awaitRethrows()
+    {
+        auto gate = std::make_shared<qv::detail::Latch>();
+        QTimer::singleShot(1, [gate] { gate->set(); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, qv::test::await(slowFailure(gate)));
     }
 
     void requestGeneration()
