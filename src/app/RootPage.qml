@@ -1,12 +1,35 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
 
-// First page of the app until the router takes over.
-Rectangle {
-    color: "#FDFBF7"
-    Text {
-        anchors.centerIn: parent
-        text: "Quorvel"
-        color: "#17337F"
-        font.pixelSize: 32
+// The app's shell: the page of the router's location on the root navigation stack. Pages
+// opened from outside any screen are pushed on top of it (pushPage).
+Item {
+    id: root
+    property Router router: null
+
+    function pushPage(url, properties) {
+        stack.push(url, properties || {})
     }
+
+    function showLocation() {
+        if (!root.router)
+            return
+        stack.clear(StackView.Immediate)
+        stack.push(root.router.page, root.router.pageProperties, StackView.Immediate)
+    }
+
+    StackView {
+        id: stack
+        objectName: "rootStack"
+        anchors.fill: parent
+    }
+
+    Connections {
+        target: root.router
+        function onLocationChanged() { root.showLocation() }
+    }
+
+    onRouterChanged: showLocation()
+    Component.onCompleted: showLocation()
 }

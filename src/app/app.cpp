@@ -1,46 +1,146 @@
 #include "app.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QTranslator>
 #include <QUrl>
 
 #include <app_context.h>
+#include <channels.h>
 
 #include "core/async.h"
+#include "core/config.h"
+#include "core/push_service.h"
+#include "core/push_wiring.h"
+#include "router/root_navigator.h"
+#include "router/router.h"
+#include "state/app_update.h"
+#include "state/container.h"
+#include "state/session.h"
 
 namespace qv {
 
-namespace {
-
-struct App {
-    engine::AppContext &context;
-};
-
-}  // namespace
-
-void *startApp(engine::AppContext &context)
+QuorvelApp::QuorvelApp(engine::AppContext &context, QObject *parent)
+    : QObject(parent), m_context(context), m_container(std::make_unique<state::Container>())
 {
-    auto *app = new App{context};
-    QQuickView &view = context.view();
+    // The engine is up when the entry point runs; the local store opens its database on its own
+    // worker on first use. What is left: Italian dates and the toolkit's own texts.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        m_translator = std::move(translator);
+    }
+
+    // The container's roots: the engine's channels (borrowed, the engine owns them), the
+    // settings file and environment.
+    engine::Channels *channels = &context.channels();
+    m_container->overrideWith(channelsProvider, [channels](state::Ref) {
+        return std::shared_ptr<engine::Channels>(std::shared_ptr<void>(), channels);
+    });
+    const AppSettings settings = AppSettings::load();
+    m_container->overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
+}
+
+QuorvelApp::~QuorvelApp()
+{
+    if (m_loaded) {
+        rootNavigatorKey.detach(m_context.view().rootObject());
+        m_context.view().setSource({});
+    }
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+    m_container.reset();
+}
+
+QCoro::Task<void> QuorvelApp::run()
+{
+    QPointer<QuorvelApp> self(this);
+    state::Container &c = *m_container;
+
+    // A stored "dev" environment, before anything builds an API client. An unreadable store
+    // counts as production.
+    try {
+        const std::optional<QString> env = co_await c.read(sessionStoreProvider)->environment();
+        if (!self)
+            co_return;
+        if (env == storedEnvText(AppEnv::dev))
+            c.notifier(envProvider).restore();
+    } catch (...) {
+        diagnostic(QStringLiteral("Ambiente non letto, si usa la produzione: ") + describeException(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+
+    std::shared_ptr<PushService> push = c.read(pushServiceProvider);
+    bool pushStarted = false;
+    try {
+        pushStarted = co_await push->init();
+    } catch (...) {
+        diagnostic(QStringLiteral("Push disabilitate: ") + describeException(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    // Crash reports belong to the same hosted service and start only with push; never here.
+    Q_UNUSED(pushStarted);
+
+    push::installCallbacks(*push, c, rootNavigatorKey);
+
+    fireAndForget(c.notifier(updateRequiredProvider).check(), QStringLiteral("Controllo versione saltato"));
+
+    const bool ok = show();
+    Q_EMIT started(ok);
+}
+
+bool QuorvelApp::loadRoot()
+{
+    QQuickView &view = m_context.view();
+    view.setTitle(QStringLiteral("Quorvel"));
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/Quorvel/RootPage.qml")));
-    if (view.status() != QQuickView::Ready) {
+    if (view.status() != QQuickView::Ready || !view.rootObject()) {
         for (const auto &e : view.errors())
             diagnostic(e.toString());
+        view.setSource({});
+        return false;
+    }
+    m_loaded = true;
+    rootNavigatorKey.attach(view.rootObject());
+    return true;
+}
+
+bool QuorvelApp::show()
+{
+    QQuickItem *root = m_context.view().rootObject();
+    if (!root)
+        return false;
+    // The first read of the router starts at "/" and so restores the session.
+    std::shared_ptr<Router> router = m_container->read(routerProvider);
+    root->setProperty("router", QVariant::fromValue(router.get()));
+    m_shown = true;
+    return true;
+}
+
+void *startApp(engine::AppContext &context)
+{
+    auto *app = new QuorvelApp(context);
+    if (!app->loadRoot()) {
         delete app;
         return nullptr;
     }
+    fireAndForget(app->run(), QStringLiteral("Avvio dell'app"));
     return app;
 }
 
 void stopApp(void *handle)
 {
-    auto *app = static_cast<App *>(handle);
-    if (!app)
-        return;
-    app->context.view().setSource({});
-    delete app;
+    delete static_cast<QuorvelApp *>(handle);
 }
 
 }  // namespace qv

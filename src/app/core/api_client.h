@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,9 +17,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/async.h"
 #include "core/json.h"
 
+class QNetworkAccessManager;
+class QUrl;
+
 namespace qv {
+
+class Clock;
+class SessionStore;
 
 // A failed API call as the HTTP layer reports it.
 class ApiError : public std::exception {
@@ -49,9 +58,31 @@ struct ApiRequest {
     std::optional<Json> body;   // sent as application/json when present
 };
 
-class ApiClient : public QObject {
+// Before a request (paths not under "/auth/"): a token issued more than 7 days ago is
+// refreshed first, then the stored bearer token is set. After a 401: one shared refresh and one
+// re-send; when that cannot cure it, onUnauthorized (the forced logout). Connecting times out
+// after 10 s; nothing else times out. Create it with std::make_shared: requests keep it alive.
+class ApiClient : public QObject, public std::enable_shared_from_this<ApiClient> {
     Q_OBJECT
 public:
+    using OnUnauthorized = std::function<QCoro::Task<void>()>;
+    struct Options {
+        std::chrono::milliseconds connectTimeout{10000};
+        std::shared_ptr<const Clock> clock;  // the system clock when not given
+    };
+
+    ApiClient(std::shared_ptr<SessionStore> store, QString baseUrl, OnUnauthorized onUnauthorized);
+    ApiClient(std::shared_ptr<SessionStore> store, QString baseUrl, OnUnauthorized onUnauthorized, Options options);
+    ~ApiClient() override;
+
+    const QString &baseUrl() const { return m_baseUrl; }
+    const std::shared_ptr<SessionStore> &store() const { return m_store; }
+
+    // The client was replaced (environment switch): from now on it stores no refreshed token
+    // and logs nobody out.
+    void retire() { m_retired = true; }
+    bool retired() const { return m_retired; }
+
     // The answer body parsed as JSON; null for an empty body (201/204 are successes).
     // Failures throw ApiError; a body that is not JSON throws FormatError.
     QCoro::Task<Json> send(ApiRequest request);
@@ -64,6 +95,25 @@ public:
 
     // The absolute address of a path (image addresses and the like).
     QString urlFor(const QString &path) const;
+
+    struct Outgoing;
+
+private:
+    QCoro::Task<Json> dispatch(Outgoing out);
+    QCoro::Task<void> onRequest(Outgoing &out);
+    QCoro::Task<Json> onError(Outgoing out, std::exception_ptr error);
+    QCoro::Task<Json> transmit(const Outgoing &out);
+    QCoro::Task<bool> refresh();
+    QCoro::Task<bool> doRefresh();
+    bool sameOrigin(const QUrl &url) const;
+
+    QNetworkAccessManager *m_http;
+    std::shared_ptr<SessionStore> m_store;
+    OnUnauthorized m_onUnauthorized;
+    SharedTask<bool> m_pendingRefresh;
+    QString m_baseUrl;
+    Options m_options;
+    bool m_retired = false;
 };
 
 // The HTTP handle REST clients keep.

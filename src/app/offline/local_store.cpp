@@ -1,0 +1,791 @@
+#include "offline/local_store.h"
+
+#include "core/async.h"
+#include "offline/local_store_db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+
+#include <sqlite3.h>
+
+namespace qv {
+
+namespace {
+
+const QString pendingStatus = QStringLiteral("pending");
+const QString outboxKey = QStringLiteral("outbox");
+
+QString domainKey(const QString &domain) { return QStringLiteral("domain:") + domain; }
+QString blobKey(const QString &key) { return QStringLiteral("blob:") + key; }
+
+std::string utf8(const QString &s) { return s.toStdString(); }
+
+// Everything the store writes is strict JSON: text that is not valid UTF-8 fails the write.
+std::string encode(const Json &value, const char *what)
+{
+    try {
+        return value.dump(-1, ' ', false, Json::error_handler_t::strict);
+    } catch (const Json::exception &e) {
+        throw FormatError(QStringLiteral("%1 non codificabile in JSON: %2")
+                              .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+    }
+}
+
+// The same into a buffer that a loop reuses (one allocation for a whole list of rows).
+void encodeInto(std::string &buffer, const Json &value, const char *what)
+{
+    buffer.clear();
+    try {
+        nlohmann::detail::serializer<Json> out(nlohmann::detail::output_adapter<char>(buffer), ' ',
+                                               Json::error_handler_t::strict);
+        out.dump(value, false, false, 0);
+    } catch (const Json::exception &e) {
+        throw FormatError(QStringLiteral("%1 non codificabile in JSON: %2")
+                              .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+    }
+}
+
+Json decode(std::string_view text, const char *what)
+{
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception &e) {
+        throw FormatError(QStringLiteral("%1 salvato non è JSON valido: %2")
+                              .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+    }
+}
+
+Json decodeObject(std::string_view text, const char *what)
+{
+    Json value = decode(text, what);
+    if (!value.is_object())
+        throw FormatError(QStringLiteral("%1 salvato non è un oggetto JSON").arg(QLatin1String(what)));
+    return value;
+}
+
+// A row must be a JSON object whose "id" is text.
+const std::string &rowId(const Json &row)
+{
+    if (!row.is_object())
+        throw FormatError(QStringLiteral("riga non valida: attesa un oggetto JSON, trovato %1")
+                              .arg(QLatin1String(row.type_name())));
+    auto it = row.find("id");
+    if (it == row.end() || !it->is_string())
+        throw FormatError(QStringLiteral("riga non valida: \"id\" deve essere un testo"));
+    return it->get_ref<const std::string &>();
+}
+
+// "id" or "clientId" of a server row: text, or null/absent (nullptr); anything else fails.
+const std::string *optionalTextKey(const Json &row, const char *key)
+{
+    auto it = row.find(key);
+    if (it == row.end() || it->is_null())
+        return nullptr;
+    if (!it->is_string())
+        throw FormatError(QStringLiteral("riga dal server non valida: \"%1\" deve essere un testo, trovato %2")
+                              .arg(QLatin1String(key), QLatin1String(it->type_name())));
+    return &it->get_ref<const std::string &>();
+}
+
+// What the calling coroutine waits for; resolved on the interface thread.
+template<typename R>
+struct Pending {
+    std::optional<std::conditional_t<std::is_void_v<R>, std::monostate, R>> value;
+    std::exception_ptr error;
+    bool done = false;
+    std::coroutine_handle<> waiter;
+
+    void finish()
+    {
+        done = true;
+        if (auto h = std::exchange(waiter, {}))
+            h.resume();
+    }
+
+    struct Awaiter {
+        std::shared_ptr<Pending> p;
+        bool await_ready() const noexcept { return p->done; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { p->waiter = h; }
+        R await_resume()
+        {
+            if (p->error)
+                std::rethrow_exception(p->error);
+            if constexpr (!std::is_void_v<R>)
+                return std::move(*p->value);
+        }
+    };
+};
+
+const char *const schema = R"(
+CREATE TABLE rows (
+  site TEXT NOT NULL,
+  domain TEXT NOT NULL,
+  id TEXT NOT NULL,
+  data TEXT NOT NULL,
+  PRIMARY KEY (site, domain, id)
+);
+CREATE TABLE blobs (
+  site TEXT NOT NULL,
+  key TEXT NOT NULL,
+  data TEXT NOT NULL,
+  PRIMARY KEY (site, key)
+);
+CREATE TABLE outbox (
+  opId TEXT PRIMARY KEY,
+  site TEXT NOT NULL,
+  type TEXT NOT NULL,
+  payload TEXT NOT NULL,
+  at TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'pending',
+  reason TEXT,
+  label TEXT,
+  createdAt INTEGER NOT NULL
+);
+CREATE INDEX outbox_site ON outbox (site, status, createdAt);
+)";
+
+}  // namespace
+
+// --- newUuid -----------------------------------------------------------------------------
+
+QString newUuid()
+{
+    quint8 b[16];
+    auto *random = QRandomGenerator::system();
+    for (quint8 &byte : b)
+        byte = quint8(random->bounded(256));
+    b[6] = (b[6] & 0x0F) | 0x40;
+    b[8] = (b[8] & 0x3F) | 0x80;
+    static const char hex[] = "0123456789abcdef";
+    QString out;
+    out.reserve(36);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out += QLatin1Char('-');
+        out += QLatin1Char(hex[b[i] >> 4]);
+        out += QLatin1Char(hex[b[i] & 0x0F]);
+    }
+    return out;
+}
+
+// --- OutboxOp ----------------------------------------------------------------------------
+
+OutboxOp::OutboxOp(QString opId, QString site, QString type, Json payload, QString at, QString status,
+                   std::optional<QString> reason, std::optional<QString> label)
+    : m_opId(std::move(opId)), m_site(std::move(site)), m_type(std::move(type)), m_payload(std::move(payload)),
+      m_at(std::move(at)), m_status(std::move(status)), m_reason(std::move(reason)), m_label(std::move(label))
+{
+}
+
+OutboxOp OutboxOp::fromRow(const Row &row)
+{
+    Json payload = decodeObject(std::string_view(row.payload.constData(), size_t(row.payload.size())),
+                                "payload dell'operazione");
+    return OutboxOp(row.opId, row.site, row.type, std::move(payload), row.at, row.status, row.reason, row.label);
+}
+
+// --- change events -----------------------------------------------------------------------
+
+namespace store_detail {
+
+quint64 ChangeHub::add(Listener listener)
+{
+    const quint64 id = m_nextId++;
+    m_listeners.emplace(id, std::make_shared<Listener>(std::move(listener)));
+    return id;
+}
+
+void ChangeHub::remove(quint64 id) { m_listeners.erase(id); }
+
+void ChangeHub::emitEvent(const ChangeEvent &event)
+{
+    // Listeners may subscribe or cancel while we deliver: walk a snapshot, skip the removed.
+    std::vector<std::pair<quint64, std::shared_ptr<Listener>>> snapshot(m_listeners.begin(), m_listeners.end());
+    for (const auto &[id, listener] : snapshot) {
+        if (!m_listeners.count(id))
+            continue;
+        try {
+            (*listener)(event);
+        } catch (...) {
+            diagnostic(QStringLiteral("LocalStore: ascoltatore di modifiche fallito: ")
+                       + describeException(std::current_exception()));
+        }
+    }
+}
+
+void postResume(std::coroutine_handle<> handle)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
+}  // namespace store_detail
+
+// --- worker ------------------------------------------------------------------------------
+
+// Lives on the store's thread; owns the connection, opened by the first job.
+class LocalStore::Worker : public QObject {
+public:
+    Worker(QString location, QThread *thread, std::shared_ptr<sqlite::ThreadProbe> probe)
+        : m_location(std::move(location)), m_thread(thread), m_probe(std::move(probe))
+    {
+    }
+
+    sqlite::Database &database()
+    {
+        if (m_db)
+            return *m_db;
+        if (m_openError)
+            std::rethrow_exception(m_openError);  // a failed open stays failed
+        try {
+            open();
+        } catch (...) {
+            m_db.reset();
+            m_openError = std::current_exception();
+            throw;
+        }
+        return *m_db;
+    }
+
+    void close() { m_db.reset(); }
+
+private:
+    QString resolvePath() const
+    {
+        QString folder;
+        QString file;
+        if (m_location.isEmpty()) {
+            folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+            if (folder.isEmpty())
+                throw sqlite::Error(0, QStringLiteral("Cartella dei dati dell'app non trovata"));
+            file = QDir(folder).filePath(QLatin1String(fileName));
+        } else if (QFileInfo(m_location).isDir()) {
+            folder = m_location;
+            file = QDir(folder).filePath(QLatin1String(fileName));
+        } else {
+            file = m_location;
+            folder = QFileInfo(file).absolutePath();
+        }
+        if (!QDir().mkpath(folder))
+            throw sqlite::Error(0, QStringLiteral("Impossibile creare la cartella %1").arg(folder));
+        return file;
+    }
+
+    void open()
+    {
+        Q_ASSERT(QThread::currentThread() == m_thread);
+        m_db = std::make_unique<sqlite::Database>(resolvePath(), m_thread, m_probe);
+        sqlite3_busy_timeout(m_db->handle(), 5000);
+        // WAL with a full sync at every commit: a write that has returned survives a killed
+        // process and a power cut alike (see the store's benchmark for the cost).
+        m_db->exec("PRAGMA journal_mode=WAL");
+        m_db->exec("PRAGMA synchronous=FULL");
+        const qint64 version = m_db->scalar("PRAGMA user_version");
+        if (version == 0) {
+            sqlite::Transaction t(*m_db);
+            m_db->exec(schema);
+            m_db->exec("PRAGMA user_version=1");
+            t.commit();
+        } else if (version != 1) {
+            throw sqlite::Error(0, QStringLiteral("Versione del database locale non supportata: %1").arg(version));
+        }
+    }
+
+    QString m_location;
+    QThread *m_thread;
+    std::shared_ptr<sqlite::ThreadProbe> m_probe;
+    std::unique_ptr<sqlite::Database> m_db;
+    std::exception_ptr m_openError;
+};
+
+// One unit of database work on the worker, and the events it will emit after its commit.
+struct LocalStore::Job {
+    sqlite::Database &db;
+    QList<ChangeEvent> events;
+
+    void notify(const QString &site, const QString &key)
+    {
+        ChangeEvent e{site, key};
+        if (!events.contains(e))
+            events.append(std::move(e));
+    }
+};
+
+template<typename R>
+QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
+{
+    using P = Pending<R>;
+    struct Outcome {
+        std::optional<std::conditional_t<std::is_void_v<R>, std::monostate, R>> value;
+        std::exception_ptr error;
+        QList<ChangeEvent> events;
+    };
+    auto pending = std::make_shared<P>();
+    std::weak_ptr<store_detail::ChangeHub> hub = m_hub;
+    LocalStore *receiver = this;
+    Worker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, receiver, hub, pending, work = std::move(work)]() {
+            auto out = std::make_shared<Outcome>();
+            try {
+                Job job{worker->database(), {}};
+                if constexpr (std::is_void_v<R>) {
+                    work(job);
+                    out->value.emplace();
+                } else {
+                    out->value.emplace(work(job));
+                }
+                out->events = std::move(job.events);
+            } catch (...) {
+                out->error = std::current_exception();
+            }
+            // The store outlives every job: its destructor drains the worker first.
+            QMetaObject::invokeMethod(
+                receiver,
+                [hub, pending, out]() {
+                    if (auto h = hub.lock())
+                        for (const ChangeEvent &e : std::as_const(out->events))
+                            h->emitEvent(e);
+                    pending->value = std::move(out->value);
+                    pending->error = out->error;
+                    pending->finish();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    // A named awaiter: GCC 12 destroys some temporaries of a co_await operand twice.
+    typename P::Awaiter awaiter{std::move(pending)};
+    if constexpr (std::is_void_v<R>) {
+        co_await awaiter;
+    } else {
+        co_return co_await awaiter;
+    }
+}
+
+// --- LocalStore --------------------------------------------------------------------------
+
+LocalStore::LocalStore(QString location, std::shared_ptr<const Clock> clock, QObject *parent)
+    : QObject(parent), m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
+      m_hub(std::make_shared<store_detail::ChangeHub>()), m_thread(new QThread),
+      m_probe(std::make_shared<sqlite::ThreadProbe>())
+{
+    m_thread->setObjectName(QStringLiteral("LocalStore"));
+    m_worker = new Worker(std::move(location), m_thread, m_probe);
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+}
+
+LocalStore::~LocalStore()
+{
+    // Jobs already queued run first; then the connection is closed on its own thread.
+    Worker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker] {
+            worker->close();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    m_thread->wait();
+    delete m_worker;
+    delete m_thread;
+}
+
+QThread *LocalStore::workerThread() const { return m_thread; }
+
+LocalStore::DbCalls LocalStore::dbCalls() const
+{
+    return {m_probe->onOwner.load(), m_probe->elsewhere.load()};
+}
+
+Stream<ChangeEvent> LocalStore::changes() const
+{
+    std::weak_ptr<store_detail::ChangeHub> hub = m_hub;
+    return Stream<ChangeEvent>([hub](Stream<ChangeEvent>::OnData onData, Stream<ChangeEvent>::OnError) {
+        auto h = hub.lock();
+        if (!h)
+            return Subscription();
+        const quint64 id = h->add([onData = std::move(onData)](const ChangeEvent &e) { onData(e); });
+        return Subscription([hub, id] {
+            if (auto live = hub.lock())
+                live->remove(id);
+        });
+    });
+}
+
+// --- blobs -------------------------------------------------------------------------------
+
+QCoro::Task<Json> LocalStore::blob(QString site, QString key)
+{
+    return run<Json>([site = utf8(site), key = utf8(key)](Job &job) {
+        auto q = job.db.query("SELECT data FROM blobs WHERE site = ?1 AND key = ?2");
+        q.bind(1, site).bind(2, key);
+        if (!q.next())
+            return Json();
+        return decode(q.textView(0), "blob");
+    });
+}
+
+QCoro::Task<void> LocalStore::putBlob(QString site, QString key, Json value)
+{
+    return batch(std::move(site), [key = std::move(key), value = std::move(value)](Batch &b) mutable {
+        b.putBlob(std::move(key), std::move(value));
+    });
+}
+
+// --- rows --------------------------------------------------------------------------------
+
+QCoro::Task<QList<Json>> LocalStore::rows(QString site, QString domain)
+{
+    return run<QList<Json>>([site = utf8(site), domain = utf8(domain)](Job &job) {
+        QList<Json> out;
+        auto q = job.db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2");
+        q.bind(1, site).bind(2, domain);
+        while (q.next())
+            out.append(decodeObject(q.textView(0), "riga"));
+        return out;
+    });
+}
+
+QCoro::Task<Json> LocalStore::row(QString site, QString domain, QString id)
+{
+    return run<Json>([site = utf8(site), domain = utf8(domain), id = utf8(id)](Job &job) {
+        auto q = job.db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+        q.bind(1, site).bind(2, domain).bind(3, id);
+        if (!q.next())
+            return Json();
+        return decodeObject(q.textView(0), "riga");
+    });
+}
+
+QCoro::Task<void> LocalStore::putRow(QString site, QString domain, Json row)
+{
+    return batch(std::move(site), [domain = std::move(domain), row = std::move(row)](Batch &b) mutable {
+        b.putRow(std::move(domain), std::move(row));
+    });
+}
+
+QCoro::Task<void> LocalStore::mutateRow(QString site, QString domain, QString id, std::function<Json(Json)> change)
+{
+    return batch(std::move(site), [domain = std::move(domain), id = std::move(id), change = std::move(change)](Batch &b) {
+        b.mutateRow(domain, id, change);
+    });
+}
+
+QCoro::Task<void> LocalStore::deleteRow(QString site, QString domain, QString id)
+{
+    return batch(std::move(site), [domain = std::move(domain), id = std::move(id)](Batch &b) {
+        b.deleteRow(domain, id);
+    });
+}
+
+QCoro::Task<void> LocalStore::upsertRows(QString site, QString domain, Json rows)
+{
+    if (!rows.is_array())
+        throw FormatError(QStringLiteral("upsertRows: attesa una lista di righe"));
+    if (rows.empty())
+        co_return;  // nothing to store and nothing to tell
+    // Built apart from the co_await: GCC 12 destroys some temporaries of its operand twice.
+    std::function<void(Job &)> work = [site, domain, rows = std::move(rows)](Job &job) {
+        // Check every element before writing anything: a bad id fails the whole list.
+        for (const Json &r : rows) {
+            if (!r.is_object())
+                continue;
+            optionalTextKey(r, "id");
+            optionalTextKey(r, "clientId");
+        }
+        const std::string s = utf8(site), d = utf8(domain);
+        sqlite::Transaction t(job.db);
+        {
+            // Site and domain stay bound for the whole list.
+            auto insert = job.db.query("INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)");
+            auto remove = job.db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+            insert.bind(1, s).bind(2, d);
+            remove.bind(1, s).bind(2, d);
+            std::string buffer;
+            for (const Json &r : rows) {
+                if (!r.is_object())
+                    continue;
+                const std::string *id = optionalTextKey(r, "id");
+                if (!id)
+                    continue;
+                encodeInto(buffer, r, "riga");
+                insert.bind(3, *id).bind(4, buffer).runAgain();
+                const std::string *clientId = optionalTextKey(r, "clientId");
+                if (clientId && *clientId != *id)
+                    remove.bind(3, *clientId).runAgain();
+            }
+        }
+        t.commit();
+        job.notify(site, domainKey(domain));
+    };
+    co_await run<void>(std::move(work));
+}
+
+namespace {
+
+QSet<QString> pendingClientIdsOf(sqlite::Database &db, const std::string &site)
+{
+    QSet<QString> out;
+    auto q = db.query("SELECT payload FROM outbox WHERE site = ?1 AND status = ?2");
+    q.bind(1, site).bind(2, pendingStatus);
+    while (q.next()) {
+        const Json payload = decode(q.textView(0), "payload dell'operazione");
+        const Json &clientId = json::at(payload, "clientId");
+        if (clientId.is_string())
+            out.insert(QString::fromStdString(clientId.get_ref<const std::string &>()));
+    }
+    return out;
+}
+
+}  // namespace
+
+QCoro::Task<void> LocalStore::pruneRows(QString site, QString domain, QSet<QString> keep, KeepPending keepPending)
+{
+    return run<void>([site, domain, keep = std::move(keep), keepPending](Job &job) mutable {
+        const std::string s = utf8(site), d = utf8(domain);
+        sqlite::Transaction t(job.db);
+        if (keepPending == KeepPending::Yes)
+            keep.unite(pendingClientIdsOf(job.db, s));
+        std::vector<std::string> doomed;
+        {
+            auto q = job.db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2");
+            q.bind(1, s).bind(2, d);
+            while (q.next()) {
+                const auto id = q.textView(0);
+                if (!keep.contains(QString::fromUtf8(id.data(), qsizetype(id.size()))))
+                    doomed.emplace_back(id);
+            }
+        }
+        if (doomed.empty())
+            return;  // nothing deleted, nothing to tell
+        for (const std::string &id : doomed)
+            job.db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3")
+                .bind(1, s)
+                .bind(2, d)
+                .bind(3, id)
+                .run();
+        t.commit();
+        job.notify(site, domainKey(domain));
+    });
+}
+
+// --- outbox ------------------------------------------------------------------------------
+
+QCoro::Task<void> LocalStore::enqueue(OutboxOp op)
+{
+    QString site = op.site();
+    return batch(std::move(site), [op = std::move(op)](Batch &b) mutable { b.enqueue(std::move(op)); });
+}
+
+QCoro::Task<QList<OutboxOp>> LocalStore::readOps(QString site, bool pending)
+{
+    return run<QList<OutboxOp>>([site = utf8(site), pending](Job &job) {
+        // Ties of the same millisecond keep the order in which they were queued (rowid).
+        auto q = job.db.query(
+            pending ? "SELECT opId, site, type, payload, at, status, reason, label FROM outbox"
+                      " WHERE site = ?1 AND status = ?2 ORDER BY createdAt, rowid"
+                    : "SELECT opId, site, type, payload, at, status, reason, label FROM outbox"
+                      " WHERE site = ?1 AND status <> ?2 ORDER BY createdAt, rowid");
+        q.bind(1, site).bind(2, pendingStatus);
+        QList<OutboxOp> out;
+        while (q.next()) {
+            OutboxOp::Row row;
+            row.opId = q.text(0);
+            row.site = q.text(1);
+            row.type = q.text(2);
+            const auto payload = q.textView(3);
+            row.payload = QByteArray(payload.data(), qsizetype(payload.size()));
+            row.at = q.text(4);
+            row.status = q.text(5);
+            if (!q.isNull(6))
+                row.reason = q.text(6);
+            if (!q.isNull(7))
+                row.label = q.text(7);
+            out.append(OutboxOp::fromRow(row));
+        }
+        return out;
+    });
+}
+
+QCoro::Task<QList<OutboxOp>> LocalStore::ops(QString site) { return readOps(std::move(site), true); }
+
+QCoro::Task<QList<OutboxOp>> LocalStore::issues(QString site) { return readOps(std::move(site), false); }
+
+QCoro::Task<void> LocalStore::markIssue(QString site, QString opId, QString status, std::optional<QString> reason)
+{
+    return batch(std::move(site), [opId = std::move(opId), status = std::move(status), reason = std::move(reason)](Batch &b) {
+        b.markIssue(opId, status, reason);
+    });
+}
+
+QCoro::Task<void> LocalStore::deleteOp(QString site, QString opId)
+{
+    return batch(std::move(site), [opId = std::move(opId)](Batch &b) { b.deleteOp(opId); });
+}
+
+QCoro::Task<OutboxCounts> LocalStore::outboxCounts(QString site)
+{
+    return run<OutboxCounts>([site = utf8(site)](Job &job) {
+        auto q = job.db.query("SELECT status = ?2, COUNT(*) FROM outbox WHERE site = ?1 GROUP BY status = ?2");
+        q.bind(1, site).bind(2, pendingStatus);
+        OutboxCounts counts;
+        while (q.next())
+            (q.int64(0) ? counts.pending : counts.issues) = q.int64(1);
+        return counts;
+    });
+}
+
+QCoro::Task<QSet<QString>> LocalStore::pendingClientIds(QString site)
+{
+    return run<QSet<QString>>([site = utf8(site)](Job &job) { return pendingClientIdsOf(job.db, site); });
+}
+
+// --- batches -----------------------------------------------------------------------------
+
+void LocalStore::Batch::putRow(QString domain, Json row)
+{
+    rowId(row);  // fails the whole batch before anything is written
+    Write w{Write::PutRow, std::move(domain), {}, std::move(row), {}, {}, {}, {}, 0};
+    m_writes.push_back(std::move(w));
+}
+
+void LocalStore::Batch::mutateRow(QString domain, QString id, std::function<Json(Json)> change)
+{
+    if (!change)
+        throw std::invalid_argument("mutateRow: nessuna modifica");
+    Write w{Write::MutateRow, std::move(domain), std::move(id), {}, std::move(change), {}, {}, {}, 0};
+    m_writes.push_back(std::move(w));
+}
+
+void LocalStore::Batch::deleteRow(QString domain, QString id)
+{
+    Write w{Write::DeleteRow, std::move(domain), std::move(id), {}, {}, {}, {}, {}, 0};
+    m_writes.push_back(std::move(w));
+}
+
+void LocalStore::Batch::putBlob(QString key, Json value)
+{
+    Write w{Write::PutBlob, std::move(key), {}, std::move(value), {}, {}, {}, {}, 0};
+    m_writes.push_back(std::move(w));
+}
+
+void LocalStore::Batch::enqueue(OutboxOp op)
+{
+    if (!op.payload().is_object())
+        throw FormatError(QStringLiteral("operazione non valida: il payload deve essere un oggetto JSON"));
+    Write w{Write::Enqueue, {}, {}, {}, {}, std::move(op), {}, {}, m_nowMs};
+    m_writes.push_back(std::move(w));
+}
+
+void LocalStore::Batch::markIssue(QString opId, QString status, std::optional<QString> reason)
+{
+    Write w{Write::MarkIssue, {}, std::move(opId), {}, {}, {}, std::move(status), std::move(reason), 0};
+    m_writes.push_back(std::move(w));
+}
+
+void LocalStore::Batch::deleteOp(QString opId)
+{
+    Write w{Write::DeleteOp, {}, std::move(opId), {}, {}, {}, {}, {}, 0};
+    m_writes.push_back(std::move(w));
+}
+
+namespace {
+
+void storeRow(sqlite::Database &db, const std::string &site, const QString &domain, const Json &row)
+{
+    const std::string &id = rowId(row);
+    db.query("INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)")
+        .bind(1, site)
+        .bind(2, domain)
+        .bind(3, id)
+        .bind(4, encode(row, "riga"))
+        .run();
+}
+
+}  // namespace
+
+QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> build)
+{
+    // Queue time in epoch milliseconds (microseconds / 1000, towards zero).
+    Batch b(site, m_clock->now().toMSecsSinceEpoch());
+    build(b);
+    if (b.m_writes.empty())
+        co_return;
+    std::function<void(Job &)> work = [site = std::move(site), writes = std::move(b.m_writes)](Job &job) {
+        const std::string s = utf8(site);
+        sqlite::Transaction t(job.db);
+        for (const Batch::Write &w : writes) {
+            switch (w.kind) {
+            case Batch::Write::PutRow:
+                storeRow(job.db, s, w.domainOrKey, w.value);
+                job.notify(site, domainKey(w.domainOrKey));
+                break;
+            case Batch::Write::MutateRow: {
+                Json current;
+                {
+                    auto q = job.db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+                    q.bind(1, s).bind(2, w.domainOrKey).bind(3, w.id);
+                    if (!q.next())
+                        break;
+                    current = decodeObject(q.textView(0), "riga");
+                }
+                storeRow(job.db, s, w.domainOrKey, w.change(std::move(current)));
+                job.notify(site, domainKey(w.domainOrKey));
+                break;
+            }
+            case Batch::Write::DeleteRow:
+                job.db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3")
+                    .bind(1, s)
+                    .bind(2, w.domainOrKey)
+                    .bind(3, w.id)
+                    .run();
+                job.notify(site, domainKey(w.domainOrKey));
+                break;
+            case Batch::Write::PutBlob:
+                job.db.query("INSERT OR REPLACE INTO blobs (site, key, data) VALUES (?1, ?2, ?3)")
+                    .bind(1, s)
+                    .bind(2, w.domainOrKey)
+                    .bind(3, encode(w.value, "blob"))
+                    .run();
+                job.notify(site, blobKey(w.domainOrKey));
+                break;
+            case Batch::Write::Enqueue: {
+                const OutboxOp &op = w.op;
+                auto q = job.db.query(
+                    "INSERT INTO outbox (opId, site, type, payload, at, status, reason, label, createdAt)"
+                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                q.bind(1, op.opId()).bind(2, op.site()).bind(3, op.type());
+                q.bind(4, encode(op.payload(), "payload dell'operazione")).bind(5, op.at()).bind(6, op.status());
+                op.reason() ? q.bind(7, *op.reason()) : q.bindNull(7);
+                op.label() ? q.bind(8, *op.label()) : q.bindNull(8);
+                q.bind(9, w.createdAt).run();
+                job.notify(op.site(), outboxKey);
+                break;
+            }
+            case Batch::Write::MarkIssue: {
+                auto q = job.db.query("UPDATE outbox SET status = ?2, reason = ?3 WHERE opId = ?1");
+                q.bind(1, w.id).bind(2, w.status);
+                w.reason ? q.bind(3, *w.reason) : q.bindNull(3);
+                q.run();
+                job.notify(site, outboxKey);
+                break;
+            }
+            case Batch::Write::DeleteOp:
+                job.db.query("DELETE FROM outbox WHERE opId = ?1").bind(1, w.id).run();
+                job.notify(site, outboxKey);
+                break;
+            }
+        }
+        t.commit();
+    };
+    co_await run<void>(std::move(work));
+}
+
+}  // namespace qv

@@ -1,0 +1,348 @@
+#pragma once
+// The app's one local database: domain rows per (site, domain, id), JSON blobs per (site, key)
+// and the outbox of queued operations. SQLite runs on the store's own worker thread; every
+// operation is awaited on the interface thread. Every write emits change events after its
+// commit; `watch` turns the events of chosen keys into a stream of freshly loaded views.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/stream.h"
+
+class QThread;
+
+namespace qv::sqlite {
+struct ThreadProbe;
+}
+
+namespace qv {
+
+// (site, key): key is "domain:<domain>", "blob:<key>" or "outbox".
+struct ChangeEvent {
+    QString site;
+    QString key;
+    bool operator==(const ChangeEvent &other) const = default;
+};
+
+// One queued operation waiting to reach the cloud.
+class OutboxOp {
+    Q_GADGET
+    Q_PROPERTY(QString opId READ opId CONSTANT)
+    Q_PROPERTY(QString site READ site CONSTANT)
+    Q_PROPERTY(QString type READ type CONSTANT)
+    Q_PROPERTY(QString at READ at CONSTANT)
+    Q_PROPERTY(QString status READ status CONSTANT)
+    Q_PROPERTY(QVariant reason READ reasonVariant CONSTANT)
+    Q_PROPERTY(QVariant label READ labelVariant CONSTANT)
+public:
+    // The columns of one outbox row, payload still as stored text.
+    struct Row {
+        QString opId, site, type;
+        QByteArray payload;
+        QString at, status;
+        std::optional<QString> reason, label;
+    };
+
+    OutboxOp() = default;
+    OutboxOp(QString opId, QString site, QString type, Json payload, QString at, QString status,
+             std::optional<QString> reason, std::optional<QString> label);
+    // The payload must decode to a JSON object; otherwise FormatError.
+    static OutboxOp fromRow(const Row &row);
+
+    const QString &opId() const { return m_opId; }
+    const QString &site() const { return m_site; }
+    const QString &type() const { return m_type; }
+    const Json &payload() const { return m_payload; }
+    const QString &at() const { return m_at; }
+    const QString &status() const { return m_status; }
+    const std::optional<QString> &reason() const { return m_reason; }
+    const std::optional<QString> &label() const { return m_label; }
+
+    bool operator==(const OutboxOp &other) const = default;
+
+private:
+    QVariant reasonVariant() const { return m_reason ? QVariant(*m_reason) : QVariant(); }
+    QVariant labelVariant() const { return m_label ? QVariant(*m_label) : QVariant(); }
+
+    QString m_opId, m_site, m_type;
+    Json m_payload = Json::object();
+    QString m_at, m_status;
+    std::optional<QString> m_reason, m_label;
+};
+
+struct OutboxCounts {
+    Q_GADGET
+    Q_PROPERTY(qint64 issues MEMBER issues CONSTANT)
+    Q_PROPERTY(qint64 pending MEMBER pending CONSTANT)
+public:
+    qint64 issues = 0;
+    qint64 pending = 0;
+    bool operator==(const OutboxCounts &other) const = default;
+};
+
+// A random version-4 UUID, lower case, 8-4-4-4-12.
+QString newUuid();
+
+namespace store_detail {
+
+// The broadcast of change events; lives on the interface thread.
+class ChangeHub {
+public:
+    using Listener = std::function<void(const ChangeEvent &)>;
+    quint64 add(Listener listener);
+    void remove(quint64 id);
+    void emitEvent(const ChangeEvent &event);
+
+private:
+    quint64 m_nextId = 1;
+    std::map<quint64, std::shared_ptr<Listener>> m_listeners;
+};
+
+template<typename T>
+struct TaskValue;
+template<typename T>
+struct TaskValue<QCoro::Task<T>> {
+    using type = T;
+};
+
+// Resumes a coroutine from the interface thread's event loop.
+void postResume(std::coroutine_handle<> handle);
+
+// The state of one listener of a watch stream.
+template<typename T>
+struct Watch {
+    std::function<QCoro::Task<T>()> load;
+    typename Stream<T>::OnData onData;
+    typename Stream<T>::OnError onError;
+    std::weak_ptr<ChangeHub> hub;
+    quint64 listenerId = 0;
+    int pendingEvents = 0;
+    bool stopped = false;
+    std::coroutine_handle<> waiter;
+
+    void unsubscribe()
+    {
+        if (auto h = hub.lock(); h && listenerId)
+            h->remove(std::exchange(listenerId, 0));
+    }
+    void wake()
+    {
+        if (waiter)
+            postResume(std::exchange(waiter, {}));
+    }
+    void eventArrived()
+    {
+        ++pendingEvents;
+        wake();
+    }
+    void stop()
+    {
+        stopped = true;
+        unsubscribe();
+        onData = {};
+        onError = {};
+        wake();
+    }
+    auto nextEvent()
+    {
+        struct Awaiter {
+            Watch &w;
+            bool await_ready() const noexcept { return w.pendingEvents > 0 || w.stopped; }
+            void await_suspend(std::coroutine_handle<> h) { w.waiter = h; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{*this};
+    }
+    auto yield()
+    {
+        struct Awaiter {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> h) { postResume(h); }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{};
+    }
+};
+
+// One load, then one reload per matching event, each handed out before the next begins.
+template<typename T>
+QCoro::Task<void> runWatch(std::shared_ptr<Watch<T>> w)
+{
+    co_await w->yield();  // values never arrive inside listen() itself
+    while (!w->stopped) {
+        std::optional<T> value;
+        try {
+            value.emplace(co_await w->load());
+        } catch (...) {
+            if (!w->stopped) {
+                auto onError = w->onError;
+                w->stop();
+                if (onError)
+                    onError(std::current_exception());
+            }
+            co_return;
+        }
+        if (w->stopped)
+            co_return;
+        if (auto onData = w->onData)  // a copy: the listener may cancel while it runs
+            onData(std::move(*value));
+        co_await w->nextEvent();
+        if (w->stopped)
+            co_return;
+        --w->pendingEvents;
+    }
+}
+
+}  // namespace store_detail
+
+class LocalStore : public QObject {
+    Q_OBJECT
+public:
+    class Batch;
+
+    // Whether pruneRows also keeps the placeholders of the site's pending operations, read in
+    // the same transaction as the delete (so a placeholder made meanwhile is never lost).
+    enum class KeepPending { No, Yes };
+
+    // `location` is the database file, or a folder that gets "quorvel_offline.db"; empty means
+    // the per-user application data folder. The file is opened on the first operation.
+    explicit LocalStore(QString location = {}, std::shared_ptr<const Clock> clock = {}, QObject *parent = nullptr);
+    ~LocalStore() override;
+
+    static constexpr const char *fileName = "quorvel_offline.db";
+
+    // Change events, delivered on the interface thread after the write was committed.
+    Stream<ChangeEvent> changes() const;
+
+    // Subscribes, loads once, then reloads once per event of `site` whose key is in `keys`.
+    template<typename F>
+    auto watch(QString site, QSet<QString> keys, F load) const
+    {
+        using T = typename store_detail::TaskValue<std::invoke_result_t<F>>::type;
+        return watchWith<T>(std::move(site), std::move(keys), std::function<QCoro::Task<T>()>(std::move(load)));
+    }
+
+    QCoro::Task<Json> blob(QString site, QString key);
+    QCoro::Task<void> putBlob(QString site, QString key, Json value);
+
+    QCoro::Task<QList<Json>> rows(QString site, QString domain);
+    QCoro::Task<Json> row(QString site, QString domain, QString id);  // null when absent
+    QCoro::Task<void> putRow(QString site, QString domain, Json row);
+    // `change` runs on the store's worker inside the write transaction: keep it a pure
+    // function of the row. A missing row writes and emits nothing.
+    QCoro::Task<void> mutateRow(QString site, QString domain, QString id, std::function<Json(Json)> change);
+    QCoro::Task<void> deleteRow(QString site, QString domain, QString id);
+    // Server rows: one transaction; a row whose "clientId" differs from its id replaces that
+    // placeholder. An empty list touches nothing.
+    QCoro::Task<void> upsertRows(QString site, QString domain, Json rows);
+    QCoro::Task<void> pruneRows(QString site, QString domain, QSet<QString> keep, KeepPending keepPending = KeepPending::No);
+
+    QCoro::Task<void> enqueue(OutboxOp op);
+    QCoro::Task<QList<OutboxOp>> ops(QString site);
+    QCoro::Task<QList<OutboxOp>> issues(QString site);
+    QCoro::Task<void> markIssue(QString site, QString opId, QString status, std::optional<QString> reason);
+    QCoro::Task<void> deleteOp(QString site, QString opId);
+    QCoro::Task<OutboxCounts> outboxCounts(QString site);
+    QCoro::Task<QSet<QString>> pendingClientIds(QString site);
+
+    // Several writes of one site committed together; their events follow the commit, once per key.
+    // `build` runs at once on the calling thread and only records the writes.
+    QCoro::Task<void> batch(QString site, std::function<void(Batch &)> build);
+
+    // Test hooks: the worker thread, and the database calls counted by the thread making them.
+    QThread *workerThread() const;
+    struct DbCalls {
+        qint64 onWorker = 0;
+        qint64 elsewhere = 0;
+    };
+    DbCalls dbCalls() const;
+
+private:
+    class Worker;
+    struct Job;
+    template<typename R>
+    QCoro::Task<R> run(std::function<R(Job &)> work);
+    QCoro::Task<QList<OutboxOp>> readOps(QString site, bool pending);
+
+    template<typename T>
+    Stream<T> watchWith(QString site, QSet<QString> keys, std::function<QCoro::Task<T>()> load) const
+    {
+        std::weak_ptr<store_detail::ChangeHub> hub = m_hub;
+        return Stream<T>([hub, site, keys, load](typename Stream<T>::OnData onData,
+                                                 typename Stream<T>::OnError onError) {
+            auto w = std::make_shared<store_detail::Watch<T>>();
+            w->load = load;
+            w->onData = std::move(onData);
+            w->onError = std::move(onError);
+            w->hub = hub;
+            std::weak_ptr<store_detail::Watch<T>> weak = w;
+            if (auto h = hub.lock()) {
+                w->listenerId = h->add([weak, site, keys](const ChangeEvent &e) {
+                    if (e.site == site && keys.contains(e.key))
+                        if (auto live = weak.lock())
+                            live->eventArrived();
+                });
+            }
+            store_detail::runWatch<T>(w);
+            return Subscription([w] { w->stop(); });
+        });
+    }
+
+    std::shared_ptr<const Clock> m_clock;
+    std::shared_ptr<store_detail::ChangeHub> m_hub;
+    QThread *m_thread = nullptr;
+    Worker *m_worker = nullptr;
+    std::shared_ptr<sqlite::ThreadProbe> m_probe;
+};
+
+// The writes of one batch, recorded on the calling thread and run in one transaction.
+class LocalStore::Batch {
+public:
+    void putRow(QString domain, Json row);  // the row must be an object with a text "id"
+    void mutateRow(QString domain, QString id, std::function<Json(Json)> change);
+    void deleteRow(QString domain, QString id);
+    void putBlob(QString key, Json value);
+    void enqueue(OutboxOp op);
+    void markIssue(QString opId, QString status, std::optional<QString> reason);
+    void deleteOp(QString opId);
+
+    const QString &site() const { return m_site; }
+
+private:
+    friend class LocalStore;
+    struct Write {
+        enum Kind { PutRow, MutateRow, DeleteRow, PutBlob, Enqueue, MarkIssue, DeleteOp } kind;
+        QString domainOrKey;
+        QString id;
+        Json value;
+        std::function<Json(Json)> change;
+        OutboxOp op;
+        QString status;
+        std::optional<QString> reason;
+        qint64 createdAt = 0;
+    };
+    Batch(QString site, qint64 nowMs) : m_site(std::move(site)), m_nowMs(nowMs) {}
+    QString m_site;
+    qint64 m_nowMs;
+    std::vector<Write> m_writes;
+};
+
+}  // namespace qv

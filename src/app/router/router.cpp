@@ -1,0 +1,115 @@
+#include "router/router.h"
+
+#include <QQmlEngine>
+
+#include "core/async.h"
+#include "features/update/update_page.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kRedirectLimit = 5;
+
+QUrl moduleFile(const char *path) { return QUrl(QStringLiteral("qrc:/Quorvel/") + QLatin1String(path)); }
+
+const Router::Route *findRoute(const QString &location)
+{
+    for (const Router::Route &r : Router::routes())
+        if (r.path == location)
+            return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<QString> routeRedirect(const std::optional<UpdateInfo> &update, const SessionState &session,
+                                     const QString &location)
+{
+    const QString splash = QStringLiteral("/splash");
+    const QString login = QStringLiteral("/login");
+    const QString update_ = QStringLiteral("/aggiorna");
+    if (update)
+        return location == update_ ? std::nullopt : std::optional<QString>(update_);
+    if (isRestoring(session))
+        return location == splash ? std::nullopt : std::optional<QString>(splash);
+    if (isSignedOut(session))
+        return location == login ? std::nullopt : std::optional<QString>(login);
+    if (location == splash || location == login)
+        return QStringLiteral("/");
+    return std::nullopt;
+}
+
+const QList<Router::Route> &Router::routes()
+{
+    static const QList<Route> table{
+        {QStringLiteral("/splash"), moduleFile("router/SplashPage.qml"), {}},
+        {QStringLiteral("/login"), moduleFile("router/LoginPlaceholder.qml"), {}},
+        {QStringLiteral("/aggiorna"), moduleFile("features/update/UpdatePage.qml"),
+         [](state::Container &c) {
+             auto *state = new UpdatePageState(c);
+             QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+             return QVariantMap{{QStringLiteral("pageState"), QVariant::fromValue(state)}};
+         }},
+        {QStringLiteral("/"), moduleFile("router/HomePlaceholder.qml"), {}},
+    };
+    return table;
+}
+
+Router::Router(state::Container &container, QObject *parent) : QObject(parent), m_container(container)
+{
+    m_session = container.listen(sessionProvider, [this] { bump(); });
+    m_update = container.listen(updateRequiredProvider, [this] { bump(); });
+    go(QStringLiteral("/"));
+}
+
+Router::~Router() = default;
+
+void Router::bump()
+{
+    ++m_refreshCount;
+    Q_EMIT refreshCountChanged();
+    refresh();
+}
+
+void Router::refresh()
+{
+    if (!m_location.isEmpty())
+        go(m_location);
+}
+
+void Router::go(const QString &target)
+{
+    QString location = target;
+    for (int hop = 0; hop <= kRedirectLimit; ++hop) {
+        const std::optional<QString> next =
+            routeRedirect(m_container.read(updateRequiredProvider), m_container.read(sessionProvider), location);
+        if (!next)
+            break;
+        location = *next;
+    }
+    const Route *route = findRoute(location);
+    if (!route) {
+        diagnostic(QStringLiteral("Percorso sconosciuto: ") + location);
+        return;
+    }
+    if (location == m_location)
+        return;  // already shown: a refresh that changes nothing keeps the page
+    show(*route);
+}
+
+void Router::show(const Route &route)
+{
+    m_location = route.path;
+    m_page = route.page;
+    m_properties = route.properties ? route.properties(m_container) : QVariantMap{};
+    m_history.append(m_location);
+    Q_EMIT locationChanged();
+}
+
+std::shared_ptr<Router> buildRouter(state::Ref ref)
+{
+    return std::make_shared<Router>(ref.container());
+}
+
+}  // namespace qv

@@ -1,0 +1,395 @@
+// The session store, the session, environment and site state holders, the sign-in REST
+// clients and the settings.
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/session_store.h"
+#include "data/profile_repository.h"
+#include "session_harness.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QStringList writesTo(const FakeChannels &channels)
+{
+    QStringList out;
+    for (const auto &call : channels.callsTo(engine::channel::secureStorage))
+        if (call.method != QLatin1String("read"))
+            out.append(call.method + QLatin1Char(' ') + call.arguments.toMap().value("key").toString());
+    return out;
+}
+
+// Secure storage that fails every call with a plain error (not "no keyring").
+void breakSecureStorage(engine::Channels &channels)
+{
+    channels.serveMethod(engine::channel::secureStorage, [](QString, QVariant) -> QCoro::Task<QVariant> {
+        throw engine::ChannelError(engine::channel::secureStorage, QStringLiteral("error"), QStringLiteral("bus rotto"));
+    });
+}
+
+bool isFormatError(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const FormatError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void storeWritesInOrderAndLogoutKeepsDeviceAndEnv()
+    {
+        SessionHarness h;
+        auto store = h.c.read(sessionStoreProvider);
+        h.secure()["zr_env"] = QStringLiteral("dev");
+        wait(store->saveSession("T1", "anna@bottega.it", QStringLiteral("Anna"), QStringLiteral("D1")));
+        QCOMPARE(writesTo(*h.channels), (QStringList{"write zr_token", "write zr_token_issued_at", "write zr_device_token",
+                                                     "write zr_email", "write zr_name"}));
+        QCOMPARE(wait(store->tokenIssuedAt()), std::optional<QDateTime>(h.clock->nowLocal().addMSecs(0)));
+        QCOMPARE(h.secure().value("zr_token_issued_at"), h.issuedText(0));
+
+        // Not given: the earlier value stays.
+        wait(store->saveSession("T2", "anna@bottega.it", std::nullopt, std::nullopt));
+        QCOMPARE(h.secure().value("zr_name"), QStringLiteral("Anna"));
+        QCOMPARE(h.secure().value("zr_device_token"), QStringLiteral("D1"));
+
+        wait(store->saveSelectedSite(QStringLiteral("s1")));
+        h.channels->calls.clear();
+        wait(store->clearSession());
+        QCOMPARE(writesTo(*h.channels), (QStringList{"delete zr_token", "delete zr_token_issued_at", "delete zr_email",
+                                                     "delete zr_name", "delete zr_selected_site"}));
+        QStringList keys = h.secure().keys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"zr_device_token", "zr_env"}));
+    }
+
+    void withoutKeyringTheSessionLivesInMemory()
+    {
+        SessionHarness h;
+        h.channels->setSecureStorageUnavailable(true);
+        LineCounter lines(QStringLiteral("Archivio sicuro non disponibile"));
+        auto store = h.c.read(sessionStoreProvider);
+        wait(store->saveSession("T1", "anna@bottega.it", std::nullopt, std::nullopt));
+        QCOMPARE(wait(store->token()), std::optional<QString>("T1"));
+        wait(store->clearSession());
+        QCOMPARE(wait(store->token()), std::nullopt);
+        QVERIFY(store->inMemory());
+        QCOMPARE(lines.count(), 1);
+        QVERIFY(h.secure().isEmpty());
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<QString>("stored");  // "session", "none", "broken store"
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("stored session") << "session" << true;
+        QTest::newRow("nothing stored") << "none" << false;
+        QTest::newRow("store fails") << "broken" << false;
+    }
+    void restore()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, signedIn);
+        SessionHarness h;
+        if (stored == "session")
+            h.storeSession("T1");
+        if (stored == "broken")
+            breakSecureStorage(*h.channels);
+        LineCounter lines(QStringLiteral("Sessione non ripristinata: "));
+        QVERIFY(isRestoring(h.sessionState()));  // first state, before the restore runs
+        QTRY_VERIFY(!isRestoring(h.sessionState()));
+        QCOMPARE(isSignedIn(h.sessionState()), signedIn);
+        if (signedIn)
+            QCOMPARE(std::get<SessionAuthenticated>(h.sessionState()),
+                     (SessionAuthenticated{QStringLiteral("anna@bottega.it"), QStringLiteral("Anna")}));
+        QCOMPARE(lines.count(), stored == "broken" ? 1 : 0);
+    }
+
+    void passwordLogin_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("outcome");  // "otp", "signed", "format"
+        QTest::newRow("code required") << QByteArray(R"({"otpRequired":true})") << "otp";
+        QTest::newRow("otpRequired as text is no code request") << QByteArray(R"({"otpRequired":"true"})") << "format";
+        QTest::newRow("signed in") << QByteArray(R"({"token":"T1","name":"Anna"})") << "signed";
+        QTest::newRow("token of the wrong type") << QByteArray(R"({"token":12})") << "format";
+        QTest::newRow("empty answer") << QByteArray() << "format";
+    }
+    void passwordLogin()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, outcome);
+        SessionHarness h;
+        h.secure()["zr_device_token"] = QStringLiteral("D1");
+        h.cloud.on("POST", "/api/auth/login", CloudReply::status(200, answer));
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+
+        bool otp = false;
+        std::exception_ptr error;
+        try {
+            otp = wait(h.session().loginWithPassword("anna@bottega.it", "segreta"));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const Json sent = h.cloud.requestsTo("POST", "/api/auth/login").first().json();
+        QCOMPARE(QByteArray::fromStdString(sent.dump()),
+                 QByteArray(R"({"email":"anna@bottega.it","password":"segreta","deviceToken":"D1"})"));
+        if (outcome == "otp") {
+            QVERIFY(otp);
+            QVERIFY(isSignedOut(h.sessionState()));
+            QVERIFY(!h.secure().contains("zr_token"));
+        } else if (outcome == "format") {
+            QVERIFY(isFormatError(error));
+            QVERIFY(isSignedOut(h.sessionState()));
+            QVERIFY(!h.secure().contains("zr_token"));
+        } else {
+            QVERIFY(!otp);
+            QCOMPARE(std::get<SessionAuthenticated>(h.sessionState()),
+                     (SessionAuthenticated{QStringLiteral("anna@bottega.it"), QStringLiteral("Anna")}));
+            QCOMPARE(h.secure().value("zr_token"), QStringLiteral("T1"));
+            QCOMPARE(h.secure().value("zr_email"), QStringLiteral("anna@bottega.it"));
+        }
+    }
+
+    void codeCheckStoresTheDeviceForLaterLogins()
+    {
+        SessionHarness h;
+        h.cloud.on("POST", "/api/auth/otp/request", CloudReply::status(204));
+        h.cloud.on("POST", "/api/auth/otp/verify",
+                   CloudReply::json(Json{{"token", "T1"}, {"deviceToken", "D7"}, {"email", "anna@bottega.it"}}));
+        h.cloud.on("POST", "/api/auth/login", CloudReply::json(Json{{"otpRequired", true}}));
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+
+        wait(h.session().requestOtp("anna@bottega.it"));
+        QCOMPARE(QByteArray::fromStdString(h.cloud.requestsTo("POST", "/api/auth/otp/request").first().json().dump()),
+                 QByteArray(R"({"email":"anna@bottega.it"})"));
+        wait(h.session().verifyOtp("Anna@Bottega.it", "123456"));
+        QCOMPARE(QByteArray::fromStdString(h.cloud.requestsTo("POST", "/api/auth/otp/verify").first().json().dump()),
+                 QByteArray(R"({"email":"Anna@Bottega.it","code":"123456","rememberDevice":true})"));
+        QCOMPARE(std::get<SessionAuthenticated>(h.sessionState()).email, std::optional<QString>("anna@bottega.it"));
+        QCOMPARE(h.secure().value("zr_device_token"), QStringLiteral("D7"));
+
+        wait(h.session().logout());
+        QVERIFY(isSignedOut(h.sessionState()));
+        QVERIFY(wait(h.session().loginWithPassword("anna@bottega.it", "segreta")));
+        QCOMPARE(h.cloud.requestsTo("POST", "/api/auth/login").first().json()["deviceToken"].get<std::string>(),
+                 std::string("D7"));
+    }
+
+    void failedSignInChangesNothing()
+    {
+        SessionHarness h;
+        h.cloud.on("POST", "/api/auth/otp/verify", CloudReply::json(Json{{"message", "Codice errato"}}, 400));
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+        const std::exception_ptr e = failureOf(h.session().verifyOtp("anna@bottega.it", "000000"));
+        QCOMPARE(apiErrorMessage(e), QStringLiteral("Codice errato"));
+        QVERIFY(isSignedOut(h.sessionState()));
+        QVERIFY(h.secure().isEmpty());
+    }
+
+    void environmentSwitch()
+    {
+        SessionHarness h;
+        h.storeSession("T1");
+        QTRY_VERIFY(isSignedIn(h.sessionState()));
+        Http prod = h.http();
+        QCOMPARE(prod->baseUrl(), h.cloud.apiBase());
+
+        h.channels->calls.clear();
+        wait(h.c.notifier(envProvider).set(AppEnv::prod));  // the current one: nothing
+        QVERIFY(h.channels->calls.isEmpty());
+        QVERIFY(isSignedIn(h.sessionState()));
+        QCOMPARE(h.http(), prod);
+
+        QCOMPARE(wait(h.c.notifier(envProvider).toggle()), AppEnv::dev);
+        QCOMPARE(h.secure().value("zr_env"), QStringLiteral("dev"));
+        QVERIFY(isSignedOut(h.sessionState()));
+        QVERIFY(!h.secure().contains("zr_token"));
+        QCOMPARE(h.http()->baseUrl(), h.devCloud.apiBase());
+        QVERIFY(prod->retired());
+
+        wait(h.c.notifier(envProvider).set(AppEnv::prod));
+        QVERIFY(!h.secure().contains("zr_env"));
+        QCOMPARE(h.http()->baseUrl(), h.cloud.apiBase());
+    }
+
+    void labelsAndSettings()
+    {
+        AppSettings s = AppSettings::defaults();
+        QCOMPARE(AppConfig::baseFor(AppEnv::prod, s), QStringLiteral("https://api.quorvel.it/api"));
+        QCOMPARE(AppConfig::labelFor(AppEnv::dev, s), QStringLiteral("sviluppo (api-dev.quorvel.it)"));
+        QCOMPARE(AppConfig::labelFor(AppEnv::prod, s), QStringLiteral("produzione (api.quorvel.it)"));
+        QVERIFY(!s.isReviewer(QString()));  // no reviewer configured: nobody is one
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("quorvel.ini");
+        {
+            QSettings ini(file, QSettings::IniFormat);
+            ini.setValue("apiProd", "https://api.example-bottega.it/");
+            ini.setValue("apiDev", "http://192.168.1.9:8080");  // clear text off this machine: refused
+            ini.setValue("siteUrl", "javascript:alert(1)");
+            ini.setValue("reviewerEmail", "Revisore@Store.it");
+        }
+        LineCounter lines(QStringLiteral("Impostazione ignorata: "));
+        AppSettings loaded = AppSettings::load(file, {{"QUORVEL_API_DEV", "http://127.0.0.1:8787"}});
+        QCOMPARE(loaded.apiProd, QStringLiteral("https://api.example-bottega.it"));
+        QCOMPARE(loaded.apiDev, QStringLiteral("http://127.0.0.1:8787"));  // the environment wins
+        QCOMPARE(loaded.siteUrl, AppSettings::defaults().siteUrl);
+        QVERIFY(loaded.isReviewer("  revisore@store.IT "));
+        QCOMPARE(lines.count(), 1);
+
+        loaded = AppSettings::load(file, {});
+        QCOMPARE(loaded.apiDev, AppSettings::defaults().apiDev);
+        QCOMPARE(lines.count(), 3);
+    }
+
+    void selectedSite()
+    {
+        SessionHarness h;
+        h.secure()["zr_selected_site"] = QStringLiteral("s1");
+        QCOMPARE(h.c.read(selectedSiteIdProvider), std::nullopt);
+        QTRY_COMPARE(h.c.read(selectedSiteIdProvider), std::optional<QString>("s1"));
+        wait(h.c.notifier(selectedSiteIdProvider).select(QStringLiteral("s2")));
+        QCOMPARE(h.secure().value("zr_selected_site"), QStringLiteral("s2"));
+
+        // A choice made before the stored one is read wins.
+        SessionHarness other;
+        other.secure()["zr_selected_site"] = QStringLiteral("s1");
+        auto &n = other.c.notifier(selectedSiteIdProvider);
+        n.select(QStringLiteral("s3"));
+        QTest::qWait(20);
+        QCOMPARE(other.c.read(selectedSiteIdProvider), std::optional<QString>("s3"));
+        wait(other.session().forceLogout());
+        QCOMPARE(other.c.read(selectedSiteIdProvider), std::optional<QString>("s3"));  // kept in memory
+        QVERIFY(!other.secure().contains("zr_selected_site"));
+    }
+
+    void userSiteFromJson_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("bare") << QByteArray(R"({"id":"s1"})") << true;
+        QTest::newRow("nulls count as absent") << QByteArray(R"({"id":"s1","role":null,"modules":null,"siteUrl":null})") << true;
+        QTest::newRow("no id") << QByteArray(R"({"role":"owner"})") << false;
+        QTest::newRow("numeric id") << QByteArray(R"({"id":7})") << false;
+        QTest::newRow("modules as object") << QByteArray(R"({"id":"s1","modules":{}})") << false;
+        QTest::newRow("capability not text") << QByteArray(R"({"id":"s1","capabilities":["reparto",3]})") << false;
+        QTest::newRow("name as number") << QByteArray(R"({"id":"s1","businessName":3})") << false;
+    }
+    void userSiteFromJson()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        try {
+            const UserSite s = UserSite::fromJson(parseJson(json));
+            QVERIFY(ok);
+            QCOMPARE(s.id(), QStringLiteral("s1"));
+            QVERIFY(s.isOwner());
+            QCOMPARE(s.jobRole(), QStringLiteral("generico"));
+            QVERIFY(!s.isReparto());
+            QVERIFY(!s.can("reparto"));
+            QVERIFY(!s.siteUrl());
+        } catch (const FormatError &) {
+            QVERIFY(!ok);
+        }
+    }
+
+    void sitesFollowTheSession()
+    {
+        SessionHarness h;
+        h.storeSession("T1");
+        h.cloud.on("GET", "/api/me/sites",
+                   CloudReply::json(Json::array({Json{{"id", "b"}, {"role", "staff"}, {"jobRole", "reparto"},
+                                                      {"capabilities", {"reparto"}}, {"modules", {"ordini"}}},
+                                                 Json{{"id", "a"}}})));
+        qv::Subscription watch = h.c.listen(sitesProvider, [] {});
+        QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && !h.c.read(sitesProvider).value().isEmpty());
+        const QList<UserSite> sites = h.c.read(sitesProvider).value();
+        QCOMPARE(sites.size(), 2);
+        QCOMPARE(sites[0].id(), QStringLiteral("b"));
+        QVERIFY(!sites[0].isOwner());
+        QVERIFY(sites[0].isReparto() && sites[0].can("reparto") && sites[0].hasModule("ordini"));
+        const int asked = h.cloud.count("GET", "/api/me/sites");
+
+        wait(h.session().forceLogout());
+        QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && h.c.read(sitesProvider).value().isEmpty());
+        QCOMPARE(h.cloud.count("GET", "/api/me/sites"), asked);  // signed out: nobody to ask for
+
+        h.cloud.on("POST", "/api/auth/login", CloudReply::json(Json{{"token", "T2"}}));
+        h.cloud.on("GET", "/api/me/sites", CloudReply::json(Json::array({Json{{"id", 5}}})));
+        wait(h.session().loginWithPassword("anna@bottega.it", "x"));
+        QTRY_VERIFY(h.c.read(sitesProvider).hasError());  // one bad element fails the list
+        QVERIFY(isFormatError(h.c.read(sitesProvider).error()));
+    }
+
+    void sitesAnswerShapes()
+    {
+        SessionHarness h;
+        h.cloud.on("GET", "/api/me/sites", CloudReply::status(200));
+        SitesRepository repo(h.http());
+        QVERIFY(wait(repo.mySites()).isEmpty());
+        h.cloud.clearRoutes();
+        h.cloud.on("GET", "/api/me/sites", CloudReply::json(Json{{"sites", Json::array()}}));
+        QVERIFY(isFormatError(failureOf(repo.mySites())));
+    }
+
+    void profile_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QVariant>("phone");  // null: none; invalid: fails
+        QTest::newRow("phone") << QByteArray(R"({"phone":"+39 333"})") << QVariant("+39 333");
+        QTest::newRow("missing") << QByteArray("{}") << QVariant::fromValue(nullptr);
+        QTest::newRow("null") << QByteArray(R"({"phone":null})") << QVariant::fromValue(nullptr);
+        QTest::newRow("no body") << QByteArray() << QVariant::fromValue(nullptr);
+        QTest::newRow("number") << QByteArray(R"({"phone":333})") << QVariant();
+    }
+    void profile()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QVariant, phone);
+        SessionHarness h;
+        h.cloud.on("GET", "/api/me/profile", CloudReply::status(200, answer));
+        ProfileRepository repo(h.http());
+        try {
+            const auto got = wait(repo.phone());
+            QVERIFY(phone.isValid());
+            QCOMPARE(got.has_value(), !phone.isNull());
+            if (got)
+                QCOMPARE(*got, phone.toString());
+        } catch (const FormatError &) {
+            QVERIFY(!phone.isValid());
+        }
+    }
+
+    void onCallAvailability()
+    {
+        SessionHarness h;
+        h.cloud.on("GET", "/api/me/sites/*/on-call", CloudReply::json(Json{{"onCall", "true"}}));
+        h.cloud.on("PATCH", "/api/me/sites/*/on-call", CloudReply::json(Json{{"onCall", true}}));
+        h.cloud.on("PATCH", "/api/me/profile", CloudReply::json(Json{{"phone", "+39 02"}}));
+        ProfileRepository repo(h.http());
+        QVERIFY(!wait(repo.onCall("s/1")));  // only the JSON value true counts
+        QVERIFY(wait(repo.setOnCall("s/1", true)));
+        QCOMPARE(h.cloud.requestsTo("PATCH", "/api/me/sites/*/on-call").first().rawPath,
+                 QByteArray("/api/me/sites/s%2F1/on-call"));
+        QCOMPARE(QByteArray::fromStdString(h.cloud.requestsTo("PATCH", "/api/me/sites/*/on-call").first().json().dump()),
+                 QByteArray(R"({"onCall":true})"));
+        QCOMPARE(wait(repo.updatePhone("+39 02")), std::optional<QString>("+39 02"));
+        QCOMPARE(QByteArray::fromStdString(h.cloud.requestsTo("PATCH", "/api/me/profile").first().json().dump()),
+                 QByteArray(R"({"phone":"+39 02"})"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
