@@ -453,15 +453,23 @@ QCoro::Task<QList<Json>> LocalStore::rows(QString site, QString domain)
     });
 }
 
+namespace {
+
+// The decoded row, or null when there is none.
+Json readRow(sqlite::Database &db, const std::string &site, const QString &domain, const QString &id)
+{
+    auto q = db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+    q.bind(1, site).bind(2, domain).bind(3, id);
+    if (!q.next())
+        return Json();
+    return decodeObject(q.textView(0), "riga");
+}
+
+}  // namespace
+
 QCoro::Task<Json> LocalStore::row(QString site, QString domain, QString id)
 {
-    return run<Json>([site = utf8(site), domain = utf8(domain), id = utf8(id)](Job &job) {
-        auto q = job.db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
-        q.bind(1, site).bind(2, domain).bind(3, id);
-        if (!q.next())
-            return Json();
-        return decodeObject(q.textView(0), "riga");
-    });
+    return run<Json>([site = utf8(site), domain, id](Job &job) { return readRow(job.db, site, domain, id); });
 }
 
 QCoro::Task<void> LocalStore::putRow(QString site, QString domain, Json row)
@@ -728,14 +736,9 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
                 job.notify(site, domainKey(w.domainOrKey));
                 break;
             case Batch::Write::MutateRow: {
-                Json current;
-                {
-                    auto q = job.db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
-                    q.bind(1, s).bind(2, w.domainOrKey).bind(3, w.id);
-                    if (!q.next())
-                        break;
-                    current = decodeObject(q.textView(0), "riga");
-                }
+                Json current = readRow(job.db, s, w.domainOrKey, w.id);
+                if (current.is_null())
+                    break;  // a missing row: nothing written, nothing told
                 storeRow(job.db, s, w.domainOrKey, w.change(std::move(current)));
                 job.notify(site, domainKey(w.domainOrKey));
                 break;
