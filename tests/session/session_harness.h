@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/config.h"
+#include "await.h"
 #include "core/session_store.h"
 #include "fake_cloud.h"
 #include "state/container.h"
@@ -64,36 +65,16 @@ public:
     state::Container c;
 };
 
-namespace detail {
-template<typename T>
-QCoro::Task<bool> settled(std::shared_ptr<qv::detail::Outcome<T>> out)
-{
-    co_await out->done;
-    co_return true;
-}
-template<typename T>
-std::shared_ptr<qv::detail::Outcome<T>> runToEnd(QCoro::Task<T> task)
-{
-    auto out = std::make_shared<qv::detail::Outcome<T>>();
-    qv::detail::driveInto<T>(std::move(task), out);
-    QCoro::waitFor(settled<T>(out));
-    return out;
-}
-}  // namespace detail
-
-// QCoro::waitFor never returns when the task throws after suspending: the task is driven by a
-// coroutine that keeps its outcome, and the exception is thrown here.
-template<typename T>
-T wait(QCoro::Task<T> task)
-{
-    return detail::runToEnd<T>(std::move(task))->get();
-}
-
 // Runs a task to its end and gives its exception, if any.
 template<typename T>
 std::exception_ptr failureOf(QCoro::Task<T> task)
 {
-    return detail::runToEnd<T>(std::move(task))->error;
+    try {
+        await(std::move(task));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 // Counts console lines that start with `prefix` while it lives.

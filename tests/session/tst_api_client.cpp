@@ -156,7 +156,7 @@ private Q_SLOTS:
         h.cloud.on("POST", "/api/auth/refresh", CloudReply::json(Json{{"token", "T2"}}));
         h.cloud.on("GET", "/api/me/sites", CloudReply::json(Json::array()));
 
-        wait(h.http()->get("/me/sites"));
+        await(h.http()->get("/me/sites"));
         QCOMPARE(h.cloud.count("POST", "/api/auth/refresh"), refreshes ? 1 : 0);
         const auto get = h.cloud.requestsTo("GET", "/api/me/sites");
         QCOMPARE(get.size(), 1);
@@ -179,8 +179,8 @@ private Q_SLOTS:
         Http http = h.http();
         auto a = http->get("/me/sites");
         auto b = http->get("/me/profile");
-        const Json sites = wait(std::move(a));
-        const Json profile = wait(std::move(b));
+        const Json sites = await(std::move(a));
+        const Json profile = await(std::move(b));
         QVERIFY(sites.is_array());
         QCOMPARE(profile["phone"].get<std::string>(), std::string("333"));
         QCOMPARE(h.cloud.count("POST", "/api/auth/refresh"), 1);
@@ -269,17 +269,17 @@ private Q_SLOTS:
         auto request = old->get("/me/sites");
         QTRY_COMPARE(h.cloud.heldCount(), 1);
         if (meanwhile == "logout") {
-            wait(h.session().logout());
+            await(h.session().logout());
         } else if (meanwhile == "env") {
-            wait(h.c.notifier(envProvider).set(AppEnv::dev));
+            await(h.c.notifier(envProvider).set(AppEnv::dev));
             QVERIFY(h.http() != old);
             QVERIFY(old->retired());
         } else {
-            wait(h.session().forceLogout());
-            QVERIFY(!wait(h.session().loginWithPassword("anna@bottega.it", "segreta")));
+            await(h.session().forceLogout());
+            QVERIFY(!await(h.session().loginWithPassword("anna@bottega.it", "segreta")));
         }
         h.cloud.releaseHeld();
-        wait(std::move(request));
+        await(std::move(request));
 
         if (meanwhile == "signin") {
             QCOMPARE(h.secure().value("zr_token"), QStringLiteral("T3"));
@@ -315,11 +315,11 @@ private Q_SLOTS:
 
         auto request = h.http()->get("/me/profile");
         QTRY_COMPARE(h.cloud.heldCount(), 1);
-        wait(h.session().forceLogout());
-        QVERIFY(!wait(h.session().loginWithPassword("anna@bottega.it", "segreta")));
+        await(h.session().forceLogout());
+        QVERIFY(!await(h.session().loginWithPassword("anna@bottega.it", "segreta")));
         h.cloud.releaseHeld();
 
-        const Json profile = wait(std::move(request));
+        const Json profile = await(std::move(request));
         QCOMPARE(profile["phone"].get<std::string>(), std::string("333"));
         QCOMPARE(h.cloud.count("POST", "/api/auth/refresh"), 0);
         const auto sent = h.cloud.requestsTo("GET", "/api/me/profile");
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(h.cloud.requests().last().header("authorization"), bearer("T1"));
 
         // Within the origin a redirect is followed and keeps the token.
-        const Json here = wait(h.http()->get("/moved"));
+        const Json here = await(h.http()->get("/moved"));
         QCOMPARE(here["ok"].get<bool>(), true);
         QCOMPARE(h.cloud.requestsTo("GET", "/api/here").first().header("authorization"), bearer("T1"));
     }
@@ -369,11 +369,11 @@ private Q_SLOTS:
         h.cloud.on("GET", "/api/html", CloudReply::status(200, "<html>no</html>"));
         h.cloud.on("GET", "/api/boom", CloudReply::status(500, "{\"message\":\"rotto\"}"));
         h.cloud.on("GET", "/api/q", CloudReply::json(Json::object()));
-        QVERIFY(wait(h.http()->del("/me/x")).is_null());
+        QVERIFY(await(h.http()->del("/me/x")).is_null());
 
         bool formatError = false;
         try {
-            wait(h.http()->get("/html"));
+            await(h.http()->get("/html"));
         } catch (const FormatError &) {
             formatError = true;
         }
@@ -383,7 +383,7 @@ private Q_SLOTS:
         QCOMPARE(statusOf(boom), 500);
         QCOMPARE(apiErrorMessage(boom), QStringLiteral("rotto"));
 
-        wait(h.http()->get("/q", Query{{"q", "caffè+latte"}, {"vuoto", ""}}));
+        await(h.http()->get("/q", Query{{"q", "caffè+latte"}, {"vuoto", ""}}));
         QCOMPARE(h.cloud.requestsTo("GET", "/api/q").first().rawQuery, QByteArray("q=caff%C3%A8%2Blatte&vuoto="));
     }
 
@@ -423,7 +423,7 @@ private Q_SLOTS:
         ApiClient::Options options;
         options.connectTimeout = std::chrono::milliseconds(200);
         auto client = std::make_shared<ApiClient>(store, h.cloud.apiBase(), ApiClient::OnUnauthorized{}, options);
-        QCOMPARE(wait(client->get("/slow"))["ok"].get<bool>(), true);
+        QCOMPARE(await(client->get("/slow"))["ok"].get<bool>(), true);
     }
 
     void apiErrorMessageWording_data()

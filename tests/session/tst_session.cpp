@@ -53,20 +53,20 @@ private Q_SLOTS:
         SessionHarness h;
         auto store = h.c.read(sessionStoreProvider);
         h.secure()["zr_env"] = QStringLiteral("dev");
-        wait(store->saveSession("T1", "anna@bottega.it", QStringLiteral("Anna"), QStringLiteral("D1")));
+        await(store->saveSession("T1", "anna@bottega.it", QStringLiteral("Anna"), QStringLiteral("D1")));
         QCOMPARE(writesTo(*h.channels), (QStringList{"write zr_token", "write zr_token_issued_at", "write zr_device_token",
                                                      "write zr_email", "write zr_name"}));
-        QCOMPARE(wait(store->tokenIssuedAt()), std::optional<QDateTime>(h.clock->nowLocal().addMSecs(0)));
+        QCOMPARE(await(store->tokenIssuedAt()), std::optional<QDateTime>(h.clock->nowLocal().addMSecs(0)));
         QCOMPARE(h.secure().value("zr_token_issued_at"), h.issuedText(0));
 
         // Not given: the earlier value stays.
-        wait(store->saveSession("T2", "anna@bottega.it", std::nullopt, std::nullopt));
+        await(store->saveSession("T2", "anna@bottega.it", std::nullopt, std::nullopt));
         QCOMPARE(h.secure().value("zr_name"), QStringLiteral("Anna"));
         QCOMPARE(h.secure().value("zr_device_token"), QStringLiteral("D1"));
 
-        wait(store->saveSelectedSite(QStringLiteral("s1")));
+        await(store->saveSelectedSite(QStringLiteral("s1")));
         h.channels->calls.clear();
-        wait(store->clearSession());
+        await(store->clearSession());
         QCOMPARE(writesTo(*h.channels), (QStringList{"delete zr_token", "delete zr_token_issued_at", "delete zr_email",
                                                      "delete zr_name", "delete zr_selected_site"}));
         QStringList keys = h.secure().keys();
@@ -80,10 +80,10 @@ private Q_SLOTS:
         h.channels->setSecureStorageUnavailable(true);
         LineCounter lines(QStringLiteral("Archivio sicuro non disponibile"));
         auto store = h.c.read(sessionStoreProvider);
-        wait(store->saveSession("T1", "anna@bottega.it", std::nullopt, std::nullopt));
-        QCOMPARE(wait(store->token()), std::optional<QString>("T1"));
-        wait(store->clearSession());
-        QCOMPARE(wait(store->token()), std::nullopt);
+        await(store->saveSession("T1", "anna@bottega.it", std::nullopt, std::nullopt));
+        QCOMPARE(await(store->token()), std::optional<QString>("T1"));
+        await(store->clearSession());
+        QCOMPARE(await(store->token()), std::nullopt);
         QVERIFY(store->inMemory());
         QCOMPARE(lines.count(), 1);
         QVERIFY(h.secure().isEmpty());
@@ -138,7 +138,7 @@ private Q_SLOTS:
         bool otp = false;
         std::exception_ptr error;
         try {
-            otp = wait(h.session().loginWithPassword("anna@bottega.it", "segreta"));
+            otp = await(h.session().loginWithPassword("anna@bottega.it", "segreta"));
         } catch (...) {
             error = std::current_exception();
         }
@@ -171,18 +171,18 @@ private Q_SLOTS:
         h.cloud.on("POST", "/api/auth/login", CloudReply::json(Json{{"otpRequired", true}}));
         QTRY_VERIFY(isSignedOut(h.sessionState()));
 
-        wait(h.session().requestOtp("anna@bottega.it"));
+        await(h.session().requestOtp("anna@bottega.it"));
         QCOMPARE(QByteArray::fromStdString(h.cloud.requestsTo("POST", "/api/auth/otp/request").first().json().dump()),
                  QByteArray(R"({"email":"anna@bottega.it"})"));
-        wait(h.session().verifyOtp("Anna@Bottega.it", "123456"));
+        await(h.session().verifyOtp("Anna@Bottega.it", "123456"));
         QCOMPARE(QByteArray::fromStdString(h.cloud.requestsTo("POST", "/api/auth/otp/verify").first().json().dump()),
                  QByteArray(R"({"email":"Anna@Bottega.it","code":"123456","rememberDevice":true})"));
         QCOMPARE(std::get<SessionAuthenticated>(h.sessionState()).email, std::optional<QString>("anna@bottega.it"));
         QCOMPARE(h.secure().value("zr_device_token"), QStringLiteral("D7"));
 
-        wait(h.session().logout());
+        await(h.session().logout());
         QVERIFY(isSignedOut(h.sessionState()));
-        QVERIFY(wait(h.session().loginWithPassword("anna@bottega.it", "segreta")));
+        QVERIFY(await(h.session().loginWithPassword("anna@bottega.it", "segreta")));
         QCOMPARE(h.cloud.requestsTo("POST", "/api/auth/login").first().json()["deviceToken"].get<std::string>(),
                  std::string("D7"));
     }
@@ -207,19 +207,19 @@ private Q_SLOTS:
         QCOMPARE(prod->baseUrl(), h.cloud.apiBase());
 
         h.channels->calls.clear();
-        wait(h.c.notifier(envProvider).set(AppEnv::prod));  // the current one: nothing
+        await(h.c.notifier(envProvider).set(AppEnv::prod));  // the current one: nothing
         QVERIFY(h.channels->calls.isEmpty());
         QVERIFY(isSignedIn(h.sessionState()));
         QCOMPARE(h.http(), prod);
 
-        QCOMPARE(wait(h.c.notifier(envProvider).toggle()), AppEnv::dev);
+        QCOMPARE(await(h.c.notifier(envProvider).toggle()), AppEnv::dev);
         QCOMPARE(h.secure().value("zr_env"), QStringLiteral("dev"));
         QVERIFY(isSignedOut(h.sessionState()));
         QVERIFY(!h.secure().contains("zr_token"));
         QCOMPARE(h.http()->baseUrl(), h.devCloud.apiBase());
         QVERIFY(prod->retired());
 
-        wait(h.c.notifier(envProvider).set(AppEnv::prod));
+        await(h.c.notifier(envProvider).set(AppEnv::prod));
         QVERIFY(!h.secure().contains("zr_env"));
         QCOMPARE(h.http()->baseUrl(), h.cloud.apiBase());
     }
@@ -260,7 +260,7 @@ private Q_SLOTS:
         h.secure()["zr_selected_site"] = QStringLiteral("s1");
         QCOMPARE(h.c.read(selectedSiteIdProvider), std::nullopt);
         QTRY_COMPARE(h.c.read(selectedSiteIdProvider), std::optional<QString>("s1"));
-        wait(h.c.notifier(selectedSiteIdProvider).select(QStringLiteral("s2")));
+        await(h.c.notifier(selectedSiteIdProvider).select(QStringLiteral("s2")));
         QCOMPARE(h.secure().value("zr_selected_site"), QStringLiteral("s2"));
 
         // A choice made before the stored one is read wins.
@@ -270,7 +270,7 @@ private Q_SLOTS:
         n.select(QStringLiteral("s3"));
         QTest::qWait(20);
         QCOMPARE(other.c.read(selectedSiteIdProvider), std::optional<QString>("s3"));
-        wait(other.session().forceLogout());
+        await(other.session().forceLogout());
         QCOMPARE(other.c.read(selectedSiteIdProvider), std::optional<QString>("s3"));  // kept in memory
         QVERIFY(!other.secure().contains("zr_selected_site"));
     }
@@ -322,13 +322,13 @@ private Q_SLOTS:
         QVERIFY(sites[0].isReparto() && sites[0].can("reparto") && sites[0].hasModule("ordini"));
         const int asked = h.cloud.count("GET", "/api/me/sites");
 
-        wait(h.session().forceLogout());
+        await(h.session().forceLogout());
         QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && h.c.read(sitesProvider).value().isEmpty());
         QCOMPARE(h.cloud.count("GET", "/api/me/sites"), asked);  // signed out: nobody to ask for
 
         h.cloud.on("POST", "/api/auth/login", CloudReply::json(Json{{"token", "T2"}}));
         h.cloud.on("GET", "/api/me/sites", CloudReply::json(Json::array({Json{{"id", 5}}})));
-        wait(h.session().loginWithPassword("anna@bottega.it", "x"));
+        await(h.session().loginWithPassword("anna@bottega.it", "x"));
         QTRY_VERIFY(h.c.read(sitesProvider).hasError());  // one bad element fails the list
         QVERIFY(isFormatError(h.c.read(sitesProvider).error()));
     }
@@ -338,7 +338,7 @@ private Q_SLOTS:
         SessionHarness h;
         h.cloud.on("GET", "/api/me/sites", CloudReply::status(200));
         SitesRepository repo(h.http());
-        QVERIFY(wait(repo.mySites()).isEmpty());
+        QVERIFY(await(repo.mySites()).isEmpty());
         h.cloud.clearRoutes();
         h.cloud.on("GET", "/api/me/sites", CloudReply::json(Json{{"sites", Json::array()}}));
         QVERIFY(isFormatError(failureOf(repo.mySites())));
@@ -362,7 +362,7 @@ private Q_SLOTS:
         h.cloud.on("GET", "/api/me/profile", CloudReply::status(200, answer));
         ProfileRepository repo(h.http());
         try {
-            const auto got = wait(repo.phone());
+            const auto got = await(repo.phone());
             QVERIFY(phone.isValid());
             QCOMPARE(got.has_value(), !phone.isNull());
             if (got)
@@ -379,13 +379,13 @@ private Q_SLOTS:
         h.cloud.on("PATCH", "/api/me/sites/*/on-call", CloudReply::json(Json{{"onCall", true}}));
         h.cloud.on("PATCH", "/api/me/profile", CloudReply::json(Json{{"phone", "+39 02"}}));
         ProfileRepository repo(h.http());
-        QVERIFY(!wait(repo.onCall("s/1")));  // only the JSON value true counts
-        QVERIFY(wait(repo.setOnCall("s/1", true)));
+        QVERIFY(!await(repo.onCall("s/1")));  // only the JSON value true counts
+        QVERIFY(await(repo.setOnCall("s/1", true)));
         QCOMPARE(h.cloud.requestsTo("PATCH", "/api/me/sites/*/on-call").first().rawPath,
                  QByteArray("/api/me/sites/s%2F1/on-call"));
         QCOMPARE(QByteArray::fromStdString(h.cloud.requestsTo("PATCH", "/api/me/sites/*/on-call").first().json().dump()),
                  QByteArray(R"({"onCall":true})"));
-        QCOMPARE(wait(repo.updatePhone("+39 02")), std::optional<QString>("+39 02"));
+        QCOMPARE(await(repo.updatePhone("+39 02")), std::optional<QString>("+39 02"));
         QCOMPARE(QByteArray::fromStdString(h.cloud.requestsTo("PATCH", "/api/me/profile").first().json().dump()),
                  QByteArray(R"({"phone":"+39 02"})"));
     }
