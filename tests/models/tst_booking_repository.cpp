@@ -9,6 +9,7 @@
 #include "core/session_store.h"
 #include "fake_cloud.h"
 #include "test_engine.h"
+#include "await.h"
 #include "../offline/test_util.h"
 
 #include <QTest>
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
         BookingRepository repo(m_http);
-        wait(call(repo));
+        await(call(repo));
         const auto sent = m_cloud->requests();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].method, method);
@@ -166,9 +167,9 @@ private Q_SLOTS:
         m_cloud->on("GET", "/api/me/sites/*/booking/slots", reply);
         BookingRepository repo(m_http);
         if (fails) {
-            QVERIFY_THROWS_EXCEPTION(FormatError, wait(repo.slots(site, "s+1", "2024-08-10")));
+            QVERIFY_THROWS_EXCEPTION(FormatError, await(repo.slots(site, "s+1", "2024-08-10")));
         } else {
-            QCOMPARE(wait(repo.slots(site, "s+1", "2024-08-10")), expected);
+            QCOMPARE(await(repo.slots(site, "s+1", "2024-08-10")), expected);
         }
         const auto sent = m_cloud->requests();
         QCOMPARE(sent.size(), 1);
@@ -182,7 +183,7 @@ private Q_SLOTS:
         m_cloud->on("POST", "/api/me/sites/*/booking/services", CloudReply::json(Json{{"message", "Nome già usato"}}, 422));
         BookingRepository repo(m_http);
         try {
-            wait(repo.createService(site, "Taglio", 30, "", std::nullopt));
+            await(repo.createService(site, "Taglio", 30, "", std::nullopt));
             QFAIL("the call should fail");
         } catch (const ApiError &e) {
             QCOMPARE(e.status(), 422);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "await.h"
 #include "test_util.h"
 
 #include <QRegularExpression>
@@ -14,7 +15,7 @@
 #include <memory>
 
 using namespace qv;
-using qv::test::wait;
+using qv::test::await;
 
 namespace {
 
@@ -148,7 +149,7 @@ class TestLocalStore : public QObject {
 
     QString dbPath() const { return m_dir->filePath(QLatin1String(LocalStore::fileName)); }
     // Every earlier job has finished and delivered its events once a later one has.
-    void barrier() { wait(m_store->outboxCounts(QStringLiteral("none"))); }
+    void barrier() { await(m_store->outboxCounts(QStringLiteral("none"))); }
 
 private Q_SLOTS:
     void init()
@@ -203,13 +204,13 @@ private Q_SLOTS:
 
     void reopenKeepsData()
     {
-        wait(m_store->putRow(A, "orders", Json{{"id", "o1"}, {"n", 1}}));
-        wait(m_store->putBlob(A, "hubMode", true));
-        wait(m_store->enqueue(makeOp("op1", A)));
+        await(m_store->putRow(A, "orders", Json{{"id", "o1"}, {"n", 1}}));
+        await(m_store->putBlob(A, "hubMode", true));
+        await(m_store->enqueue(makeOp("op1", A)));
         m_store = std::make_unique<LocalStore>(dbPath(), m_clock);  // a file path works as well as a folder
-        QCOMPARE_JSON(wait(m_store->row(A, "orders", "o1")), (Json{{"id", "o1"}, {"n", 1}}));
-        QCOMPARE_JSON(wait(m_store->blob(A, "hubMode")), Json(true));
-        QCOMPARE(opIds(wait(m_store->ops(A))), QStringList{"op1"});
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "o1")), (Json{{"id", "o1"}, {"n", 1}}));
+        QCOMPARE_JSON(await(m_store->blob(A, "hubMode")), Json(true));
+        QCOMPARE(opIds(await(m_store->ops(A))), QStringList{"op1"});
         QCOMPARE(RawDb(dbPath()).query("PRAGMA user_version"), QList<QStringList>{{"1"}});
     }
 
@@ -243,7 +244,7 @@ private Q_SLOTS:
         LocalStore store(location, m_clock);
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
-                wait(store.blob(A, "x"));
+                await(store.blob(A, "x"));
                 QFAIL("the open should fail");
             } catch (const std::exception &e) {
                 QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
@@ -253,26 +254,26 @@ private Q_SLOTS:
 
     void rowsAndBlobs()
     {
-        QCOMPARE_JSON(wait(m_store->row(A, "orders", "missing")), Json());
-        QCOMPARE_JSON(wait(m_store->blob(A, "missing")), Json());
-        wait(m_store->putRow(A, "orders", Json{{"id", "o1"}, {"status", "new"}}));
-        wait(m_store->putRow(A, "orders", Json{{"id", "o2"}}));
-        wait(m_store->putRow(B, "orders", Json{{"id", "o3"}}));
-        wait(m_store->putRow(A, "tickets", Json{{"id", "t1"}}));
-        QCOMPARE(ids(wait(m_store->rows(A, "orders"))), (QStringList{"o1", "o2"}));
-        wait(m_store->mutateRow(A, "orders", "o1", [](Json r) {
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "missing")), Json());
+        QCOMPARE_JSON(await(m_store->blob(A, "missing")), Json());
+        await(m_store->putRow(A, "orders", Json{{"id", "o1"}, {"status", "new"}}));
+        await(m_store->putRow(A, "orders", Json{{"id", "o2"}}));
+        await(m_store->putRow(B, "orders", Json{{"id", "o3"}}));
+        await(m_store->putRow(A, "tickets", Json{{"id", "t1"}}));
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), (QStringList{"o1", "o2"}));
+        await(m_store->mutateRow(A, "orders", "o1", [](Json r) {
             r["status"] = "ready";
             return r;
         }));
-        QCOMPARE_JSON(wait(m_store->row(A, "orders", "o1")), (Json{{"id", "o1"}, {"status", "ready"}}));
-        wait(m_store->deleteRow(A, "orders", "o2"));
-        QCOMPARE(ids(wait(m_store->rows(A, "orders"))), QStringList{"o1"});
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "o1")), (Json{{"id", "o1"}, {"status", "ready"}}));
+        await(m_store->deleteRow(A, "orders", "o2"));
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), QStringList{"o1"});
         // Key order of the stored JSON is kept.
         const Json ordered = Json::parse(R"({"id":"z","b":1,"a":2})");
-        wait(m_store->putBlob(A, "config", ordered));
-        QCOMPARE(wait(m_store->blob(A, "config")).dump(), ordered.dump());
-        wait(m_store->putBlob(A, "nothing", Json()));
-        QCOMPARE_JSON(wait(m_store->blob(A, "nothing")), Json());
+        await(m_store->putBlob(A, "config", ordered));
+        QCOMPARE(await(m_store->blob(A, "config")).dump(), ordered.dump());
+        await(m_store->putBlob(A, "nothing", Json()));
+        QCOMPARE_JSON(await(m_store->blob(A, "nothing")), Json());
     }
 
     void writeEvents_data()
@@ -321,9 +322,9 @@ private Q_SLOTS:
     {
         QFETCH(StoreOp, op);
         QFETCH(QStringList, expected);
-        wait(m_store->putRow(A, "orders", Json{{"id", "seed"}}));
+        await(m_store->putRow(A, "orders", Json{{"id", "seed"}}));
         EventLog log(*m_store);
-        wait(op(*m_store));
+        await(op(*m_store));
         barrier();
         QCOMPARE(log.events, expected);
     }
@@ -331,16 +332,16 @@ private Q_SLOTS:
     void placeholderReplacedByServerRow()
     {
         const QString clientId = newUuid();
-        wait(m_store->putRow(A, "orders", Json{{"id", toStd(clientId)}, {"clientId", toStd(clientId)}, {"number", 0}}));
-        wait(m_store->putRow(A, "orders", Json{{"id", "keep"}, {"clientId", "keep"}}));
+        await(m_store->putRow(A, "orders", Json{{"id", toStd(clientId)}, {"clientId", toStd(clientId)}, {"number", 0}}));
+        await(m_store->putRow(A, "orders", Json{{"id", "keep"}, {"clientId", "keep"}}));
         EventLog log(*m_store);
         const Json server = Json{{"id", "srv-1"}, {"clientId", toStd(clientId)}, {"number", 12}};
         // "keep" carries its own id as clientId: it replaces nothing but itself.
-        wait(m_store->upsertRows(A, "orders", Json::array({server, Json{{"id", "keep"}, {"clientId", "keep"}, {"v", 2}}})));
+        await(m_store->upsertRows(A, "orders", Json::array({server, Json{{"id", "keep"}, {"clientId", "keep"}, {"v", 2}}})));
         barrier();
         QCOMPARE(log.events, QStringList{"siteA|domain:orders"});
-        QCOMPARE(ids(wait(m_store->rows(A, "orders"))), (QStringList{"keep", "srv-1"}));
-        QCOMPARE_JSON(wait(m_store->row(A, "orders", "srv-1")), server);
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), (QStringList{"keep", "srv-1"}));
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "srv-1")), server);
     }
 
     void badInputWritesNothing_data()
@@ -398,12 +399,12 @@ private Q_SLOTS:
     {
         QFETCH(StoreOp, op);
         QFETCH(QString, message);
-        wait(m_store->putRow(A, "orders", Json{{"id", "seed"}}));
-        wait(m_store->enqueue(makeOp("seed-op", A)));
+        await(m_store->putRow(A, "orders", Json{{"id", "seed"}}));
+        await(m_store->enqueue(makeOp("seed-op", A)));
         const QString before = RawDb(dbPath()).query("SELECT group_concat(id || data) FROM rows").value(0).value(0);
         EventLog log(*m_store);
         try {
-            wait(op(*m_store));
+            await(op(*m_store));
             QFAIL("the call should fail");
         } catch (const std::exception &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
@@ -425,26 +426,26 @@ private Q_SLOTS:
             raw.exec("INSERT INTO rows VALUES ('siteA', 'orders', 'r', '[1]')");
             raw.exec("INSERT INTO outbox (opId, site, type, payload, at, createdAt) VALUES ('o', 'siteA', 't', '5', 'x', 1)");
         }
-        QVERIFY_THROWS_EXCEPTION(FormatError, wait(m_store->blob(A, "config")));
-        QVERIFY_THROWS_EXCEPTION(FormatError, wait(m_store->rows(A, "orders")));
-        QVERIFY_THROWS_EXCEPTION(FormatError, wait(m_store->row(A, "orders", "r")));
-        QVERIFY_THROWS_EXCEPTION(FormatError, wait(m_store->ops(A)));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->blob(A, "config")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->rows(A, "orders")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->row(A, "orders", "r")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->ops(A)));
     }
 
     void pruneKeepsPendingPlaceholdersWhenAsked()
     {
         for (const char *id : {"srv", "ph-pending", "ph-sent", "gone"})
-            wait(m_store->putRow(A, "orders", Json{{"id", id}}));
-        wait(m_store->putRow(B, "orders", Json{{"id", "other-site"}}));
-        wait(m_store->enqueue(makeOp("op1", A, Json{{"clientId", "ph-pending"}})));
-        wait(m_store->enqueue(makeOp("op2", A, Json{{"clientId", "ph-sent"}}, "rejected")));
-        wait(m_store->enqueue(makeOp("op3", A, Json{{"clientId", 42}})));
-        QCOMPARE(wait(m_store->pendingClientIds(A)), QSet<QString>{"ph-pending"});
-        wait(m_store->pruneRows(A, "orders", {"srv"}, LocalStore::KeepPending::Yes));
-        QCOMPARE(ids(wait(m_store->rows(A, "orders"))), (QStringList{"ph-pending", "srv"}));
-        wait(m_store->pruneRows(A, "orders", {"srv"}));
-        QCOMPARE(ids(wait(m_store->rows(A, "orders"))), QStringList{"srv"});
-        QCOMPARE(ids(wait(m_store->rows(B, "orders"))), QStringList{"other-site"});
+            await(m_store->putRow(A, "orders", Json{{"id", id}}));
+        await(m_store->putRow(B, "orders", Json{{"id", "other-site"}}));
+        await(m_store->enqueue(makeOp("op1", A, Json{{"clientId", "ph-pending"}})));
+        await(m_store->enqueue(makeOp("op2", A, Json{{"clientId", "ph-sent"}}, "rejected")));
+        await(m_store->enqueue(makeOp("op3", A, Json{{"clientId", 42}})));
+        QCOMPARE(await(m_store->pendingClientIds(A)), QSet<QString>{"ph-pending"});
+        await(m_store->pruneRows(A, "orders", {"srv"}, LocalStore::KeepPending::Yes));
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), (QStringList{"ph-pending", "srv"}));
+        await(m_store->pruneRows(A, "orders", {"srv"}));
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), QStringList{"srv"});
+        QCOMPARE(ids(await(m_store->rows(B, "orders"))), QStringList{"other-site"});
     }
 
     void outboxOrderAndStates()
@@ -452,35 +453,35 @@ private Q_SLOTS:
         // Five operations in the same millisecond, with ids that sort the other way round.
         const QStringList sameMs{"e", "d", "c", "b", "a"};
         for (const QString &id : sameMs)
-            wait(m_store->enqueue(makeOp(id, A)));
+            await(m_store->enqueue(makeOp(id, A)));
         m_clock->advanceMs(1);
-        wait(m_store->enqueue(makeOp("later", A)));
-        wait(m_store->enqueue(makeOp("other-site", B)));
-        QCOMPARE(opIds(wait(m_store->ops(A))), (QStringList{"e", "d", "c", "b", "a", "later"}));
+        await(m_store->enqueue(makeOp("later", A)));
+        await(m_store->enqueue(makeOp("other-site", B)));
+        QCOMPARE(opIds(await(m_store->ops(A))), (QStringList{"e", "d", "c", "b", "a", "later"}));
         QCOMPARE(RawDb(dbPath()).query("SELECT DISTINCT createdAt FROM outbox WHERE opId IN ('a','e')"),
                  QList<QStringList>{{QString::number(m_clock->now().toMSecsSinceEpoch() - 1)}});
 
-        wait(m_store->deleteOp(A, "d"));
+        await(m_store->deleteOp(A, "d"));
         m_clock->advanceMs(-1);  // a tie queued after a delete still follows the others of its millisecond
-        wait(m_store->enqueue(makeOp("tie-after-delete", A)));
-        wait(m_store->markIssue(A, "c", "conflict", QString("Tavolo chiuso")));
-        wait(m_store->markIssue(A, "e", "rejected", std::nullopt));
-        QCOMPARE(opIds(wait(m_store->ops(A))), (QStringList{"b", "a", "tie-after-delete", "later"}));
-        const auto issues = wait(m_store->issues(A));
+        await(m_store->enqueue(makeOp("tie-after-delete", A)));
+        await(m_store->markIssue(A, "c", "conflict", QString("Tavolo chiuso")));
+        await(m_store->markIssue(A, "e", "rejected", std::nullopt));
+        QCOMPARE(opIds(await(m_store->ops(A))), (QStringList{"b", "a", "tie-after-delete", "later"}));
+        const auto issues = await(m_store->issues(A));
         QCOMPARE(opIds(issues), (QStringList{"e", "c"}));
         QCOMPARE(issues[1],
                  OutboxOp("c", A, "tavolo.comanda", Json::object(), "2024-03-01T10:00:00.000Z", "conflict",
                           QString("Tavolo chiuso"), QString("Comanda")));
         QVERIFY(!issues[0].reason());
-        QCOMPARE(wait(m_store->outboxCounts(A)), (OutboxCounts{2, 4}));
-        QCOMPARE(wait(m_store->outboxCounts("empty")), (OutboxCounts{0, 0}));
+        QCOMPARE(await(m_store->outboxCounts(A)), (OutboxCounts{2, 4}));
+        QCOMPARE(await(m_store->outboxCounts("empty")), (OutboxCounts{0, 0}));
     }
 
     void enqueueOfAnExistingIdFails()
     {
-        wait(m_store->enqueue(makeOp("dup", A, Json{{"v", 1}})));
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(m_store->enqueue(makeOp("dup", A, Json{{"v", 2}}))));
-        QCOMPARE_JSON(wait(m_store->ops(A)).value(0).payload(), (Json{{"v", 1}}));
+        await(m_store->enqueue(makeOp("dup", A, Json{{"v", 1}})));
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(m_store->enqueue(makeOp("dup", A, Json{{"v", 2}}))));
+        QCOMPARE_JSON(await(m_store->ops(A)).value(0).payload(), (Json{{"v", 1}}));
     }
 
     void watchBurstInOrder()
@@ -512,7 +513,7 @@ private Q_SLOTS:
         QCOMPARE(probe->trace, alternating);  // the next event is taken after the view was handed out
 
         // Then writes one after the other while reloads are running: still one view each.
-        wait(writeOneByOne(store, burst, 2 * burst));
+        await(writeOneByOne(store, burst, 2 * burst));
         QTRY_COMPARE(seen.size(), 2 * burst + 1);
         barrier();
         QCOMPARE(seen.size(), 2 * burst + 1);
@@ -531,18 +532,18 @@ private Q_SLOTS:
                        .listen([&](Json v) { seen.push_back(v); });
         QTRY_COMPARE(int(seen.size()), 1);
         QCOMPARE_JSON(seen[0], Json());
-        wait(m_store->putBlob(B, "hubMode", true));
-        wait(m_store->putBlob(A, "printers", Json::object()));
-        wait(m_store->putRow(A, "hubMode", Json{{"id", "x"}}));
-        wait(m_store->enqueue(makeOp("op", A)));
+        await(m_store->putBlob(B, "hubMode", true));
+        await(m_store->putBlob(A, "printers", Json::object()));
+        await(m_store->putRow(A, "hubMode", Json{{"id", "x"}}));
+        await(m_store->enqueue(makeOp("op", A)));
         barrier();
         QCOMPARE(probe->loads, 1);
-        wait(m_store->putBlob(A, "hubMode", true));
-        wait(m_store->putBlob(A, "hubMode", false));
+        await(m_store->putBlob(A, "hubMode", true));
+        await(m_store->putBlob(A, "hubMode", false));
         QTRY_COMPARE(int(seen.size()), 3);  // two quick writes, two reloads, each reading the latest
         QCOMPARE_JSON(seen.back(), false);
         sub.cancel();
-        wait(m_store->putBlob(A, "hubMode", true));
+        await(m_store->putBlob(A, "hubMode", true));
         barrier();
         QCOMPARE(probe->loads, 3);
     }
@@ -554,9 +555,9 @@ private Q_SLOTS:
         auto sub = m_store->watch(A, {"outbox"}, [probe] { return failingLoad(probe); })
                        .listen([&](int) { ++values; }, [&](std::exception_ptr) { ++errors; });
         QTRY_COMPARE(values, 1);
-        wait(m_store->enqueue(makeOp("op1", A)));
+        await(m_store->enqueue(makeOp("op1", A)));
         QTRY_COMPARE(errors, 1);
-        wait(m_store->enqueue(makeOp("op2", A)));
+        await(m_store->enqueue(makeOp("op2", A)));
         barrier();
         QCOMPARE(probe->loads, 2);
         QCOMPARE(values, 1);
@@ -565,12 +566,12 @@ private Q_SLOTS:
     void databaseStaysOnTheWorker()
     {
         QVERIFY(m_store->workerThread() != QThread::currentThread());
-        wait(m_store->putRow(A, "orders", Json{{"id", "o"}}));
-        wait(m_store->upsertRows(A, "orders", Json::array({Json{{"id", "p"}, {"clientId", "o"}}})));
-        wait(m_store->enqueue(makeOp("op", A, Json{{"clientId", "p"}})));
-        wait(m_store->pruneRows(A, "orders", {}, LocalStore::KeepPending::Yes));
-        wait(m_store->ops(A));
-        wait(m_store->rows(A, "orders"));
+        await(m_store->putRow(A, "orders", Json{{"id", "o"}}));
+        await(m_store->upsertRows(A, "orders", Json::array({Json{{"id", "p"}, {"clientId", "o"}}})));
+        await(m_store->enqueue(makeOp("op", A, Json{{"clientId", "p"}})));
+        await(m_store->pruneRows(A, "orders", {}, LocalStore::KeepPending::Yes));
+        await(m_store->ops(A));
+        await(m_store->rows(A, "orders"));
         const auto calls = m_store->dbCalls();
         QVERIFY(calls.onWorker > 10);
         QCOMPARE(calls.elsewhere, 0);

@@ -2,7 +2,7 @@
 // file always opens, holds every batch whose call had returned, and no part of any other.
 #include "offline/local_store.h"
 
-#include "test_util.h"
+#include "await.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -98,7 +98,7 @@ private Q_SLOTS:
 
         // And the store itself opens the file after all this.
         qv::LocalStore store(dir.path());
-        const auto counts = qv::test::wait(store.outboxCounts(QStringLiteral("site")));
+        const auto counts = qv::test::await(store.outboxCounts(QStringLiteral("site")));
         QCOMPARE(counts.pending, qint64(next - 1));
     }
 };
