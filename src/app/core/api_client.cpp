@@ -10,6 +10,8 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <channels.h>
+
 #include "core/clock.h"
 #include "core/session_store.h"
 #include "core/url_path.h"
@@ -150,7 +152,16 @@ QCoro::Task<void> ApiClient::onRequest(Outgoing &out)
     if (isAuthPath(out.request.path))
         co_return;
     QPointer<ApiClient> alive(this);
-    const auto issuedAt = co_await m_store->tokenIssuedAt();
+    out.authorization.clear();
+    out.tokenSent.reset();
+    std::optional<QDateTime> issuedAt;
+    try {
+        issuedAt = co_await m_store->tokenIssuedAt();
+    } catch (const engine::ChannelError &e) {
+        // An unreadable store has no token to offer: the request goes without one.
+        diagnostic(QStringLiteral("Token non letto dall'archivio sicuro: ") + e.message());
+        co_return;
+    }
     if (!alive)
         co_return;
     if (issuedAt && issuedAt->secsTo(m_options.clock->now()) > kRefreshAfterSeconds) {
@@ -159,8 +170,12 @@ QCoro::Task<void> ApiClient::onRequest(Outgoing &out)
             co_return;
     }
     out.generation = m_store->generation();
-    out.tokenSent = co_await m_store->token();
-    out.authorization.clear();
+    try {
+        out.tokenSent = co_await m_store->token();
+    } catch (const engine::ChannelError &e) {
+        diagnostic(QStringLiteral("Token non letto dall'archivio sicuro: ") + e.message());
+        co_return;
+    }
     if (out.tokenSent)
         out.authorization = "Bearer " + out.tokenSent->toUtf8();
 }
