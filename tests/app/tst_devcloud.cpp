@@ -1,0 +1,81 @@
+// The local stand-in of the cloud: the client signs in to it the way it does to the service.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+
+#include "session_harness.h"
+
+using namespace qv;
+using namespace qv::test;
+
+class TestDevcloud : public QObject {
+    Q_OBJECT
+
+    QProcess m_devcloud;
+    QString m_output;
+    quint16 m_port = 0;
+
+    QString lastCode()
+    {
+        m_output += QString::fromUtf8(m_devcloud.readAllStandardOutput());
+        const auto matches = QRegularExpression(QStringLiteral("codice inviato a \\S+: (\\d{6})")).globalMatch(m_output);
+        QString code;
+        for (auto it = matches; it.hasNext();)
+            code = it.next().captured(1);
+        return code;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../bin/devcloud");
+        if (!QFileInfo(program).isExecutable())
+            QSKIP("devcloud is not built in this tree");
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        m_port = probe.serverPort();
+        probe.close();
+        m_devcloud.start(program, {"--port", QString::number(m_port), "--password", "prova-demo"});
+        QVERIFY(m_devcloud.waitForStarted(5000));
+        QTRY_VERIFY((m_output += QString::fromUtf8(m_devcloud.readAllStandardOutput())).contains("in ascolto"));
+    }
+    void cleanupTestCase()
+    {
+        m_devcloud.terminate();
+        if (!m_devcloud.waitForFinished(3000))
+            m_devcloud.kill();
+    }
+
+    void signInWithCodeThenKnownDevice()
+    {
+        SessionHarness h;
+        h.settings.apiProd = QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+        auto s = h.settings;
+        h.c.overrideWith(settingsProvider, [s](state::Ref) { return s; });
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+
+        QCOMPARE(apiErrorMessage(failureOf(h.session().loginWithPassword("demo@quorvel.it", "sbagliata"))),
+                 QStringLiteral("Email o password non corretti."));
+        QVERIFY(await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo")));  // new device: a code
+        QString code;
+        QTRY_VERIFY(!(code = lastCode()).isEmpty());
+        await(h.session().verifyOtp("demo@quorvel.it", code));
+        QVERIFY(isSignedIn(h.sessionState()));
+
+        Subscription watch = h.c.listen(sitesProvider, [] {});
+        QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && !h.c.read(sitesProvider).value().isEmpty());
+        QCOMPARE(h.c.read(sitesProvider).value().size(), 2);
+
+        await(h.session().logout());
+        QVERIFY(!await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo")));  // known device
+        QVERIFY(isSignedIn(h.sessionState()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevcloud)
+#include "tst_devcloud.moc"

@@ -1,0 +1,206 @@
+// devcloud: the cloud API's sign-in, sites, profile, on-call and version answers with a demo
+// account and two demo sites, served on 127.0.0.1 for running the client without the service.
+//
+//   devcloud [--port 8787] [--password TEXT]
+//
+// The demo password is random unless given; it and every e-mailed code are printed here.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+#include "fake_cloud.h"
+
+using qv::Json;
+using qv::test::CloudReply;
+using qv::test::FakeCloud;
+using qv::test::RecordedRequest;
+
+namespace {
+
+const char *kEmail = "demo@quorvel.it";
+const char *kName = "Giulia Demo";
+
+QString randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), bytes / 4);
+    return QString::fromLatin1(raw.toHex());
+}
+
+QString randomCode()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+}
+
+void say(const QString &line)
+{
+    QTextStream(stdout) << "devcloud: " << line << Qt::endl;
+}
+
+struct Demo {
+    QString password;
+    QString code;                 // the last e-mailed code
+    QSet<QString> tokens;         // valid bearer tokens
+    QSet<QString> devices;        // device tokens handed out by a code check
+    QString phone = QStringLiteral("+39 333 123 4567");
+    QHash<QString, bool> onCall;  // per site
+
+    QString issueToken()
+    {
+        const QString token = QStringLiteral("demo-") + randomHex(16);
+        tokens.insert(token);
+        return token;
+    }
+    bool authorized(const RecordedRequest &r) const
+    {
+        const QByteArray header = r.header("authorization");
+        return header.startsWith("Bearer ") && tokens.contains(QString::fromUtf8(header.mid(7)));
+    }
+    Json session(const QString &token) const { return Json{{"token", token.toStdString()}, {"email", kEmail}, {"name", kName}}; }
+};
+
+Json bodyOf(const RecordedRequest &r)
+{
+    try {
+        return r.json();
+    } catch (...) {
+        return Json::object();
+    }
+}
+
+std::string textAt(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+CloudReply unauthorized() { return CloudReply::json(Json{{"message", "Sessione scaduta: accedi di nuovo."}}, 401); }
+
+Json demoSites()
+{
+    return Json::array({
+        Json{{"id", "demo-ristorante"}, {"status", "active"}, {"businessType", "ristorante"}, {"role", "owner"},
+             {"jobRole", "generico"}, {"capabilities", Json::array()}, {"businessName", "Trattoria da Giulia"},
+             {"siteUrl", "https://trattoria.example.it"}, {"subdomainUrl", "https://trattoria.quorvel.example"},
+             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi"}}},
+        Json{{"id", "demo-parrucchiere"}, {"status", "active"}, {"businessType", "servizi"}, {"role", "owner"},
+             {"jobRole", "generico"}, {"capabilities", Json::array()}, {"businessName", "Salone Aurora"},
+             {"siteUrl", nullptr}, {"subdomainUrl", "https://aurora.quorvel.example"},
+             {"modules", {"prenotazioni", "clienti", "whatsapp-plus"}}},
+    });
+}
+
+void script(FakeCloud &cloud, std::shared_ptr<Demo> demo)
+{
+    cloud.onHandler("POST", "/api/auth/login", [demo](const RecordedRequest &r) {
+        const Json body = bodyOf(r);
+        if (textAt(body, "email") != kEmail || QString::fromStdString(textAt(body, "password")) != demo->password)
+            return CloudReply::json(Json{{"message", "Email o password non corretti."}}, 401);
+        if (!demo->devices.contains(QString::fromStdString(textAt(body, "deviceToken")))) {
+            demo->code = randomCode();
+            say(QStringLiteral("nuovo dispositivo: codice inviato a %1: %2").arg(QLatin1String(kEmail), demo->code));
+            return CloudReply::json(Json{{"otpRequired", true}});
+        }
+        return CloudReply::json(demo->session(demo->issueToken()));
+    });
+    cloud.onHandler("POST", "/api/auth/otp/request", [demo](const RecordedRequest &r) {
+        const std::string email = textAt(bodyOf(r), "email");
+        if (email == kEmail) {
+            demo->code = randomCode();
+            say(QStringLiteral("codice inviato a %1: %2").arg(QLatin1String(kEmail), demo->code));
+        }
+        return CloudReply::status(204);
+    });
+    cloud.onHandler("POST", "/api/auth/otp/verify", [demo](const RecordedRequest &r) {
+        const Json body = bodyOf(r);
+        if (textAt(body, "email") != kEmail || demo->code.isEmpty()
+            || QString::fromStdString(textAt(body, "code")) != demo->code)
+            return CloudReply::json(Json{{"message", "Codice non valido o scaduto."}}, 400);
+        demo->code.clear();
+        Json session = demo->session(demo->issueToken());
+        const QString device = QStringLiteral("device-") + randomHex(16);
+        demo->devices.insert(device);
+        session["deviceToken"] = device.toStdString();
+        return CloudReply::json(session);
+    });
+    cloud.onHandler("POST", "/api/auth/refresh", [demo](const RecordedRequest &r) {
+        if (!demo->authorized(r))
+            return unauthorized();
+        demo->tokens.remove(QString::fromUtf8(r.header("authorization").mid(7)));
+        return CloudReply::json(Json{{"token", demo->issueToken().toStdString()}});
+    });
+    cloud.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "1.0.0"}}));
+    cloud.onHandler("GET", "/api/me/sites", [demo](const RecordedRequest &r) {
+        return demo->authorized(r) ? CloudReply::json(demoSites()) : unauthorized();
+    });
+    cloud.onHandler("GET", "/api/me/profile", [demo](const RecordedRequest &r) {
+        return demo->authorized(r) ? CloudReply::json(Json{{"phone", demo->phone.toStdString()}}) : unauthorized();
+    });
+    cloud.onHandler("PATCH", "/api/me/profile", [demo](const RecordedRequest &r) {
+        if (!demo->authorized(r))
+            return unauthorized();
+        demo->phone = QString::fromStdString(textAt(bodyOf(r), "phone"));
+        return CloudReply::json(Json{{"phone", demo->phone.toStdString()}});
+    });
+    cloud.onHandler("GET", "/api/me/sites/*/on-call", [demo](const RecordedRequest &r) {
+        if (!demo->authorized(r))
+            return unauthorized();
+        const QString site = r.path.section(QLatin1Char('/'), 4, 4);
+        return CloudReply::json(Json{{"onCall", demo->onCall.value(site, false)}});
+    });
+    cloud.onHandler("PATCH", "/api/me/sites/*/on-call", [demo](const RecordedRequest &r) {
+        if (!demo->authorized(r))
+            return unauthorized();
+        const QString site = r.path.section(QLatin1Char('/'), 4, 4);
+        const Json body = bodyOf(r);
+        const auto it = body.find("onCall");
+        demo->onCall[site] = it != body.end() && it->is_boolean() && it->get<bool>();
+        return CloudReply::json(Json{{"onCall", demo->onCall.value(site)}});
+    });
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devcloud"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Cloud di prova di Quorvel su 127.0.0.1"));
+    parser.addHelpOption();
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Porta fissa (predefinita 8787)."),
+                                  QStringLiteral("porta"), QStringLiteral("8787"));
+    QCommandLineOption passwordOption(QStringLiteral("password"),
+                                      QStringLiteral("Password dell'account demo (altrimenti casuale)."),
+                                      QStringLiteral("testo"));
+    parser.addOption(portOption);
+    parser.addOption(passwordOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port == 0 || port > 65535) {
+        std::fprintf(stderr, "devcloud: porta non valida\n");
+        return 2;
+    }
+
+    auto demo = std::make_shared<Demo>();
+    demo->password = parser.isSet(passwordOption) ? parser.value(passwordOption) : randomHex(4);
+    FakeCloud cloud;
+    // The scripted server also answers on the fixed port, on loopback only.
+    if (cloud.listen(QHostAddress::LocalHost, quint16(port)) != port) {
+        std::fprintf(stderr, "devcloud: la porta %u di 127.0.0.1 non è libera\n", port);
+        return 1;
+    }
+    script(cloud, demo);
+    say(QStringLiteral("in ascolto su http://127.0.0.1:%1 (API sotto /api)").arg(port));
+    say(QStringLiteral("account demo: %1, password %2").arg(QLatin1String(kEmail), demo->password));
+    return app.exec();
+}
