@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Quorvel
 
 // The app's shell: the page of the router's location on the root navigation stack. Pages
 // opened from outside any screen are pushed on top of it (pushPage).
 Item {
     id: root
-    property Router router: null
+    property QtObject router: null  // the app's Router
 
     function pushPage(url, properties) {
         stack.push(url, properties || {})

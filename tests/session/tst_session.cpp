@@ -116,6 +116,18 @@ private Q_SLOTS:
         QCOMPARE(lines.count(), stored == "broken" ? 1 : 0);
     }
 
+    void forcedLogoutSignsOutEvenWhenTheStoreFails()
+    {
+        SessionHarness h;
+        h.storeSession("T1");
+        QTRY_VERIFY(isSignedIn(h.sessionState()));
+        breakSecureStorage(*h.channels);
+        LineCounter lines(QStringLiteral("Sessione non cancellata dall'archivio sicuro: "));
+        await(h.session().forceLogout());
+        QVERIFY(isSignedOut(h.sessionState()));
+        QCOMPARE(lines.count(), 1);
+    }
+
     void passwordLogin_data()
     {
         QTest::addColumn<QByteArray>("answer");

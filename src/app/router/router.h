@@ -7,7 +7,6 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -27,8 +26,6 @@ std::optional<QString> routeRedirect(const std::optional<UpdateInfo> &update, co
 
 class Router : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the app makes the router")
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
     Q_PROPERTY(QUrl page READ page NOTIFY locationChanged)
     Q_PROPERTY(QVariantMap pageProperties READ pageProperties NOTIFY locationChanged)

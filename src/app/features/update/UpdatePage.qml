@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Quorvel
 
 // Shown when this version is no longer supported; there is no way back.
 Page {
     id: page
-    required property UpdatePageState pageState
+    required property QtObject pageState  // UpdatePageState
 
     ColumnLayout {
         anchors.verticalCenter: parent.verticalCenter

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/stream.h"
 #include "state/container.h"
@@ -13,8 +12,6 @@ namespace qv {
 
 class UpdatePageState : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the router makes the page's state")
     Q_PROPERTY(bool canUpdate READ canUpdate NOTIFY changed)
     Q_PROPERTY(QString storeUrl READ storeUrl NOTIFY changed)
 public:
