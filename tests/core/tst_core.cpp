@@ -139,6 +139,15 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(t)), 42);
     }
 
+    void sharedTaskThatFinishesAtOnce()
+    {
+        SharedTask<int> shared;
+        auto ready = std::make_shared<qv::detail::Latch>();
+        ready->set();
+        QCOMPARE(qv::test::await(shared.run([ready] { return slowValue(ready, 7); })), 7);
+        QVERIFY(!shared.running());
+    }
+
     void timeoutStopsWaitingNotTheWork()
     {
         auto late = QCoro::waitFor(withTimeout(afterMs(200, 1), std::chrono::milliseconds(20)));

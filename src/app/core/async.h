@@ -118,13 +118,15 @@ public:
     QCoro::Task<T> run(Factory start)
     {
         auto state = m_state;
-        if (!state->current) {
-            auto out = std::make_shared<detail::Outcome<T>>();
+        std::shared_ptr<detail::Outcome<T>> out = state->current;
+        if (!out) {
+            out = std::make_shared<detail::Outcome<T>>();
             state->current = out;
             clearWhenDone(state, out);
+            // The run may finish right here (and clear `current`); `out` keeps its outcome.
             detail::driveInto<T>(start(), out);
         }
-        return detail::awaitOutcome<T>(state->current);
+        return detail::awaitOutcome<T>(out);
     }
 
     // Forget the running flight: later callers start a new one (the old one still finishes
