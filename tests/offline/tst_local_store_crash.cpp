@@ -4,6 +4,7 @@
 
 #include "await.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -68,6 +69,11 @@ private Q_SLOTS:
                 lastReturned = lines[i].toInt();
             everReturned = std::max(everReturned, lastReturned);
 
+            if (!QFileInfo::exists(path)) {
+                // Killed before its first open: nothing can have returned yet.
+                QCOMPARE(everReturned, 0);
+                continue;
+            }
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
             const auto integrity = query(db, "PRAGMA integrity_check");
