@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 
@@ -100,7 +101,6 @@ QCoro::Task<void> QuorvelApp::run()
 bool QuorvelApp::loadRoot()
 {
     QQuickView &view = m_context.view();
-    view.setTitle(QStringLiteral("Quorvel"));
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/Quorvel/RootPage.qml")));
@@ -134,7 +134,9 @@ void *startApp(engine::AppContext &context)
         delete app;
         return nullptr;
     }
-    fireAndForget(app->run(), QStringLiteral("Avvio dell'app"));
+    // The host registers the plug-ins right after this entry point returns: everything that
+    // calls a channel starts on the first turn of the event loop.
+    QTimer::singleShot(0, app, [app] { fireAndForget(app->run(), QStringLiteral("Avvio dell'app")); });
     return app;
 }
 

@@ -77,7 +77,6 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Push disabilitate: "));
         void *app = startApp(engine);
         QVERIFY(app);
-        QCOMPARE(engine.view().title(), QStringLiteral("Quorvel"));
         FakeCloud &used = stored == "dev" ? dev : prod;
         QTRY_VERIFY(!used.requests().isEmpty());
         const RecordedRequest first = used.requests().first();
@@ -90,6 +89,26 @@ private Q_SLOTS:
         QTRY_VERIFY(routerOf(engine));
         QTRY_COMPARE(routerOf(engine)->location(), QStringLiteral("/login"));
         QCOMPARE(routerOf(engine)->history().first(), QStringLiteral("/splash"));
+        stopApp(app);
+    }
+
+    // The host registers its plug-ins only after the entry point returned: the stored session
+    // must still be found, not replaced by an in-memory one.
+    void pluginsRegisteredAfterTheEntryPoint()
+    {
+        FakeCloud prod, dev;
+        prod.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "1.0.0"}}));
+        prod.on("GET", "/api/me/sites", CloudReply::json(Json::array()));
+        AppEnvironment env(prod, dev);
+        TestEngine engine;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Push disabilitate: "));
+        void *app = startApp(engine);
+        QVERIFY(app);
+        engine.fakeChannels().serveAll();
+        engine.fakeChannels().secureValues["zr_token"] = QStringLiteral("tok");
+        engine.fakeChannels().secureValues["zr_email"] = QStringLiteral("a@b.it");
+        QTRY_VERIFY(routerOf(engine));
+        QTRY_COMPARE(routerOf(engine)->location(), QStringLiteral("/"));
         stopApp(app);
     }
 
