@@ -1,0 +1,113 @@
+#include "printing/lan_scan.h"
+
+#include "printing/socket_wait.h"
+
+#include <QNetworkInterface>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kProbeLimit = 400ms;
+constexpr int kBatchSize = 32;
+constexpr int kPrinterPort = 9100;
+
+bool isLinkLocalIPv4(const QHostAddress &address)
+{
+    return (address.toIPv4Address() >> 16) == 0xA9FE;
+}
+
+QCoro::Task<bool> probe(QString host, quint16 port)
+{
+    QTcpSocket socket;
+    const auto outcome = co_await printing::connectWithin(&socket, host, port, kProbeLimit);
+    socket.abort();
+    co_return outcome == printing::SocketOutcome::Happened;
+}
+
+std::optional<QString> systemLocalIPv4()
+{
+    return firstLanIPv4(systemIPv4Addresses());
+}
+
+}  // namespace
+
+QList<QHostAddress> systemIPv4Addresses()
+{
+    QList<QHostAddress> addresses;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const auto &iface : interfaces) {
+        // An address left on an unplugged or disabled interface is not on any network.
+        const auto flags = iface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning))
+            continue;
+        const auto entries = iface.addressEntries();
+        for (const auto &entry : entries) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                addresses.append(entry.ip());
+        }
+    }
+    return addresses;
+}
+
+std::optional<QString> firstLanIPv4(const QList<QHostAddress> &addresses)
+{
+    for (const auto &address : addresses) {
+        // The system lists link-local addresses too; they are no local network to probe.
+        if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback() || isLinkLocalIPv4(address))
+            continue;
+        return address.toString();
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> localIPv4(AddressSource source)
+{
+    co_return firstLanIPv4(source ? source() : systemIPv4Addresses());
+}
+
+QCoro::Task<QStringList> scanLanPort(int port, ScanBase base)
+{
+    QStringList found;
+    if (port < 1 || port > 65535)
+        co_return found;
+    const auto own = base ? base() : systemLocalIPv4();
+    if (!own || own->split(u'.').size() != 4)
+        co_return found;
+    // Only a real IPv4 address gives a network: a name here would turn probes into look-ups.
+    bool isIPv4 = false;
+    const QHostAddress address(*own);
+    const quint32 ip = address.toIPv4Address(&isIPv4);
+    if (!isIPv4)
+        co_return found;
+    const quint32 network = ip & 0xFFFFFF00u;
+
+    for (int first = 1; first <= 254; first += kBatchSize) {
+        const int last = std::min(first + kBatchSize - 1, 254);
+        std::vector<QString> hosts;
+        std::vector<QCoro::Task<bool>> probes;
+        for (int host = first; host <= last; ++host) {
+            hosts.push_back(QHostAddress(network | quint32(host)).toString());
+            probes.push_back(probe(hosts.back(), quint16(port)));
+        }
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            if (co_await std::move(probes[i]))
+                found.append(hosts[i]);
+        }
+    }
+    found.sort();
+    co_return found;
+}
+
+QCoro::Task<QStringList> scanForPrinters()
+{
+    return scanLanPort(kPrinterPort);
+}
+
+}  // namespace qv

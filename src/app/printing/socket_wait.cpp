@@ -1,0 +1,222 @@
+#include "printing/socket_wait.h"
+
+#include <QSocketNotifier>
+
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace qv::printing {
+
+SocketWait::SocketWait(QAbstractSocket *socket, SocketEvent event, std::chrono::milliseconds limit)
+    : m_socket(socket)
+    , m_event(event)
+    , m_limit(limit)
+{
+}
+
+SocketWait::~SocketWait()
+{
+    for (const auto &connection : m_connections)
+        QObject::disconnect(connection);
+}
+
+bool SocketWait::await_ready()
+{
+    const auto state = m_socket->state();
+    switch (m_event) {
+    case SocketEvent::Connected:
+        if (state == QAbstractSocket::ConnectedState) {
+            m_outcome = SocketOutcome::Happened;
+            return true;
+        }
+        if (state == QAbstractSocket::UnconnectedState) {
+            m_outcome = SocketOutcome::Failed;
+            return true;
+        }
+        return false;
+    case SocketEvent::BytesWritten:
+        if (state != QAbstractSocket::ConnectedState) {
+            m_outcome = SocketOutcome::Closed;
+            return true;
+        }
+        return false;
+    case SocketEvent::Disconnected:
+        if (state == QAbstractSocket::UnconnectedState) {
+            m_outcome = SocketOutcome::Happened;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void SocketWait::await_suspend(std::coroutine_handle<> awaiting)
+{
+    m_awaiting = awaiting;
+    switch (m_event) {
+    case SocketEvent::Connected:
+        m_connections.push_back(QObject::connect(m_socket, &QAbstractSocket::connected, [this] {
+            finish(SocketOutcome::Happened);
+        }));
+        break;
+    case SocketEvent::BytesWritten:
+        m_connections.push_back(QObject::connect(m_socket, &QIODevice::bytesWritten, [this] {
+            finish(SocketOutcome::Happened);
+        }));
+        break;
+    case SocketEvent::Disconnected:
+        break;
+    }
+    const auto closed = m_event == SocketEvent::Disconnected ? SocketOutcome::Happened : SocketOutcome::Closed;
+    m_connections.push_back(QObject::connect(m_socket, &QAbstractSocket::disconnected, [this, closed] {
+        finish(closed);
+    }));
+    m_connections.push_back(QObject::connect(m_socket, &QAbstractSocket::errorOccurred, [this] {
+        finish(SocketOutcome::Failed);
+    }));
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { finish(SocketOutcome::TimedOut); });
+    m_timer->start(m_limit);
+}
+
+void SocketWait::finish(SocketOutcome outcome)
+{
+    if (!m_awaiting)
+        return;
+    m_outcome = outcome;
+    for (const auto &connection : m_connections)
+        QObject::disconnect(connection);
+    m_connections.clear();
+    m_timer->stop();
+    // Resumed from the event loop, never from inside the socket's own signal: the coroutine may
+    // destroy the socket as soon as it runs.
+    QTimer::singleShot(0, [awaiting = std::exchange(m_awaiting, {})] { awaiting.resume(); });
+}
+
+namespace {
+
+#ifndef Q_OS_WIN
+
+// Reads and drops what is pending; gives how the connection ended once it has. A peer that
+// keeps talking is read again at the next notification.
+std::optional<PeerEnding> readToEnd(int fd)
+{
+    char buffer[4096];
+    for (int reads = 0; reads < 64;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            ++reads;
+            continue;
+        }
+        if (n == 0)
+            return PeerEnding::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return std::nullopt;
+        return PeerEnding::Reset;
+    }
+    return std::nullopt;
+}
+
+// Awaitable: resumes when the peer ended the connection on the descriptor, or after `limit`.
+class PeerEndWait {
+public:
+    PeerEndWait(int fd, std::chrono::milliseconds limit)
+        : m_fd(fd)
+        , m_limit(limit)
+    {
+    }
+
+    bool await_ready()
+    {
+        m_ending = readToEnd(m_fd);
+        return m_ending.has_value();
+    }
+
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        m_awaiting = awaiting;
+        m_notifier = std::make_unique<QSocketNotifier>(qintptr(m_fd), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            if (const auto ending = readToEnd(m_fd))
+                finish(*ending);
+        });
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { finish(PeerEnding::TimedOut); });
+        m_timer->start(m_limit);
+    }
+
+    PeerEnding await_resume() const { return m_ending.value_or(PeerEnding::TimedOut); }
+
+private:
+    void finish(PeerEnding ending)
+    {
+        if (!m_awaiting)
+            return;
+        m_ending = ending;
+        m_notifier->setEnabled(false);
+        m_timer->stop();
+        QTimer::singleShot(0, [awaiting = std::exchange(m_awaiting, {})] { awaiting.resume(); });
+    }
+
+    int m_fd;
+    std::chrono::milliseconds m_limit;
+    std::optional<PeerEnding> m_ending;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QTimer> m_timer;
+    std::coroutine_handle<> m_awaiting;
+};
+
+struct DescriptorGuard {
+    int fd;
+    ~DescriptorGuard() { ::close(fd); }
+};
+
+#endif
+
+}  // namespace
+
+QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit)
+{
+#ifdef Q_OS_WIN
+    // Qt reads a reset as an ordinary close here, so the end can only be waited for.
+    ::shutdown(SOCKET(socket->socketDescriptor()), SD_SEND);
+    const auto closed = co_await waitFor(socket, SocketEvent::Disconnected, limit);
+    socket->readAll();
+    socket->abort();
+    co_return closed == SocketOutcome::TimedOut ? PeerEnding::TimedOut : PeerEnding::Closed;
+#else
+    // Qt reads a reset as an ordinary close, so the end is read on a descriptor of our own;
+    // while it is open, Qt letting go of its own does not end the connection.
+    const int fd = socket->socketDescriptor() == -1 ? -1 : ::dup(int(socket->socketDescriptor()));
+    socket->readAll();
+    socket->abort();
+    if (fd < 0)
+        co_return PeerEnding::TimedOut;
+    DescriptorGuard guard{fd};
+    ::shutdown(fd, SHUT_WR);
+    const auto ending = co_await PeerEndWait(fd, limit);
+    if (ending == PeerEnding::TimedOut)
+        readToEnd(fd);  // nothing unread when the descriptor closes
+    co_return ending;
+#endif
+}
+
+SocketWait connectWithin(QAbstractSocket *socket, const QString &host, quint16 port, std::chrono::milliseconds limit)
+{
+    socket->connectToHost(host, port);
+    return SocketWait(socket, SocketEvent::Connected, limit);
+}
+
+}  // namespace qv::printing
