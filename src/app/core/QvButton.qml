@@ -1,0 +1,73 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The theme's buttons. kind: "filled" (amber; 52 high, meant to fill its column), "outlined"
+// or "text". `compact` gives the filled button its 64 x 44 minimum instead. While `busy` the
+// label gives way to a small ring (the caller disables the button too).
+Button {
+    id: root
+    property string kind: "filled"
+    property bool compact: false
+    property bool busy: false
+    property string iconName: ""
+    property bool destructive: false
+
+    readonly property bool filled: root.kind === "filled"
+    readonly property color tone: Theme.buttonText(root.kind, root.enabled, root.destructive)
+
+    font: root.filled ? Theme.filledButtonText.font : Theme.textButtonText.font
+    implicitHeight: root.filled ? (root.compact ? Theme.compactButtonMinHeight : Theme.filledButtonHeight) : Theme.buttonHeight
+    implicitWidth: Math.max(root.compact ? Theme.compactButtonMinWidth : 0, implicitContentWidth + leftPadding + rightPadding)
+    leftPadding: root.kind === "text" ? 12 : 20
+    rightPadding: root.kind === "text" ? 12 : 20
+    hoverEnabled: true
+
+    background: Rectangle {
+        radius: root.filled ? Theme.filledButtonRadius : Theme.outlinedButtonRadius
+        color: Theme.buttonFill(root.kind, root.enabled)
+        border.width: root.kind === "outlined" ? 1 : 0
+        border.color: Theme.buttonBorder(root.kind, root.enabled)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.tint(root.tone, root.down ? 0.12 : (root.hovered || root.visualFocus) ? 0.08 : 0)
+        }
+    }
+
+    contentItem: Item {
+        implicitWidth: root.busy ? 22 : label.implicitWidth
+        implicitHeight: Math.max(22, label.implicitHeight)
+
+        Row {
+            id: label
+            anchors.centerIn: parent
+            spacing: 8
+            visible: !root.busy
+
+            QvIcon {
+                name: root.iconName
+                size: 18
+                color: root.tone
+                visible: root.iconName !== ""
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: root.text
+                font: root.font
+                color: root.tone
+                elide: Text.ElideRight
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        QvProgressRing {
+            anchors.centerIn: parent
+            visible: root.busy
+            size: 22
+            strokeWidth: 2.5
+            color: root.filled ? Theme.ink : Theme.brandNavy
+        }
+    }
+}

@@ -1,0 +1,50 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// Choice, filter and action chips: white with a line border, navy with white text when
+// selected (an action chip never is). No check mark. The caller keeps `selected`.
+AbstractButton {
+    id: root
+    property string kind: "choice"
+    property bool selected: false
+    property string iconName: ""
+    readonly property bool shownSelected: root.kind !== "action" && root.selected
+
+    implicitHeight: 34
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    leftPadding: root.iconName !== "" ? 10 : 14
+    rightPadding: 14
+    hoverEnabled: true
+    font: Theme.chipLabel.font
+
+    background: Rectangle {
+        radius: Theme.chipRadius
+        color: Theme.chipFill(root.shownSelected)
+        border.width: 1
+        border.color: root.shownSelected ? Theme.brandNavy : Theme.line
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.tint(Theme.chipText(root.shownSelected), root.down ? 0.12 : root.hovered ? 0.06 : 0)
+        }
+    }
+    contentItem: Row {
+        spacing: 6
+        QvIcon {
+            visible: root.iconName !== ""
+            name: root.iconName
+            size: 18
+            color: root.shownSelected ? Theme.white : Theme.brandNavy
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: root.text
+            font: root.font
+            color: Theme.chipText(root.shownSelected)
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

@@ -1,0 +1,43 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvel
+
+// The date picker dialog of QvDialogs::pickDate.
+Column {
+    id: root
+    required property QvDialogRequest request
+    required property QvDatePickerModel model
+
+    spacing: 12
+
+    QvEyebrow {
+        text: root.model.title
+        topPadding: 0
+        bottomPadding: 0
+    }
+    Text {
+        text: root.model.headline
+        font: Theme.headlineMedium.font
+        color: Theme.headlineMedium.color
+        leftPadding: 4
+    }
+    QvDivider { width: root.width }
+    QvMonthView {
+        width: root.width
+        model: root.model
+    }
+    Row {
+        anchors.right: parent.right
+        spacing: 8
+        QvButton {
+            kind: "text"
+            text: root.model.cancelLabel
+            onClicked: root.request.dismiss()
+        }
+        QvButton {
+            kind: "text"
+            text: root.model.confirmLabel
+            onClicked: root.model.accept(root.request)
+        }
+    }
+}

@@ -1,0 +1,51 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The extended floating button: icon and label on amber, with a soft shadow.
+AbstractButton {
+    id: root
+    property string iconName: "add"
+
+    implicitHeight: 56
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    leftPadding: 16
+    rightPadding: 20
+    hoverEnabled: true
+    font: Theme.text(15, 700).font
+
+    background: Item {
+        QvShadow {
+            radius: 16
+            blur: 10
+            offsetY: 3
+            color: Theme.tint(Theme.brandNavy, 0.25)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: root.enabled ? Theme.amber : Theme.disabledFill
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: Theme.tint(Theme.ink, root.down ? 0.12 : root.hovered ? 0.06 : 0)
+            }
+        }
+    }
+    contentItem: Row {
+        spacing: 10
+        QvIcon {
+            name: root.iconName
+            size: 22
+            color: root.enabled ? Theme.ink : Theme.disabledText
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: root.text
+            font: root.font
+            color: root.enabled ? Theme.ink : Theme.disabledText
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

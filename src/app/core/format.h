@@ -1,0 +1,22 @@
+#pragma once
+// Italian formatting of times, days and amounts, shared by every screen.
+
+#include <QDateTime>
+#include <QString>
+
+namespace qv {
+
+// "HH:mm" of the date-time as given (no time-zone conversion).
+QString timeLabel(const QDateTime &dt);
+// "Lunedì 3 marzo": weekday, day and month in Italian, first letter upper case.
+QString dayLabel(const QDateTime &dt);
+// "3 mar": day and short Italian month.
+QString dayShortLabel(const QDateTime &dt);
+// "yyyy-MM-dd" of the date-time as given.
+QString isoDay(const QDateTime &dt);
+// Integer cents as Italian currency text: "1.234,50 €" (no-break space before the sign).
+QString euro(qint64 cents);
+// Same calendar day, each date-time read in its own time zone.
+bool sameDay(const QDateTime &a, const QDateTime &b);
+
+}  // namespace qv

@@ -1,0 +1,139 @@
+#pragma once
+// Modal bottom sheets and dialogs that hand a result back to an awaiting C++ caller.
+//
+//   const QVariant picked = co_await dialogs.openSheet(QUrl("qrc:/Quorvel/features/x/XSheet.qml"), {{"site", id}});
+//
+// The QML host at the window's root (QvDialogHost) shows every open request, bottom first,
+// with the component created with `props` plus `request`; the component calls
+// `request.finish(value)` to close. Dismissing (scrim, Esc) finishes with null.
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QTime>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+#include "state/container.h"
+
+namespace qv {
+
+namespace detail {
+struct DialogOutcome;
+}
+
+class QvDialogs;
+
+class QvDialogRequest : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("opened through QvDialogs")
+    Q_PROPERTY(QUrl component READ component CONSTANT)
+    Q_PROPERTY(QVariantMap props READ props CONSTANT)
+    Q_PROPERTY(Kind kind READ kind CONSTANT)
+    Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
+public:
+    enum Kind { Sheet, Dialog };
+    Q_ENUM(Kind)
+
+    QvDialogRequest(Kind kind, QUrl component, QVariantMap props, bool dismissible,
+                    std::shared_ptr<detail::DialogOutcome> outcome, QvDialogs *owner);
+    ~QvDialogRequest() override;
+
+    QUrl component() const { return m_component; }
+    QVariantMap props() const { return m_props; }
+    Kind kind() const { return m_kind; }
+    bool dismissible() const { return m_dismissible; }
+    bool isFinished() const;
+
+    // Closes with `result`; later calls are ignored.
+    Q_INVOKABLE void finish(const QVariant &result);
+    // Closes with null, when the request may be dismissed.
+    Q_INVOKABLE void dismiss();
+
+private:
+    friend class QvDialogs;
+    Kind m_kind;
+    QUrl m_component;
+    QVariantMap m_props;
+    bool m_dismissible;
+    std::shared_ptr<detail::DialogOutcome> m_outcome;
+    QvDialogs *m_owner;
+};
+
+struct DateRange {
+    QDate start;
+    QDate end;
+    bool operator==(const DateRange &o) const { return start == o.start && end == o.end; }
+};
+
+class QvDialogs : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("one per app, from the container")
+    Q_PROPERTY(QList<QObject *> requests READ requestObjects NOTIFY requestsChanged)
+    Q_PROPERTY(int count READ count NOTIFY requestsChanged)
+public:
+    explicit QvDialogs(QObject *parent = nullptr);
+    ~QvDialogs() override;
+
+    // The result the component finished with; null when dismissed or when the app closed it.
+    QCoro::Task<QVariant> open(QvDialogRequest::Kind kind, const QUrl &component, const QVariantMap &props = {},
+                               bool dismissible = true);
+    QCoro::Task<QVariant> openSheet(const QUrl &component, const QVariantMap &props = {}, bool dismissible = true)
+    {
+        return open(QvDialogRequest::Sheet, component, props, dismissible);
+    }
+    QCoro::Task<QVariant> openDialog(const QUrl &component, const QVariantMap &props = {}, bool dismissible = true)
+    {
+        return open(QvDialogRequest::Dialog, component, props, dismissible);
+    }
+
+    // A message with one button; completes when it is closed.
+    QCoro::Task<void> alert(QString title, QString text, QString button);
+    // Two buttons: true for `confirmLabel`, false for `cancelLabel` or a dismissal.
+    QCoro::Task<bool> confirm(QString title, QString text, QString confirmLabel, QString cancelLabel,
+                              bool destructive = false);
+    // The pickers; nullopt when cancelled. An initial value outside the range is clamped.
+    QCoro::Task<std::optional<QDate>> pickDate(QDate first, QDate last, QDate initial, QDate today = {});
+    QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, QDate last, DateRange initial = {},
+                                                        QDate today = {});
+    QCoro::Task<std::optional<QTime>> pickTime(QTime initial, int minuteStep = 1);
+
+    QList<QvDialogRequest *> requests() const { return m_requests; }
+    int count() const { return int(m_requests.size()); }
+    QvDialogRequest *top() const { return m_requests.isEmpty() ? nullptr : m_requests.constLast(); }
+    // Closes every open request with null (sign-out, a change of site).
+    Q_INVOKABLE void closeAll();
+
+Q_SIGNALS:
+    void requestsChanged();
+
+private:
+    friend class QvDialogRequest;
+    QList<QObject *> requestObjects() const;
+    // A kit dialog whose C++ model (handed to QML as "model") lives as long as the request.
+    QCoro::Task<QVariant> openOwning(const QUrl &component, QObject *model);
+    void remove(QvDialogRequest *request);
+
+    QList<QvDialogRequest *> m_requests;
+};
+
+inline const state::Provider<std::shared_ptr<QvDialogs>> dialogsProvider{
+    "dialogsProvider", [](state::Ref) { return std::make_shared<QvDialogs>(); }};
+
+// The component URLs of the kit's own dialogs.
+QUrl alertDialogUrl();
+QUrl datePickerUrl();
+QUrl dateRangePickerUrl();
+QUrl timePickerUrl();
+
+}  // namespace qv
