@@ -217,6 +217,8 @@ StackView {
 
         auto time = dialogs.pickTime(QTime(19, 30), 15);
         QTRY_VERIFY(findByText(root, QStringLiteral("19:30")));
+        QTRY_VERIFY(findByText(root, QStringLiteral("19")));  // the hours wheel
+        QTRY_VERIFY(findByText(root, QStringLiteral("45")));  // the minutes wheel
         click(buttonOf(findByText(root, QStringLiteral("Annulla"))));
         QCOMPARE(QCoro::waitFor(std::move(time)), std::nullopt);
 

@@ -38,7 +38,6 @@ TextField {
             font.family: Theme.inputLabel.font.family
             font.pixelSize: root.raised ? 12 : Theme.inputLabel.font.pixelSize
             y: root.raised ? 8 : (parent.height - height) / 2
-            Behavior on y { NumberAnimation { duration: 120 } }
         }
     }
 }

@@ -27,6 +27,8 @@ Column {
     component Wheel: Tumbler {
         id: wheel
         visibleItemCount: 5
+        // The wrapping (path) view of 6.4 does not show this delegate; a plain list does.
+        wrap: false
         implicitWidth: 72
         implicitHeight: 200
 

@@ -105,6 +105,7 @@ Rectangle {
                     inputMethodHints: Qt.ImhDigitsOnly
                     onTextEdited: page.pageState.codeEdited(codeField.text)
                     onVisibleChanged: if (codeField.visible) codeField.forceActiveFocus()
+                    Component.onCompleted: if (codeField.visible) codeField.forceActiveFocus()
                 }
                 Text {
                     objectName: "errorLine"

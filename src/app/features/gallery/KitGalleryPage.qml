@@ -9,6 +9,8 @@ Rectangle {
     id: root
     property bool animated: false
     readonly property int columns: Qv.columnsFor(content.width, 300)
+    // The height that shows the whole page without scrolling.
+    readonly property real fullHeight: scroller.contentHeight
 
     color: Theme.cream
 
@@ -54,12 +56,13 @@ Rectangle {
 
                     QvEyebrow { text: "Testi" }
                     Column {
+                        width: content.inner
                         spacing: 6
                         Text { text: "Titolo grande"; font: Theme.headlineMedium.font; color: Theme.headlineMedium.color }
                         Text { text: "Titolo di sezione"; font: Theme.titleLarge.font; color: Theme.titleLarge.color }
                         Text { text: "Titolo medio"; font: Theme.titleMedium.font; color: Theme.titleMedium.color }
-                        Text { text: "Testo normale in Figtree: ordini, tavoli e prenotazioni."; font: Theme.bodyLarge.font; color: Theme.ink }
-                        Text { text: "Testo secondario più piccolo."; font: Theme.bodyMedium.font; color: Theme.muted }
+                        Text { width: parent.width; wrapMode: Text.Wrap; text: "Testo normale in Figtree: ordini, tavoli e prenotazioni."; font: Theme.bodyLarge.font; color: Theme.ink }
+                        Text { width: parent.width; wrapMode: Text.Wrap; text: "Testo secondario più piccolo."; font: Theme.bodyMedium.font; color: Theme.muted }
                     }
 
                     QvEyebrow { text: "Pulsanti" }

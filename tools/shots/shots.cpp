@@ -1,0 +1,310 @@
+// Renders screens with fixture data to PNG files, at a desktop and at a phone-like size:
+// the three login steps (and their busy, error and development variants), the update page,
+// the kit gallery and the kit's dialogs, sheet and snack bar.
+//
+//   shots [--out DIR] [--only SUBSTRING] [--assets DIR]
+//
+// Runs on any Qt platform; under Xvfb as the project's pictures are taken:
+//   xvfb-run -a -s "-screen 0 1920x1200x24" build/tools/shots/shots --out shots/
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/qv_dialogs.h"
+#include "core/qv_snackbar.h"
+#include "core/theme.h"
+#include "fake_cloud.h"
+#include "features/auth/login_page.h"
+#include "features/update/update_page.h"
+#include "state/app_update.h"
+#include "state/session.h"
+#include "test_engine.h"
+
+Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
+
+using namespace qv;
+
+namespace {
+
+struct Frame {
+    QString tag;
+    QSize size;
+};
+const QList<Frame> kFrames{{QStringLiteral("desktop"), {1280, 720}}, {QStringLiteral("phone"), {390, 844}}};
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A container as the app wires it, on in-memory channels and a cloud on loopback.
+struct Fixture {
+    test::FakeCloud cloud;
+    std::shared_ptr<test::FakeChannels> channels = std::make_shared<test::FakeChannels>();
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 3), QTime(9, 30), Qt::UTC));
+    state::Container c;
+
+    Fixture()
+    {
+        channels->serveAll();
+        AppSettings settings = AppSettings::defaults();
+        settings.apiProd = cloud.origin();
+        settings.apiDev = cloud.origin();
+        auto ch = channels;
+        auto cl = clock;
+        c.overrideWith(channelsProvider, [ch](state::Ref) { return std::shared_ptr<engine::Channels>(ch); });
+        c.overrideWith(clockProvider, [cl](state::Ref) -> std::shared_ptr<const Clock> { return cl; });
+        c.overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
+        c.retryPolicy().enabled = false;
+        cloud.on("POST", "/api/auth/otp/request", test::CloudReply::status(204));
+        cloud.on("POST", "/api/auth/login", test::CloudReply::json(Json{{"otpRequired", true}}));
+    }
+};
+
+class Shooter {
+public:
+    Shooter(QDir out, QString only) : m_out(std::move(out)), m_only(std::move(only))
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+    }
+
+    QQmlEngine &engine() { return m_engine; }
+    int failures() const { return m_failures; }
+    QStringList written() const { return m_written; }
+
+    // Prepares the page's state for one frame; may be empty.
+    using Setup = std::function<QVariantMap(Fixture &)>;
+    // After the page is shown (open a dialog, show a message).
+    using Then = std::function<void(Fixture &)>;
+
+    void shoot(const QString &name, const QUrl &page, const Setup &setup, const Then &then = {},
+               bool fullHeight = false)
+    {
+        for (const Frame &frame : kFrames) {
+            const QString file = name + QLatin1Char('-') + frame.tag + QStringLiteral(".png");
+            if (!m_only.isEmpty() && !file.contains(m_only))
+                continue;
+            Fixture fixture;
+            if (!render(file, frame.size, page, setup ? setup(fixture) : QVariantMap{}, fixture, then, fullHeight))
+                ++m_failures;
+        }
+    }
+
+private:
+    QQuickItem *create(const QUrl &url, const QVariantMap &props, QQuickItem *parent)
+    {
+        QQmlComponent component(&m_engine, url, QQmlComponent::PreferSynchronous);
+        QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(props);
+        auto *item = qobject_cast<QQuickItem *>(object);
+        if (!item) {
+            qWarning().noquote() << url.toString() << component.errorString();
+            delete object;
+            return nullptr;
+        }
+        item->setParentItem(parent);
+        return item;
+    }
+
+    bool render(const QString &file, QSize size, const QUrl &url, const QVariantMap &props, Fixture &fixture,
+                const Then &then, bool fullHeight)
+    {
+        QQuickWindow window;
+        window.setColor(Theme::cream());
+        window.resize(size);
+        std::unique_ptr<QQuickItem> page(create(url, props, window.contentItem()));
+        if (!page)
+            return false;
+        auto dialogs = fixture.c.read(dialogsProvider);
+        auto snackbar = fixture.c.read(snackbarProvider);
+        std::unique_ptr<QQuickItem> dialogHost(create(QUrl(QStringLiteral("qrc:/Quorvel/core/QvDialogHost.qml")),
+                                                      {{QStringLiteral("dialogs"), QVariant::fromValue(dialogs.get())}},
+                                                      window.contentItem()));
+        std::unique_ptr<QQuickItem> snackHost(create(QUrl(QStringLiteral("qrc:/Quorvel/core/QvSnackbarHost.qml")),
+                                                     {{QStringLiteral("snackbar"), QVariant::fromValue(snackbar.get())}},
+                                                     window.contentItem()));
+        const auto fit = [&](QSize s) {
+            for (QQuickItem *item : {page.get(), dialogHost.get(), snackHost.get()}) {
+                if (item)
+                    item->setSize(s);
+            }
+        };
+        fit(size);
+        window.show();
+        settle(150);
+        if (fullHeight) {
+            const int h = qBound(size.height(), int(page->property("fullHeight").toReal()), 6000);
+            window.resize(size.width(), h);
+            fit(QSize(size.width(), h));
+            settle(150);
+        }
+        if (then) {
+            then(fixture);
+            settle(500);  // the overlays' entrance
+        }
+        const QImage image = window.grabWindow();
+        page.reset();
+        if (image.isNull() || !image.save(m_out.filePath(file))) {
+            qWarning().noquote() << "could not write" << m_out.filePath(file);
+            return false;
+        }
+        m_written.append(m_out.filePath(file));
+        return true;
+    }
+
+    QQmlEngine m_engine;
+    QDir m_out;
+    QString m_only;
+    int m_failures = 0;
+    QStringList m_written;
+};
+
+QUrl module(const char *path)
+{
+    return QUrl(QStringLiteral("qrc:/Quorvel/") + QLatin1String(path));
+}
+
+// A login state in `step`, driven there the way a user gets there.
+QVariantMap loginAt(Fixture &f, const std::function<void(LoginPageState &)> &drive)
+{
+    auto *state = new LoginPageState(f.c);
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+    drive(*state);
+    settle(100);
+    return {{QStringLiteral("pageState"), QVariant::fromValue(state)}, {QStringLiteral("animated"), false}};
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir"),
+                      QStringLiteral("shots")});
+    parser.addOption({QStringLiteral("only"), QStringLiteral("Only files whose name contains this."),
+                      QStringLiteral("text")});
+    parser.addOption({QStringLiteral("assets"), QStringLiteral("The assets folder (fonts)."), QStringLiteral("dir"),
+                      QStringLiteral(QUORVEL_SOURCE_ASSETS)});
+    parser.process(app);
+
+    loadAppFonts(QDir(parser.value(QStringLiteral("assets"))).filePath(QStringLiteral("fonts")));
+    QDir out(parser.value(QStringLiteral("out")));
+    if (!out.mkpath(QStringLiteral("."))) {
+        qWarning().noquote() << "cannot create" << out.path();
+        return 1;
+    }
+    Shooter shooter(out, parser.value(QStringLiteral("only")));
+    const QUrl login = module("features/auth/LoginPage.qml");
+
+    shooter.shoot(QStringLiteral("login-email"), login, [](Fixture &f) {
+        return loginAt(f, [](LoginPageState &) {});
+    });
+    shooter.shoot(QStringLiteral("login-email-error"), login, [](Fixture &f) {
+        return loginAt(f, [](LoginPageState &s) {
+            s.setEmailText(QStringLiteral("mario.rossi"));
+            s.mainAction();
+        });
+    });
+    shooter.shoot(QStringLiteral("login-email-busy"), login, [](Fixture &f) {
+        f.cloud.clearRoutes();
+        f.cloud.on("POST", "/api/auth/otp/request", test::CloudReply::held(test::CloudReply::status(204)));
+        return loginAt(f, [](LoginPageState &s) {
+            s.setEmailText(QStringLiteral("mario.rossi@esempio.it"));
+            s.mainAction();
+        });
+    });
+    shooter.shoot(QStringLiteral("login-code"), login, [](Fixture &f) {
+        return loginAt(f, [](LoginPageState &s) {
+            s.setEmailText(QStringLiteral("Mario.Rossi@Esempio.it"));
+            s.mainAction();
+            settle(200);
+            s.setCodeText(QStringLiteral("4821"));
+        });
+    });
+    shooter.shoot(QStringLiteral("login-code-new-device"), login, [](Fixture &f) {
+        return loginAt(f, [](LoginPageState &s) {
+            s.setEmailText(QStringLiteral("mario.rossi@esempio.it"));
+            s.setPasswordText(QStringLiteral("segreta"));
+            s.go(LoginPageState::Password);
+            s.mainAction();
+            settle(200);
+        });
+    });
+    shooter.shoot(QStringLiteral("login-password-dev"), login, [](Fixture &f) {
+        f.c.notifier(envProvider).restore();
+        return loginAt(f, [](LoginPageState &s) {
+            s.setEmailText(QStringLiteral("mario.rossi@esempio.it"));
+            s.setPasswordText(QStringLiteral("segreta"));
+            s.go(LoginPageState::Password);
+        });
+    });
+    shooter.shoot(QStringLiteral("login-env-switched"), login,
+                  [](Fixture &f) { return loginAt(f, [](LoginPageState &) {}); },
+                  [](Fixture &f) {
+                      // What ten taps on the footer show.
+                      fireAndForget(f.c.read(dialogsProvider)
+                                        ->alert(QStringLiteral("Ambiente cambiato"),
+                                                QStringLiteral("Ora l'app usa l'ambiente di ")
+                                                    + AppConfig::labelFor(AppEnv::dev, f.c.read(settingsProvider))
+                                                    + QLatin1Char('.'),
+                                                QStringLiteral("Ok")),
+                                    QStringLiteral("shots"));
+                  });
+
+    shooter.shoot(QStringLiteral("update"), module("features/update/UpdatePage.qml"), [](Fixture &f) {
+        auto *state = new UpdatePageState(f.c);
+        QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+        return QVariantMap{{QStringLiteral("pageState"), QVariant::fromValue(state)}};
+    });
+
+    const QUrl gallery = module("features/gallery/KitGalleryPage.qml");
+    shooter.shoot(QStringLiteral("gallery"), gallery, {});
+    shooter.shoot(QStringLiteral("gallery-full"), gallery, {}, {}, true);
+    const QDate today(2025, 3, 3);
+    const std::pair<const char *, std::function<void(Fixture &)>> overlays[] = {
+        {"dialog-date", [today](Fixture &f) {
+             fireAndForget(f.c.read(dialogsProvider)->pickDate(today.addDays(-10), today.addDays(60), today.addDays(4), today),
+                           QStringLiteral("shots"));
+         }},
+        {"dialog-range", [today](Fixture &f) {
+             fireAndForget(f.c.read(dialogsProvider)->pickDateRange(today, today.addDays(90), {today.addDays(2), today.addDays(9)}, today),
+                           QStringLiteral("shots"));
+         }},
+        {"dialog-time", [](Fixture &f) {
+             fireAndForget(f.c.read(dialogsProvider)->pickTime(QTime(19, 30), 15), QStringLiteral("shots"));
+         }},
+        {"dialog-confirm", [](Fixture &f) {
+             fireAndForget(f.c.read(dialogsProvider)->confirm(QStringLiteral("Eliminare l'ordine?"),
+                                                               QStringLiteral("L'ordine 118 sparisce anche dalla cucina."),
+                                                               QStringLiteral("Elimina"), QStringLiteral("Annulla"), true),
+                           QStringLiteral("shots"));
+         }},
+        {"sheet", [](Fixture &f) {
+             fireAndForget(f.c.read(dialogsProvider)->openSheet(QUrl::fromLocalFile(QStringLiteral(QUORVEL_SHOTS_DIR "/SampleSheet.qml"))),
+                           QStringLiteral("shots"));
+         }},
+        {"snackbar", [](Fixture &f) { f.c.read(snackbarProvider)->show(QStringLiteral("Ordine 118 salvato")); }},
+    };
+    for (const auto &[name, then] : overlays)
+        shooter.shoot(QStringLiteral("gallery-") + QLatin1String(name), gallery, {}, then);
+
+    for (const QString &file : shooter.written())
+        qInfo().noquote() << file;
+    return shooter.failures() == 0 ? 0 : 1;
+}
