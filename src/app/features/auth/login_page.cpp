@@ -133,6 +133,9 @@ bool LoginPageState::emailLooksValid()
     return false;
 }
 
+// Callers hand `action` over as a named std::function: GCC 12 destroys a lambda that is
+// converted right into a coroutine's std::function parameter twice (owning captures then
+// free their strings twice).
 QCoro::Task<void> LoginPageState::run(Action action)
 {
     QPointer<LoginPageState> alive(this);
@@ -164,7 +167,8 @@ QCoro::Task<void> LoginPageState::sendCode()
 {
     if (!emailLooksValid())
         co_return;
-    co_await run([this] { return sendCodeSteps(); });
+    Action action = [this] { return sendCodeSteps(); };
+    co_await run(std::move(action));
 }
 
 QCoro::Task<void> LoginPageState::sendCodeSteps()
@@ -189,8 +193,6 @@ void LoginPageState::showCodeStep(const QString &info)
 
 QCoro::Task<void> LoginPageState::verify()
 {
-    // A named function, moved in: GCC 12 destroys a lambda converted to a coroutine's
-    // std::function parameter twice, and these captures own strings.
     Action action = [this, address = email(), code = m_code.trimmed()] { return verifySteps(address, code); };
     co_await run(std::move(action));
 }
@@ -206,7 +208,8 @@ QCoro::Task<void> LoginPageState::loginWithPassword()
 {
     if (!emailLooksValid())
         co_return;
-    co_await run([this] { return passwordSteps(); });
+    Action action = [this] { return passwordSteps(); };
+    co_await run(std::move(action));
 }
 
 QCoro::Task<void> LoginPageState::passwordSteps()
