@@ -434,9 +434,10 @@ QCoro::Task<Json> LocalStore::blob(QString site, QString key)
 
 QCoro::Task<void> LocalStore::putBlob(QString site, QString key, Json value)
 {
-    return batch(std::move(site), [key = std::move(key), value = std::move(value)](Batch &b) mutable {
+    std::function<void(Batch &)> build = [key = std::move(key), value = std::move(value)](Batch &b) mutable {
         b.putBlob(std::move(key), std::move(value));
-    });
+    };
+    return batch(std::move(site), std::move(build));
 }
 
 // --- rows --------------------------------------------------------------------------------
@@ -474,23 +475,26 @@ QCoro::Task<Json> LocalStore::row(QString site, QString domain, QString id)
 
 QCoro::Task<void> LocalStore::putRow(QString site, QString domain, Json row)
 {
-    return batch(std::move(site), [domain = std::move(domain), row = std::move(row)](Batch &b) mutable {
+    std::function<void(Batch &)> build = [domain = std::move(domain), row = std::move(row)](Batch &b) mutable {
         b.putRow(std::move(domain), std::move(row));
-    });
+    };
+    return batch(std::move(site), std::move(build));
 }
 
 QCoro::Task<void> LocalStore::mutateRow(QString site, QString domain, QString id, std::function<Json(Json)> change)
 {
-    return batch(std::move(site), [domain = std::move(domain), id = std::move(id), change = std::move(change)](Batch &b) {
+    std::function<void(Batch &)> build = [domain = std::move(domain), id = std::move(id), change = std::move(change)](Batch &b) {
         b.mutateRow(domain, id, change);
-    });
+    };
+    return batch(std::move(site), std::move(build));
 }
 
 QCoro::Task<void> LocalStore::deleteRow(QString site, QString domain, QString id)
 {
-    return batch(std::move(site), [domain = std::move(domain), id = std::move(id)](Batch &b) {
+    std::function<void(Batch &)> build = [domain = std::move(domain), id = std::move(id)](Batch &b) {
         b.deleteRow(domain, id);
-    });
+    };
+    return batch(std::move(site), std::move(build));
 }
 
 QCoro::Task<void> LocalStore::upsertRows(QString site, QString domain, Json rows)
@@ -589,7 +593,8 @@ QCoro::Task<void> LocalStore::pruneRows(QString site, QString domain, QSet<QStri
 QCoro::Task<void> LocalStore::enqueue(OutboxOp op)
 {
     QString site = op.site();
-    return batch(std::move(site), [op = std::move(op)](Batch &b) mutable { b.enqueue(std::move(op)); });
+    std::function<void(Batch &)> build = [op = std::move(op)](Batch &b) mutable { b.enqueue(std::move(op)); };
+    return batch(std::move(site), std::move(build));
 }
 
 QCoro::Task<QList<OutboxOp>> LocalStore::readOps(QString site, bool pending)
@@ -628,14 +633,16 @@ QCoro::Task<QList<OutboxOp>> LocalStore::issues(QString site) { return readOps(s
 
 QCoro::Task<void> LocalStore::markIssue(QString site, QString opId, QString status, std::optional<QString> reason)
 {
-    return batch(std::move(site), [opId = std::move(opId), status = std::move(status), reason = std::move(reason)](Batch &b) {
+    std::function<void(Batch &)> build = [opId = std::move(opId), status = std::move(status), reason = std::move(reason)](Batch &b) {
         b.markIssue(opId, status, reason);
-    });
+    };
+    return batch(std::move(site), std::move(build));
 }
 
 QCoro::Task<void> LocalStore::deleteOp(QString site, QString opId)
 {
-    return batch(std::move(site), [opId = std::move(opId)](Batch &b) { b.deleteOp(opId); });
+    std::function<void(Batch &)> build = [opId = std::move(opId)](Batch &b) { b.deleteOp(opId); };
+    return batch(std::move(site), std::move(build));
 }
 
 QCoro::Task<OutboxCounts> LocalStore::outboxCounts(QString site)
@@ -719,6 +726,8 @@ void storeRow(sqlite::Database &db, const std::string &site, const QString &doma
 
 }  // namespace
 
+// Callers hand in a named std::function, never a lambda temporary: GCC 12 destroys some
+// temporaries converted into a coroutine's by-value parameters twice.
 QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> build)
 {
     // Queue time in epoch milliseconds (microseconds / 1000, towards zero).
