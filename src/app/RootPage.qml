@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel
 
 // The app's shell: the page of the router's location on the root navigation stack. Pages
 // opened from outside any screen are pushed on top of it (pushPage).
 Item {
     id: root
     property QtObject router: null  // the app's Router
+    required property QvDialogs dialogs
+    required property QvSnackbar snackbar
 
     function pushPage(url, properties) {
         stack.push(url, properties || {})
@@ -22,6 +25,16 @@ Item {
         id: stack
         objectName: "rootStack"
         anchors.fill: parent
+    }
+
+    QvDialogHost {
+        anchors.fill: parent
+        dialogs: root.dialogs
+    }
+
+    QvSnackbarHost {
+        anchors.fill: parent
+        snackbar: root.snackbar
     }
 
     Connections {

@@ -17,6 +17,9 @@
 #include "core/config.h"
 #include "core/push_service.h"
 #include "core/push_wiring.h"
+#include "core/qv_dialogs.h"
+#include "core/qv_snackbar.h"
+#include "core/theme.h"
 #include "router/root_navigator.h"
 #include "router/router.h"
 #include "state/app_update.h"
@@ -102,6 +105,12 @@ bool QuorvelApp::loadRoot()
 {
     QQuickView &view = m_context.view();
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    loadAppFonts(m_context.assetsPath() + QStringLiteral("/fonts"));
+    // The app-wide dialog and snack bar hosts sit on the root page, above every route.
+    view.setInitialProperties({
+        {QStringLiteral("dialogs"), QVariant::fromValue(m_container->read(dialogsProvider).get())},
+        {QStringLiteral("snackbar"), QVariant::fromValue(m_container->read(snackbarProvider).get())},
+    });
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/Quorvel/RootPage.qml")));
     if (view.status() != QQuickView::Ready || !view.rootObject()) {

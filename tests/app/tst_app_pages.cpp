@@ -5,6 +5,8 @@
 
 #include "features/update/update_page.h"
 #include "qml_test.h"
+#include "core/qv_dialogs.h"
+#include "core/qv_snackbar.h"
 #include "router/router.h"
 #include "session_harness.h"
 #include "state/app_update.h"
@@ -31,9 +33,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QVariantMap>("properties");
         QTest::newRow("splash") << "router/SplashPage.qml" << QVariantMap{};
-        QTest::newRow("login placeholder") << "router/LoginPlaceholder.qml" << QVariantMap{};
         QTest::newRow("home placeholder") << "router/HomePlaceholder.qml" << QVariantMap{};
-        QTest::newRow("root without router") << "RootPage.qml" << QVariantMap{};
         QTest::newRow("call page") << "features/voce/VoceCallPage.qml" << QVariantMap{{"siteId", "s1"}, {"callId", "c1"}};
         QTest::newRow("call page with caller")
             << "features/voce/VoceCallPage.qml" << QVariantMap{{"siteId", "s1"}, {"callId", "c1"}, {"caller", "Mario"}};
@@ -85,11 +85,15 @@ private Q_SLOTS:
         h.cloud.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "9.0.0"}}));
         h.c.overrideWith(appVersionProvider, [](state::Ref) { return QStringLiteral("1.0.8"); });
         std::shared_ptr<Router> router = h.c.read(routerProvider);
+        QvDialogs dialogs;  // outlive the page that binds to them
+        QvSnackbar snackbar;
         QmlLoad qml;
-        auto *root = qobject_cast<QQuickItem *>(qml.load("RootPage.qml", {{"router", QVariant::fromValue(router.get())}}));
+        auto *root = qobject_cast<QQuickItem *>(qml.load("RootPage.qml", {{"router", QVariant::fromValue(router.get())},
+                                                                          {"dialogs", QVariant::fromValue(&dialogs)},
+                                                                          {"snackbar", QVariant::fromValue(&snackbar)}}));
         QVERIFY2(root, qPrintable(qml.errorString()));
         QVERIFY(currentPage(root));
-        QTRY_COMPARE(currentPage(root)->objectName(), QStringLiteral("loginPlaceholder"));
+        QTRY_VERIFY(currentPage(root)->findChild<QObject *>("emailField"));
         await(h.c.notifier(updateRequiredProvider).check());
         QTRY_VERIFY(currentPage(root)->findChild<QObject *>("updateButton"));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));

@@ -6,6 +6,8 @@
 
 #include "core/push_service.h"
 #include "core/push_wiring.h"
+#include "core/qv_dialogs.h"
+#include "core/qv_snackbar.h"
 #include "qml_test.h"
 #include "router/root_navigator.h"
 #include "session_harness.h"
@@ -172,8 +174,11 @@ private Q_SLOTS:
         push::onIncomingCall(h.c, navigator, QStringLiteral("s3"), QStringLiteral("c1"));
         QCOMPARE(h.c.read(selectedSiteIdProvider), std::optional<QString>("s3"));
 
+        QvDialogs dialogs;  // outlive the page that binds to them
+        QvSnackbar snackbar;
         QmlLoad qml;
-        auto *root = qobject_cast<QQuickItem *>(qml.load("RootPage.qml"));
+        auto *root = qobject_cast<QQuickItem *>(
+            qml.load("RootPage.qml", {{"dialogs", QVariant::fromValue(&dialogs)}, {"snackbar", QVariant::fromValue(&snackbar)}}));
         QVERIFY2(root, qPrintable(qml.errorString()));
         navigator.attach(root);
         push::onIncomingCall(h.c, navigator, QStringLiteral("s4"), QStringLiteral("c2"));

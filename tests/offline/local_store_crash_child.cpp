@@ -16,7 +16,8 @@ QCoro::Task<void> writeForever(qv::LocalStore *store, int first)
 {
     const std::string pad(300, 'x');
     for (int n = first;; ++n) {
-        co_await store->batch(QStringLiteral("site"), [n, &pad](qv::LocalStore::Batch &b) {
+        // Named, not a temporary inside the co_await: GCC 12 would destroy it twice.
+        std::function<void(qv::LocalStore::Batch &)> build = [n, &pad](qv::LocalStore::Batch &b) {
             for (int i = 0; i < rowsPerBatch; ++i)
                 b.putRow(QStringLiteral("orders"),
                          qv::Json{{"id", "b" + std::to_string(n) + "-" + std::to_string(i)}, {"batch", n}, {"pad", pad}});
@@ -24,7 +25,8 @@ QCoro::Task<void> writeForever(qv::LocalStore *store, int first)
             b.enqueue(qv::OutboxOp(QStringLiteral("op-%1").arg(n), QStringLiteral("site"), QStringLiteral("prova"),
                                    qv::Json{{"batch", n}}, QStringLiteral("2024-01-01T00:00:00.000Z"),
                                    QStringLiteral("pending"), std::nullopt, std::nullopt));
-        });
+        };
+        co_await store->batch(QStringLiteral("site"), std::move(build));
         std::printf("%d\n", n);
         std::fflush(stdout);
     }

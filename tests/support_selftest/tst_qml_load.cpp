@@ -25,7 +25,7 @@ private Q_SLOTS:
     void appPageLoadsWithoutWarnings()
     {
         QmlLoad qml;
-        auto *page = qobject_cast<QQuickItem *>(qml.load("RootPage.qml"));
+        auto *page = qobject_cast<QQuickItem *>(qml.load("router/SplashPage.qml"));
         QVERIFY2(page, qPrintable(qml.errorString()));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
         // Put in the window, filling it, and following a resize.
@@ -38,7 +38,7 @@ private Q_SLOTS:
     void moduleResolvesByImport()
     {
         // Through the module's qmldir and its static plugin, as the app's own pages import it.
-        const QUrl url = writeQml("UsesModule.qml", "import Quorvel\nRootPage { }\n");
+        const QUrl url = writeQml("UsesModule.qml", "import Quorvel\nSplashPage { }\n");
         QmlLoad qml;
         QVERIFY2(qml.load(url), qPrintable(qml.errorString()));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));

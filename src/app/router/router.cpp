@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "core/async.h"
+#include "features/auth/login_page.h"
 #include "features/update/update_page.h"
 
 namespace qv {
@@ -44,7 +45,12 @@ const QList<Router::Route> &Router::routes()
 {
     static const QList<Route> table{
         {QStringLiteral("/splash"), moduleFile("router/SplashPage.qml"), {}},
-        {QStringLiteral("/login"), moduleFile("router/LoginPlaceholder.qml"), {}},
+        {QStringLiteral("/login"), moduleFile("features/auth/LoginPage.qml"),
+         [](state::Container &c) {
+             auto *state = new LoginPageState(c);
+             QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+             return QVariantMap{{QStringLiteral("pageState"), QVariant::fromValue(state)}};
+         }},
         {QStringLiteral("/aggiorna"), moduleFile("features/update/UpdatePage.qml"),
          [](state::Container &c) {
              auto *state = new UpdatePageState(c);
