@@ -1,11 +1,14 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import Quorvel
 
 // Stands for the home gate until it is built.
-Page {
+Rectangle {
     objectName: "homePlaceholder"
-    Label {
+    color: Theme.cream
+    Text {
         anchors.centerIn: parent
         text: "Quorvel"
+        font: Theme.display(28, Theme.brandNavy).font
+        color: Theme.brandNavy
     }
 }

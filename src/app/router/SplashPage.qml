@@ -1,10 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import Quorvel
 
 // While the stored session is read.
-Page {
-    BusyIndicator {
+Rectangle {
+    color: Theme.cream
+    QvProgressRing {
         anchors.centerIn: parent
-        running: true
+        size: 36
+        strokeWidth: 3.5
     }
 }

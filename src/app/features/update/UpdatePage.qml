@@ -1,11 +1,15 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quorvel
 
 // Shown when this version is no longer supported; there is no way back.
-Page {
+Rectangle {
     id: page
     required property QtObject pageState  // UpdatePageState
+    property bool animated: true
+
+    color: Theme.cream
 
     ColumnLayout {
         anchors.verticalCenter: parent.verticalCenter
@@ -15,34 +19,35 @@ Page {
         anchors.rightMargin: 32
         spacing: 0
 
-        Item {
-            // the mascot's place
+        Mascot {
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 96
-            Layout.preferredHeight: 96
+            size: 96
+            animated: page.animated
         }
         Item { Layout.preferredHeight: 28 }
-        Label {
+        Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 26
-            font.bold: true
+            font: Theme.display(26).font
+            color: Theme.ink
             text: "C'è una nuova versione"
         }
         Item { Layout.preferredHeight: 10 }
-        Label {
+        Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             lineHeight: 1.5
-            opacity: 0.75
+            font: Theme.bodyLarge.font
+            color: Theme.muted
             text: "Questa versione dell'app non è più supportata. Aggiornala per continuare: ci vuole un minuto."
         }
         Item { Layout.preferredHeight: 28 }
-        Button {
+        QvButton {
             objectName: "updateButton"
             Layout.fillWidth: true
+            iconName: "system_update"
             text: "Aggiorna l'app"
             enabled: page.pageState.canUpdate
             onClicked: page.pageState.openStore()
