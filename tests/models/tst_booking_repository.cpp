@@ -10,7 +10,7 @@
 #include "fake_cloud.h"
 #include "test_engine.h"
 #include "await.h"
-#include "../offline/test_util.h"
+#include "json_compare.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "await.h"
-#include "test_util.h"
+#include "json_compare.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
