@@ -274,6 +274,11 @@ void TestEscPos::rows_data()
     QTest::newRow("32: long left text on its own lines, wrapped")
         << 32 << u"Via Garibaldi 12, scala B, citofono Rossi"_qs << letters(30) << true
         << Lines{"Via Garibaldi 12, scala B,", "citofono Rossi", "  " + letters(30).toLatin1()};
+    // Paper too narrow for "...": the right text is cut to the width, never to a negative length.
+    QTest::newRow("3: right text wider than a tiny paper")
+        << 3 << u"ab"_qs << letters(5) << false << Lines{"ab", letters(3).toLatin1()};
+    QTest::newRow("2: right text wider than a tiny paper")
+        << 2 << QString() << letters(4) << false << Lines{letters(2).toLatin1()};
 }
 
 void TestEscPos::rows()

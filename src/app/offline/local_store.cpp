@@ -122,6 +122,28 @@ struct Pending {
     };
 };
 
+// The coroutine half of LocalStore::run: it takes no function, so no caller can hand a lambda
+// temporary to a coroutine's parameter (GCC 12 destroys some of those twice).
+template<typename R>
+QCoro::Task<R> awaitPending(std::shared_ptr<Pending<R>> pending)
+{
+    // A named awaiter: GCC 12 destroys some temporaries of a co_await operand twice.
+    typename Pending<R>::Awaiter awaiter{std::move(pending)};
+    if constexpr (std::is_void_v<R>) {
+        co_await awaiter;
+    } else {
+        co_return co_await awaiter;
+    }
+}
+
+QCoro::Task<void> nothingToDo() { co_return; }
+
+QCoro::Task<void> failedWith(std::exception_ptr error)
+{
+    std::rethrow_exception(error);
+    co_return;
+}
+
 const char *const schema = R"(
 CREATE TABLE rows (
   site TEXT NOT NULL,
@@ -359,13 +381,7 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    // A named awaiter: GCC 12 destroys some temporaries of a co_await operand twice.
-    typename P::Awaiter awaiter{std::move(pending)};
-    if constexpr (std::is_void_v<R>) {
-        co_await awaiter;
-    } else {
-        co_return co_await awaiter;
-    }
+    return awaitPending<R>(std::move(pending));
 }
 
 // --- LocalStore --------------------------------------------------------------------------
@@ -726,15 +742,19 @@ void storeRow(sqlite::Database &db, const std::string &site, const QString &doma
 
 }  // namespace
 
-// Callers hand in a named std::function, never a lambda temporary: GCC 12 destroys some
-// temporaries converted into a coroutine's by-value parameters twice.
+// Not a coroutine, so `build` may be a lambda temporary; a failure of `build` (a bad row) still
+// arrives through the task, like every other failure of the store.
 QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> build)
 {
     // Queue time in epoch milliseconds (microseconds / 1000, towards zero).
     Batch b(site, m_clock->now().toMSecsSinceEpoch());
-    build(b);
+    try {
+        build(b);
+    } catch (...) {
+        return failedWith(std::current_exception());
+    }
     if (b.m_writes.empty())
-        co_return;
+        return nothingToDo();
     std::function<void(Job &)> work = [site = std::move(site), writes = std::move(b.m_writes)](Job &job) {
         const std::string s = utf8(site);
         sqlite::Transaction t(job.db);
@@ -797,7 +817,7 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
         }
         t.commit();
     };
-    co_await run<void>(std::move(work));
+    return run<void>(std::move(work));
 }
 
 }  // namespace qv

@@ -259,9 +259,11 @@ EscPos &EscPos::row(const QString &leftText, const QString &rightText, RowStyle 
         if (right.size() <= m_columns) {
             m_bytes.append(m_columns - right.size(), ' ');
             line(right);
-        } else {
+        } else if (m_columns > 3) {
             appendEncoded(m_bytes, QStringView(right).first(m_columns - 3));
             m_bytes.append("...\n", 4);
+        } else {
+            line(QStringView(right).first(m_columns));  // no room even for "..."
         }
     }
     mode(false, false, false);

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace qv {
@@ -67,17 +68,23 @@ std::optional<QString> firstLanIPv4(const QList<QHostAddress> &addresses)
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> localIPv4(AddressSource source)
+// The public functions below are plain functions that call these coroutines with plain values:
+// a std::function parameter of a coroutine is where GCC 12 destroys a caller's temporary twice.
+namespace {
+
+QCoro::Task<std::optional<QString>> readyAddress(std::optional<QString> address) { co_return address; }
+
+QCoro::Task<std::optional<QString>> failedAddress(std::exception_ptr error)
 {
-    co_return firstLanIPv4(source ? source() : systemIPv4Addresses());
+    std::rethrow_exception(error);
+    co_return std::nullopt;
 }
 
-QCoro::Task<QStringList> scanLanPort(int port, ScanBase base)
+QCoro::Task<QStringList> scanNetwork(int port, std::optional<QString> own)
 {
     QStringList found;
     if (port < 1 || port > 65535)
         co_return found;
-    const auto own = base ? base() : systemLocalIPv4();
     if (!own || own->split(u'.').size() != 4)
         co_return found;
     // Only a real IPv4 address gives a network: a name here would turn probes into look-ups.
@@ -103,6 +110,24 @@ QCoro::Task<QStringList> scanLanPort(int port, ScanBase base)
     }
     found.sort();
     co_return found;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> localIPv4(AddressSource source)
+{
+    // A failing interface listing reaches the caller through the task.
+    try {
+        return readyAddress(firstLanIPv4(source ? source() : systemIPv4Addresses()));
+    } catch (...) {
+        return failedAddress(std::current_exception());
+    }
+}
+
+QCoro::Task<QStringList> scanLanPort(int port, ScanBase base)
+{
+    // The base address is taken at the call, as before the first probe starts.
+    return scanNetwork(port, base ? base() : systemLocalIPv4());
 }
 
 QCoro::Task<QStringList> scanForPrinters()
