@@ -594,6 +594,11 @@ private Q_SLOTS:
         QCOMPARE(cells[5].toMap().value("day").toInt(), 1);
         QVERIFY(cells[5 + 2].toMap().value("selected").toBool());
         QVERIFY(cells[5 + 3].toMap().value("today").toBool());
+        QVERIFY(cells[5 + 3].toMap().value("ring").toBool());
+        QVERIFY(!cells[5 + 2].toMap().value("ring").toBool());
+        model.pick(4);  // today selected: the fill marks it, no ring
+        QVERIFY(!model.cells()[5 + 3].toMap().value("ring").toBool());
+        model.pick(3);
         QVERIFY(model.canPrev());
         QVERIFY(model.canNext());
 
@@ -658,6 +663,32 @@ private Q_SLOTS:
         m->pick(4);
         m->accept(dialogs.top());  // one tap: a one-day range
         QCOMPARE(QCoro::waitFor(std::move(range)), std::optional<DateRange>(DateRange{QDate(2025, 3, 4), QDate(2025, 3, 4)}));
+    }
+
+    void pickersWithoutTodayUseTheClock()
+    {
+        // Half past midnight in Rome: still 7 March in UTC, 8 March here.
+        QvDialogs dialogs;
+        dialogs.setClock(std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 8), QTime(0, 30))));
+
+        auto range = dialogs.pickDateRange({}, {});
+        auto *r = dialogs.top()->props().value("model").value<QvDateRangePickerModel *>();
+        QCOMPARE(r->month(), QDate(2025, 3, 1));  // not January 1900
+        QVERIFY(r->cells()[5 + 7].toMap().value("today").toBool());
+        dialogs.top()->dismiss();
+        QCOMPARE(QCoro::waitFor(std::move(range)), std::nullopt);
+
+        auto date = dialogs.pickDate(QDate(2025, 1, 1), QDate(2025, 12, 31), {});
+        auto *d = dialogs.top()->props().value("model").value<QvDatePickerModel *>();
+        QCOMPARE(d->selected(), QDate(2025, 3, 8));
+        d->accept(dialogs.top());
+        QCOMPARE(QCoro::waitFor(std::move(date)), std::optional<QDate>(QDate(2025, 3, 8)));
+
+        // A today given by the caller wins.
+        auto given = dialogs.pickDate({}, {}, {}, QDate(2024, 6, 2));
+        QCOMPARE(dialogs.top()->props().value("model").value<QvDatePickerModel *>()->selected(), QDate(2024, 6, 2));
+        dialogs.closeAll();
+        QCOMPARE(QCoro::waitFor(std::move(given)), std::nullopt);
     }
 
     void timePicker()
@@ -761,6 +792,12 @@ private Q_SLOTS:
         QCOMPARE(Theme::chipFill(true), QColor(0xFF17337F));
         QCOMPARE(Theme::chipText(true), QColor(Qt::white));
         QCOMPARE(Theme::chipText(false), QColor(0xFF131C36));
+        QCOMPARE(Theme::chipBorder(true), QColor(0xFF17337F));
+        QCOMPARE(Theme::chipBorder(false), QColor(0xFFD8DFEF));
+        QVERIFY(Theme::chipShowsSelected(QStringLiteral("filter"), true));
+        QVERIFY(!Theme::chipShowsSelected(QStringLiteral("action"), true));  // an action never stays on
+        QVERIFY(!Theme::chipShowsSelected(QStringLiteral("choice"), false));
+        QCOMPARE(Theme::dayText(false, false), Theme::disabledText());
         QCOMPARE(Theme::segmentFill(true), QColor(0xFFFFC53D));
         QVERIFY(qAbs(Theme::badgeFill(false).alphaF() - 0.12f) < 0.01f);
         QCOMPARE(Theme::buttonFill(QStringLiteral("filled"), true), QColor(0xFFFFC53D));

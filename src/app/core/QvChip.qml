@@ -10,7 +10,7 @@ AbstractButton {
     property string kind: "choice"
     property bool selected: false
     property string iconName: ""
-    readonly property bool shownSelected: root.kind !== "action" && root.selected
+    readonly property bool shownSelected: Theme.chipShowsSelected(root.kind, root.selected)
 
     implicitHeight: 34
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -23,7 +23,7 @@ AbstractButton {
         radius: Theme.chipRadius
         color: Theme.chipFill(root.shownSelected)
         border.width: 1
-        border.color: root.shownSelected ? Theme.brandNavy : Theme.line
+        border.color: Theme.chipBorder(root.shownSelected)
 
         Rectangle {
             anchors.fill: parent
@@ -37,7 +37,7 @@ AbstractButton {
             visible: root.iconName !== ""
             name: root.iconName
             size: 18
-            color: root.shownSelected ? Theme.white : Theme.brandNavy
+            color: Theme.chipIcon(root.shownSelected)
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

@@ -25,7 +25,7 @@ AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: root.enabled ? Theme.amber : Theme.disabledFill
+            color: Theme.buttonFill("filled", root.enabled)
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius
@@ -38,13 +38,13 @@ AbstractButton {
         QvIcon {
             name: root.iconName
             size: 22
-            color: root.enabled ? Theme.ink : Theme.disabledText
+            color: Theme.buttonText("filled", root.enabled)
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             text: root.text
             font: root.font
-            color: root.enabled ? Theme.ink : Theme.disabledText
+            color: Theme.buttonText("filled", root.enabled)
             anchors.verticalCenter: parent.verticalCenter
         }
     }

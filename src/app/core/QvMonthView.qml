@@ -95,16 +95,21 @@ Column {
                         height: width
                         radius: width / 2
                         anchors.centerIn: parent
-                        color: day.modelData.selected === true ? Theme.brandNavy
-                                                             : Theme.tint(Theme.brandNavy, day.down ? 0.12 : day.hovered ? 0.06 : 0)
-                        border.width: day.modelData.today === true && day.modelData.selected !== true ? 1 : 0
+                        color: Theme.dayFill(day.modelData.selected === true)
+                        border.width: day.modelData.ring === true ? 1 : 0
                         border.color: Theme.brandNavy
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: parent.radius
+                            color: Theme.tint(Theme.brandNavy, day.down ? 0.12 : day.hovered ? 0.06 : 0)
+                        }
                     }
                 }
                 contentItem: Text {
                     text: day.blank ? "" : day.modelData.day
                     font: Theme.text(14, day.modelData.selected === true ? 700 : 500).font
-                    color: day.modelData.selected === true ? Theme.white : day.enabled ? Theme.ink : Theme.disabledText
+                    color: Theme.dayText(day.modelData.selected === true, day.enabled)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

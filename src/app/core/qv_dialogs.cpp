@@ -126,7 +126,7 @@ QCoro::Task<bool> QvDialogs::confirm(QString title, QString text, QString confir
 QCoro::Task<std::optional<QDate>> QvDialogs::pickDate(QDate first, QDate last, QDate initial, QDate today)
 {
     auto *model = new QvDatePickerModel;
-    model->setup(first, last, initial, today);
+    model->setup(first, last, initial, todayOr(today));
     const QVariant result = co_await openOwning(datePickerUrl(), model);
     if (result.metaType() != QMetaType::fromType<QDate>() || !result.toDate().isValid())
         co_return std::nullopt;
@@ -136,7 +136,7 @@ QCoro::Task<std::optional<QDate>> QvDialogs::pickDate(QDate first, QDate last, Q
 QCoro::Task<std::optional<DateRange>> QvDialogs::pickDateRange(QDate first, QDate last, DateRange initial, QDate today)
 {
     auto *model = new QvDateRangePickerModel;
-    model->setup(first, last, initial.start, initial.end, today);
+    model->setup(first, last, initial.start, initial.end, todayOr(today));
     const QVariant result = co_await openOwning(dateRangePickerUrl(), model);
     const QVariantMap range = result.toMap();
     const QVariant start = range.value(QStringLiteral("start"));
@@ -166,6 +166,13 @@ QCoro::Task<QVariant> QvDialogs::openOwning(const QUrl &component, QObject *mode
     m_requests.append(request);
     Q_EMIT requestsChanged();
     return detail::awaitDialog(std::move(outcome));
+}
+
+QDate QvDialogs::todayOr(QDate given) const
+{
+    if (given.isValid() || !m_clock)
+        return given;
+    return m_clock->nowLocal().date();
 }
 
 void QvDialogs::closeAll()

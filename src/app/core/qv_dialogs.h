@@ -22,6 +22,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/config.h"
 #include "state/container.h"
 
 namespace qv {
@@ -103,6 +104,7 @@ public:
     QCoro::Task<bool> confirm(QString title, QString text, QString confirmLabel, QString cancelLabel,
                               bool destructive = false);
     // The pickers; nullopt when cancelled. An initial value outside the range is clamped.
+    // Without `today` the clock's local date is today (it opens the month and rings the day).
     QCoro::Task<std::optional<QDate>> pickDate(QDate first, QDate last, QDate initial, QDate today = {});
     QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, QDate last, DateRange initial = {},
                                                         QDate today = {});
@@ -114,6 +116,8 @@ public:
     // Closes every open request with null (sign-out, a change of site).
     Q_INVOKABLE void closeAll();
 
+    void setClock(std::shared_ptr<const Clock> clock) { m_clock = std::move(clock); }
+
 Q_SIGNALS:
     void requestsChanged();
 
@@ -123,12 +127,18 @@ private:
     // A kit dialog whose C++ model (handed to QML as "model") lives as long as the request.
     QCoro::Task<QVariant> openOwning(const QUrl &component, QObject *model);
     void remove(QvDialogRequest *request);
+    QDate todayOr(QDate given) const;
 
     QList<QvDialogRequest *> m_requests;
+    std::shared_ptr<const Clock> m_clock;
 };
 
 inline const state::Provider<std::shared_ptr<QvDialogs>> dialogsProvider{
-    "dialogsProvider", [](state::Ref) { return std::make_shared<QvDialogs>(); }};
+    "dialogsProvider", [](state::Ref ref) {
+        auto dialogs = std::make_shared<QvDialogs>();
+        dialogs->setClock(ref.read(clockProvider));
+        return dialogs;
+    }};
 
 // The component URLs of the kit's own dialogs.
 QUrl alertDialogUrl();

@@ -75,7 +75,9 @@ QVariantList QvMonthGrid::cells() const
                                {QStringLiteral("enabled"), d >= m_first && d <= m_last},
                                {QStringLiteral("selected"), flags.selected},
                                {QStringLiteral("inRange"), flags.inRange},
-                               {QStringLiteral("today"), d == m_today}});
+                               {QStringLiteral("today"), d == m_today},
+                               // Today is ringed unless the fill of a selected day marks it already.
+                               {QStringLiteral("ring"), d == m_today && !flags.selected}});
     }
     return out;
 }

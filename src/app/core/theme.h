@@ -264,6 +264,19 @@ public:
     // State-dependent colours of the kit's controls.
     Q_INVOKABLE static QColor chipFill(bool selected) { return selected ? brandNavy() : white(); }
     Q_INVOKABLE static QColor chipText(bool selected) { return selected ? white() : ink(); }
+    Q_INVOKABLE static QColor chipBorder(bool selected) { return selected ? brandNavy() : line(); }
+    Q_INVOKABLE static QColor chipIcon(bool selected) { return selected ? white() : brandNavy(); }
+    // kind: "choice", "filter" or "action"; an action chip never shows as selected.
+    Q_INVOKABLE static bool chipShowsSelected(const QString &kind, bool selected)
+    {
+        return selected && kind != QLatin1String("action");
+    }
+    // A day of the month grid.
+    Q_INVOKABLE static QColor dayFill(bool selected) { return selected ? brandNavy() : QColor(Qt::transparent); }
+    Q_INVOKABLE static QColor dayText(bool selected, bool enabled)
+    {
+        return selected ? white() : enabled ? ink() : disabledText();
+    }
     Q_INVOKABLE static QColor segmentFill(bool selected) { return selected ? amber() : white(); }
     Q_INVOKABLE static QColor badgeFill(bool highlighted) { return highlighted ? amber() : withOpacity(white(), 0.12); }
     Q_INVOKABLE static QColor badgeText(bool highlighted) { return highlighted ? ink() : white(); }
