@@ -403,8 +403,16 @@ private Q_SLOTS:
         await(m_store->enqueue(makeOp("seed-op", A)));
         const QString before = RawDb(dbPath()).query("SELECT group_concat(id || data) FROM rows").value(0).value(0);
         EventLog log(*m_store);
+        // The failure arrives through the task, never out of the call itself: fire-and-forget
+        // callers and awaiting ones see it alike.
+        std::optional<QCoro::Task<void>> task;
         try {
-            await(op(*m_store));
+            task.emplace(op(*m_store));
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("the call itself threw: ") + QString::fromUtf8(e.what())));
+        }
+        try {
+            await(std::move(*task));
             QFAIL("the call should fail");
         } catch (const std::exception &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
