@@ -211,11 +211,16 @@ private Q_SLOTS:
     {
         Login l;
         l.answer("/api/auth/login", CloudReply::held(CloudReply::json(Json{{"token", "T2"}})));
+        l.answer("/api/auth/otp/request", CloudReply::held(CloudReply::status(204)));
         l.state->setEmailText(QStringLiteral("anna@bottega.it"));
         l.state->setPasswordText(QStringLiteral("segreta"));
         l.state->emailEntered();  // e-mail step only
-        QTRY_COMPARE(l.requests("/api/auth/otp/request"), 1);
+        QTRY_COMPARE(l.h.cloud.heldCount(), 1);
+        l.state->emailEntered();
+        l.state->emailEntered();
+        l.h.cloud.releaseHeld();
         QTRY_VERIFY(!l.state->busy());
+        QCOMPARE(l.requests("/api/auth/otp/request"), 1);
         l.state->go(LoginPageState::Password);
         l.state->emailEntered();  // does nothing in the password step
         l.state->passwordEntered();
