@@ -3,6 +3,8 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -85,6 +87,41 @@ private:
     int m_listener = -1;
     quint16 m_port = 0;
     QList<int> m_fillers;
+};
+
+// A loopback HTTP server that answers each request {"ok":true} after a delay and counts the
+// connections it accepts.
+class SlowServer {
+public:
+    explicit SlowServer(int delayMs) : m_delayMs(delayMs)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n") || m_answered)
+                        return;
+                    m_answered = true;
+                    QTimer::singleShot(m_delayMs, socket, [socket] {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                      "Content-Length: 11\r\n\r\n{\"ok\":true}");
+                    });
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int connections() const { return m_connections; }
+    const QByteArray &request() const { return m_request; }
+
+private:
+    QTcpServer m_server;
+    int m_delayMs;
+    int m_connections = 0;
+    QByteArray m_request;
+    bool m_answered = false;
 };
 
 }  // namespace
@@ -414,16 +451,38 @@ private Q_SLOTS:
         QCOMPARE(apiErrorMessage(e2), QStringLiteral("Sembra che tu sia offline: controlla la connessione."));
     }
 
-    // Once connected, a slow answer is waited for: the 10 s are for connecting only.
+    // Once connected, a slow answer is waited for: the 10 s are for connecting only. Telling the
+    // two apart opens no second connection to the server.
+    void slowAnswerAfterConnectingIsWaitedFor_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("withBody");
+        QTest::newRow("get") << QByteArray("GET") << false;
+        QTest::newRow("delete") << QByteArray("DELETE") << false;
+        QTest::newRow("post with body") << QByteArray("POST") << true;
+        QTest::newRow("post without body") << QByteArray("POST") << false;
+        QTest::newRow("patch with body") << QByteArray("PATCH") << true;
+    }
     void slowAnswerAfterConnectingIsWaitedFor()
     {
-        SessionHarness h;
-        h.cloud.on("GET", "/api/slow", CloudReply::delayed(600, CloudReply::json(Json{{"ok", true}})));
+        QFETCH(QByteArray, method);
+        QFETCH(bool, withBody);
+        SlowServer server(600);
         auto store = std::make_shared<SessionStore>(std::make_shared<engine::Channels>(), nullptr);
         ApiClient::Options options;
         options.connectTimeout = std::chrono::milliseconds(200);
-        auto client = std::make_shared<ApiClient>(store, h.cloud.apiBase(), ApiClient::OnUnauthorized{}, options);
-        QCOMPARE(await(client->get("/slow"))["ok"].get<bool>(), true);
+        auto client = std::make_shared<ApiClient>(store, QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()),
+                                                  ApiClient::OnUnauthorized{}, options);
+        std::optional<Json> body;
+        if (withBody)
+            body = Json{{"ok", true}};
+        const Json answer = await(client->send(ApiRequest{method, QStringLiteral("/slow"), {}, body}));
+        QCOMPARE(answer["ok"].get<bool>(), true);
+        QCOMPARE(server.connections(), 1);
+        QVERIFY(server.request().startsWith(method + " /api/slow HTTP/1.1"));
+        // A POST without a body still says so: some servers refuse one without a length.
+        if (method != "GET" && method != "DELETE")
+            QVERIFY(server.request().toLower().contains(withBody ? "content-length: 11" : "content-length: 0"));
     }
 
     void apiErrorMessageWording_data()

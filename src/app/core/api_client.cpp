@@ -4,7 +4,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -279,6 +278,8 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     if (out.request.body) {
         request.setRawHeader("Content-Type", "application/json");
         data = dumpJson(*out.request.body);
+    } else if (out.request.method == "POST" || out.request.method == "PUT" || out.request.method == "PATCH") {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
     }
     // The token goes only to the API's own origin.
     if (!out.authorization.isEmpty() && sameOrigin(url))
@@ -291,38 +292,30 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     request.setTransferTimeout(0);
 
     QPointer<ApiClient> alive(this);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_http->sendCustomRequest(request, out.request.method, data));
+    // Without a body no upload device at all: Qt reports "request sent" only then.
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+        out.request.body ? m_http->sendCustomRequest(request, out.request.method, data)
+                         : m_http->sendCustomRequest(request, out.request.method, static_cast<QIODevice *>(nullptr)));
     QNetworkReply *r = reply.get();
 
     auto timedOut = std::make_shared<bool>(false);
     auto crossOrigin = std::make_shared<bool>(false);
     // Only the connect phase times out. It begins when the reply opens a new connection (a
-    // reused one has none) and ends when the connection stands: the TLS handshake is done, or
-    // bytes move. Qt reports no plain TCP connect, so for http a probe connection to the same
-    // address tells when the server accepts.
+    // reused one has none) and ends when the connection stands: Qt writes the request only on an
+    // established connection (after the TLS handshake for https), so "request sent", upload
+    // progress, or any part of the answer ends it. No extra connection is opened to find out.
     QTimer connectTimer;
     connectTimer.setSingleShot(true);
     connectTimer.setInterval(m_options.connectTimeout);
-    std::unique_ptr<QTcpSocket> probe;
     std::vector<QMetaObject::Connection> links;
     links.push_back(QObject::connect(&connectTimer, &QTimer::timeout, r, [r, timedOut] {
         *timedOut = true;
         r->abort();
     }));
-    auto connected = [&connectTimer, &probe] {
-        connectTimer.stop();
-        if (probe)
-            probe->abort();
-    };
-    auto startedConnecting = [&connectTimer, &probe, connected, url] {
-        if (connectTimer.isActive())
-            return;
-        connectTimer.start();
-        if (url.scheme() != QLatin1String("http"))
-            return;
-        probe = std::make_unique<QTcpSocket>();
-        QObject::connect(probe.get(), &QTcpSocket::connected, probe.get(), connected);
-        probe->connectToHost(url.host(), quint16(url.port(80)));
+    auto connected = [&connectTimer] { connectTimer.stop(); };
+    auto startedConnecting = [&connectTimer] {
+        if (!connectTimer.isActive())
+            connectTimer.start();
     };
     auto uploaded = [connected](qint64 sent, qint64) {
         if (sent > 0)
