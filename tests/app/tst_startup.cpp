@@ -112,6 +112,25 @@ private Q_SLOTS:
         stopApp(app);
     }
 
+    // The toolkit's own texts (standard buttons and the like) are Italian, and stay so only
+    // while the app runs.
+    void toolkitTextsAreItalian()
+    {
+        FakeCloud prod, dev;
+        prod.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "1.0.0"}}));
+        AppEnvironment env(prod, dev);
+        TestEngine engine;
+        engine.fakeChannels().serveAll();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Push disabilitate: "));
+        void *app = startApp(engine);
+        QVERIFY(app);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("Salva"));
+        QTRY_VERIFY(!prod.requests().isEmpty());
+        stopApp(app);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    }
+
     void realProgramStartsWithTheVersionCheck()
     {
         const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../bin/quorvel");
