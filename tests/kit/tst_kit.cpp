@@ -196,6 +196,8 @@ private Q_SLOTS:
         QTest::newRow("dash bullet") << QStringLiteral("- pane") << QList<MdLine>{{true, {{R::Plain, "pane"}}}};
         QTest::newRow("indented star bullet")
             << QStringLiteral("  * latte") << QList<MdLine>{{true, {{R::Plain, "latte"}}}};
+        QTest::newRow("no-break space after the dash")
+            << QStringLiteral("-\u00A0pane") << QList<MdLine>{{true, {{R::Plain, "pane"}}}};
         QTest::newRow("italic word, not a bullet")
             << QStringLiteral("*caffè*") << QList<MdLine>{{false, {{R::Italic, QStringLiteral("caffè")}}}};
         QTest::newRow("bold, plain, italic")

@@ -8,7 +8,9 @@ namespace {
 
 const QRegularExpression &bulletPattern()
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-*]\\s+(.*)$"));
+    // Unicode white space, like the trimming of line ends (a no-break space counts too).
+    static const QRegularExpression re(QStringLiteral("^\\s*[-*]\\s+(.*)$"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
 
