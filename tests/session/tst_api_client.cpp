@@ -173,6 +173,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("refreshes");
         QTest::newRow("exactly 7 days") << QVariant(qint64(7 * 86400)) << false;
         QTest::newRow("7 days and a second") << QVariant(qint64(7 * 86400 + 1)) << true;
+        // The harness clock reads 13:00 local time on 10 March 2025.
+        QTest::newRow("7 days and a quarter second") << QVariant(QStringLiteral("2025-03-03T12:59:59.750")) << true;
+        QTest::newRow("a quarter second short") << QVariant(QStringLiteral("2025-03-03T13:00:00.250")) << false;
         QTest::newRow("a month") << QVariant(qint64(30 * 86400)) << true;
         QTest::newRow("an hour") << QVariant(qint64(3600)) << false;
         QTest::newRow("absent") << QVariant() << false;

@@ -19,7 +19,8 @@ namespace qv {
 
 namespace {
 
-constexpr qint64 kRefreshAfterSeconds = 7 * 24 * 3600;
+// Strictly more than 7 days, to the millisecond the stored time carries.
+constexpr qint64 kRefreshAfterMs = qint64(7) * 24 * 3600 * 1000;
 
 const QString kGeneric = QStringLiteral("Qualcosa è andato storto: riprova tra poco.");
 const QString kOffline = QStringLiteral("Sembra che tu sia offline: controlla la connessione.");
@@ -163,7 +164,7 @@ QCoro::Task<void> ApiClient::onRequest(Outgoing &out)
     }
     if (!alive)
         co_return;
-    if (issuedAt && issuedAt->secsTo(m_options.clock->now()) > kRefreshAfterSeconds) {
+    if (issuedAt && issuedAt->msecsTo(m_options.clock->now()) > kRefreshAfterMs) {
         co_await refresh();  // a failed refresh leaves the old token in place
         if (!alive)
             co_return;
