@@ -651,6 +651,11 @@ private Q_SLOTS:
         QVERIFY(cells[5 + 9].toMap().value("inRange").toBool());
         QVERIFY(cells[5 + 7].toMap().value("selected").toBool());
         QVERIFY(!cells[5 + 7].toMap().value("inRange").toBool());
+        // The band runs from the middle of the first day to the middle of the last.
+        QVERIFY(cells[5 + 7].toMap().value("bandRight").toBool());
+        QVERIFY(!cells[5 + 7].toMap().value("bandLeft").toBool());
+        QVERIFY(cells[5 + 11].toMap().value("bandLeft").toBool());
+        QVERIFY(!cells[5 + 9].toMap().value("bandLeft").toBool());
 
         QvDateRangePickerModel reversed;
         reversed.setup({}, {}, QDate(2025, 3, 9), QDate(2025, 3, 2));

@@ -90,6 +90,14 @@ Column {
                         color: Theme.tint(Theme.brandNavy, 0.1)
                     }
                     Rectangle {
+                        visible: !day.blank && (day.modelData.bandRight === true || day.modelData.bandLeft === true)
+                        x: day.modelData.bandRight === true ? parent.width / 2 : 0
+                        width: parent.width / 2
+                        height: parent.height - 4
+                        y: 2
+                        color: Theme.tint(Theme.brandNavy, 0.1)
+                    }
+                    Rectangle {
                         visible: !day.blank
                         width: Math.min(parent.width, parent.height) - 2
                         height: width

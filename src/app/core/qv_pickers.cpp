@@ -75,6 +75,8 @@ QVariantList QvMonthGrid::cells() const
                                {QStringLiteral("enabled"), d >= m_first && d <= m_last},
                                {QStringLiteral("selected"), flags.selected},
                                {QStringLiteral("inRange"), flags.inRange},
+                               {QStringLiteral("bandRight"), flags.bandRight},
+                               {QStringLiteral("bandLeft"), flags.bandLeft},
                                {QStringLiteral("today"), d == m_today},
                                // Today is ringed unless the fill of a selected day marks it already.
                                {QStringLiteral("ring"), d == m_today && !flags.selected}});
@@ -139,7 +141,7 @@ void QvDatePickerModel::accept(QvDialogRequest *request) const
 
 QvMonthGrid::CellFlags QvDatePickerModel::flagsFor(QDate d) const
 {
-    return {d == m_selected, false};
+    return {d == m_selected, false, false, false};
 }
 
 void QvDatePickerModel::picked(QDate d)
@@ -179,7 +181,8 @@ QvMonthGrid::CellFlags QvDateRangePickerModel::flagsFor(QDate d) const
 {
     const bool edge = d == m_start || d == m_end;
     const bool inside = m_start.isValid() && m_end.isValid() && d > m_start && d < m_end;
-    return {edge, inside};
+    const bool span = m_start.isValid() && m_end.isValid() && m_start < m_end;
+    return {edge, inside, span && d == m_start, span && d == m_end};
 }
 
 void QvDateRangePickerModel::picked(QDate d)

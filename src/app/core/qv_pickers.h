@@ -59,6 +59,9 @@ protected:
     struct CellFlags {
         bool selected = false;
         bool inRange = false;
+        // The band of a range reaches into its first and last day from the inner side.
+        bool bandRight = false;
+        bool bandLeft = false;
     };
     virtual CellFlags flagsFor(QDate d) const = 0;
     virtual void picked(QDate d) = 0;
