@@ -391,8 +391,16 @@ private Q_SLOTS:
         email->forceActiveFocus();
         typeText(window, QStringLiteral("Anna@Bottega.it"));
         QCOMPARE(l.state->emailText(), QStringLiteral("Anna@Bottega.it"));
+        l.answer("/api/auth/otp/request", CloudReply::held(CloudReply::status(204)));
         QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(l.h.cloud.heldCount(), 1);
+        // While it runs the buttons are off and Enter sends nothing more.
+        QVERIFY(!page->findChild<QQuickItem *>("mainButton")->isEnabled());
+        QTest::keyClick(window, Qt::Key_Return);
+        l.h.cloud.releaseHeld();
         QTRY_COMPARE(l.state->step(), LoginPageState::Code);
+        QCOMPARE(l.requests("/api/auth/otp/request"), 1);
+        QVERIFY(page->findChild<QQuickItem *>("mainButton")->isEnabled());
 
         // The code field has the focus; the sixth digit signs in.
         auto *code = page->findChild<QQuickItem *>("codeField");

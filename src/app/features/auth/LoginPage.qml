@@ -110,7 +110,7 @@ Rectangle {
                 Text {
                     objectName: "errorLine"
                     width: parent.width
-                    visible: page.pageState.error !== ""
+                    visible: page.pageState.hasError
                     text: page.pageState.error
                     font: Theme.text(14, 600).font
                     color: Theme.errorRed
@@ -124,7 +124,7 @@ Rectangle {
                 width: parent.width
                 text: page.pageState.mainLabel
                 busy: page.pageState.busy
-                enabled: !page.pageState.busy
+                enabled: page.pageState.actionsEnabled
                 onClicked: page.pageState.mainAction()
             }
             Item { width: 1; height: 8 }
@@ -138,7 +138,7 @@ Rectangle {
                     kind: "text"
                     width: column.width
                     text: secondary.modelData
-                    enabled: !page.pageState.busy
+                    enabled: page.pageState.actionsEnabled
                     onClicked: page.pageState.secondaryAction(secondary.index)
                 }
             }

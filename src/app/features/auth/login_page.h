@@ -32,6 +32,9 @@ class LoginPageState : public QObject {
     Q_PROPERTY(QString passwordText READ passwordText WRITE setPasswordText NOTIFY fieldsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    // The main and secondary buttons: off while a request runs.
+    Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString mainLabel READ mainLabel NOTIFY changed)
@@ -62,6 +65,8 @@ public:
     void setPasswordText(const QString &text);
     bool busy() const { return m_busy; }
     QString error() const { return m_error; }
+    bool hasError() const { return !m_error.isEmpty(); }
+    bool actionsEnabled() const { return !m_busy; }
     QString info() const { return m_info; }
     QString heading() const;
     QString subtitle() const;
