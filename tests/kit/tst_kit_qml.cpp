@@ -240,6 +240,43 @@ Column {
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
+    void sheetKeepsWhatWasTypedUnderADialog()
+    {
+        QvDialogs dialogs;
+        QmlLoad qml(QmlLoad::Warnings::Fail, {420, 760});
+        QObject *host = qml.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(&dialogs)}});
+        QVERIFY2(host, qPrintable(qml.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(host);
+
+        const QUrl sheetUrl = writeQml("TypedSheet.qml", R"(
+import QtQuick
+import Quorvel
+Column {
+    required property QvDialogRequest request
+    QvTextField { objectName: "typed"; width: 200; label: "Nome" }
+}
+)");
+        auto sheet = dialogs.openSheet(sheetUrl);
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findItem(root, QStringLiteral("typed"))));
+        field->setProperty("text", QStringLiteral("Giulia"));
+        const QPointer<QQuickItem> first(field);
+
+        // A picker over the sheet, then closed: the sheet underneath is the same, text and all.
+        auto date = dialogs.pickDate(QDate(2025, 3, 1), QDate(2025, 3, 31), QDate(2025, 3, 3));
+        QTRY_VERIFY(findByText(root, QStringLiteral("Marzo 2025")));
+        QVERIFY(first);
+        dialogs.top()->dismiss();
+        QCoro::waitFor(std::move(date));
+        QTRY_VERIFY(!findByText(root, QStringLiteral("Marzo 2025")));
+        QVERIFY(first);
+        QCOMPARE(findItem(root, QStringLiteral("typed")), first.data());
+        QCOMPARE(first->property("text").toString(), QStringLiteral("Giulia"));
+        dialogs.closeAll();
+        QCoro::waitFor(std::move(sheet));
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
     void snackbarHostShowsTheCurrentMessage()
     {
         QvSnackbar bar;

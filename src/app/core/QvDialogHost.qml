@@ -12,18 +12,18 @@ Item {
     z: 1000
 
     Repeater {
-        model: root.dialogs.requests
+        model: root.dialogs.model
 
         FocusScope {
             id: overlay
-            required property QvDialogRequest modelData
+            required property QvDialogRequest request
             required property int index
-            readonly property bool sheet: overlay.modelData.kind === QvDialogRequest.Sheet
+            readonly property bool sheet: overlay.request.kind === QvDialogRequest.Sheet
             readonly property bool topmost: overlay.index === root.dialogs.count - 1
 
             anchors.fill: parent
             focus: overlay.topmost
-            Keys.onEscapePressed: overlay.modelData.dismiss()
+            Keys.onEscapePressed: overlay.request.dismiss()
 
             Rectangle {
                 anchors.fill: parent
@@ -32,7 +32,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     acceptedButtons: Qt.AllButtons
-                    onClicked: overlay.modelData.dismiss()
+                    onClicked: overlay.request.dismiss()
                     onWheel: wheel => wheel.accepted = true
                 }
             }
@@ -97,9 +97,9 @@ Item {
                         width: scroller.width
                         focus: true
                         Component.onCompleted: {
-                            const props = Object.assign({}, overlay.modelData.props);
-                            props.request = overlay.modelData;
-                            body.setSource(overlay.modelData.component, props);
+                            const props = Object.assign({}, overlay.request.props);
+                            props.request = overlay.request;
+                            body.setSource(overlay.request.component, props);
                         }
                     }
                 }

@@ -92,6 +92,9 @@ QvDialogs::~QvDialogs()
     // The requests are our children; they release their awaiters as they go.
     for (QvDialogRequest *r : std::as_const(m_requests))
         r->m_owner = nullptr;
+    // The model reads our list: it goes first, while the list is still there.
+    delete m_model;
+    m_model = nullptr;
 }
 
 QCoro::Task<QVariant> QvDialogs::open(QvDialogRequest::Kind kind, const QUrl &component, const QVariantMap &props,
@@ -99,8 +102,7 @@ QCoro::Task<QVariant> QvDialogs::open(QvDialogRequest::Kind kind, const QUrl &co
 {
     // Not a coroutine: nothing of this object is touched once the caller waits.
     auto outcome = std::make_shared<detail::DialogOutcome>();
-    m_requests.append(new QvDialogRequest(kind, component, props, dismissible, outcome, this));
-    Q_EMIT requestsChanged();
+    append(new QvDialogRequest(kind, component, props, dismissible, outcome, this));
     return detail::awaitDialog(std::move(outcome));
 }
 
@@ -163,8 +165,7 @@ QCoro::Task<QVariant> QvDialogs::openOwning(const QUrl &component, QObject *mode
                                         {{QStringLiteral("model"), QVariant::fromValue(model)}}, true, outcome, this);
     model->setParent(request);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    m_requests.append(request);
-    Q_EMIT requestsChanged();
+    append(request);
     return detail::awaitDialog(std::move(outcome));
 }
 
@@ -191,10 +192,31 @@ QList<QObject *> QvDialogs::requestObjects() const
     return out;
 }
 
+void QvDialogs::append(QvDialogRequest *request)
+{
+    const int row = int(m_requests.size());
+    m_model->beginInsertRows({}, row, row);
+    m_requests.append(request);
+    m_model->endInsertRows();
+    Q_EMIT requestsChanged();
+}
+
 void QvDialogs::remove(QvDialogRequest *request)
 {
-    if (m_requests.removeOne(request))
-        Q_EMIT requestsChanged();
+    const int row = int(m_requests.indexOf(request));
+    if (row < 0)
+        return;
+    m_model->beginRemoveRows({}, row, row);
+    m_requests.removeAt(row);
+    m_model->endRemoveRows();
+    Q_EMIT requestsChanged();
+}
+
+QVariant QvDialogList::data(const QModelIndex &index, int role) const
+{
+    if (role != RequestRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    return QVariant::fromValue(m_requests.at(index.row()));
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 // with the component created with `props` plus `request`; the component calls
 // `request.finish(value)` to close. Dismissing (scrim, Esc) finishes with null.
 
+#include <QAbstractListModel>
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -76,11 +77,34 @@ struct DateRange {
     bool operator==(const DateRange &o) const { return start == o.start && end == o.end; }
 };
 
+// The open requests, bottom first, as a list model: opening or closing one adds or removes
+// only its own row, so the views of the others (a sheet under a picker) stay as they are.
+class QvDialogList : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the requests of QvDialogs")
+public:
+    enum Role { RequestRole = Qt::UserRole + 1 };
+    explicit QvDialogList(const QList<QvDialogRequest *> &requests, QObject *parent)
+        : QAbstractListModel(parent), m_requests(requests)
+    {
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_requests.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override { return {{RequestRole, "request"}}; }
+
+private:
+    friend class QvDialogs;
+    const QList<QvDialogRequest *> &m_requests;
+};
+
 class QvDialogs : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("one per app, from the container")
     Q_PROPERTY(QList<QObject *> requests READ requestObjects NOTIFY requestsChanged)
+    // What a view repeats over (one delegate per request, kept while others come and go).
+    Q_PROPERTY(qv::QvDialogList *model READ model CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY requestsChanged)
 public:
     explicit QvDialogs(QObject *parent = nullptr);
@@ -112,6 +136,7 @@ public:
 
     QList<QvDialogRequest *> requests() const { return m_requests; }
     int count() const { return int(m_requests.size()); }
+    QvDialogList *model() const { return m_model; }
     QvDialogRequest *top() const { return m_requests.isEmpty() ? nullptr : m_requests.constLast(); }
     // Closes every open request with null (sign-out, a change of site).
     Q_INVOKABLE void closeAll();
@@ -128,8 +153,10 @@ private:
     QCoro::Task<QVariant> openOwning(const QUrl &component, QObject *model);
     void remove(QvDialogRequest *request);
     QDate todayOr(QDate given) const;
+    void append(QvDialogRequest *request);
 
     QList<QvDialogRequest *> m_requests;
+    QvDialogList *m_model = new QvDialogList(m_requests, this);
     std::shared_ptr<const Clock> m_clock;
 };
 
