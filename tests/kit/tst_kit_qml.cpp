@@ -81,6 +81,14 @@ QList<QQuickItem *> itemsNamed(QQuickItem *root, const char *className)
     return out;
 }
 
+// A dialog host on its own window, over its own QvDialogs.
+struct DialogHost {
+    QvDialogs dialogs;
+    QmlLoad qml{QmlLoad::Warnings::Fail, {420, 760}};
+    QQuickItem *root = qobject_cast<QQuickItem *>(
+        qml.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(&dialogs)}}));
+};
+
 }  // namespace
 
 class TstKitQml : public QObject {
@@ -179,11 +187,11 @@ StackView {
 
     void dialogHostReturnsTheResult()
     {
-        QvDialogs dialogs;
-        QmlLoad qml(QmlLoad::Warnings::Fail, {420, 760});
-        QObject *host = qml.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(&dialogs)}});
-        QVERIFY2(host, qPrintable(qml.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(host);
+        DialogHost h;
+        QVERIFY2(h.root, qPrintable(h.qml.errorString()));
+        QvDialogs &dialogs = h.dialogs;
+        QmlLoad &qml = h.qml;
+        QQuickItem *root = h.root;
 
         auto confirm = dialogs.confirm(QStringLiteral("Eliminare l'ordine?"), QStringLiteral("Non si può annullare."),
                                        QStringLiteral("Elimina"), QStringLiteral("Annulla"), true);
@@ -242,11 +250,11 @@ Column {
 
     void sheetKeepsWhatWasTypedUnderADialog()
     {
-        QvDialogs dialogs;
-        QmlLoad qml(QmlLoad::Warnings::Fail, {420, 760});
-        QObject *host = qml.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(&dialogs)}});
-        QVERIFY2(host, qPrintable(qml.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(host);
+        DialogHost h;
+        QVERIFY2(h.root, qPrintable(h.qml.errorString()));
+        QvDialogs &dialogs = h.dialogs;
+        QmlLoad &qml = h.qml;
+        QQuickItem *root = h.root;
 
         const QUrl sheetUrl = writeQml("TypedSheet.qml", R"(
 import QtQuick
