@@ -296,6 +296,14 @@ Column {
         QTRY_VERIFY(findByText(root, QStringLiteral("Ordine salvato")));
         click(findByText(root, QStringLiteral("Ordine salvato")));
         QVERIFY(!bar.showing());
+
+        // A host made while a message is up shows it as well.
+        bar.show(QStringLiteral("Tavolo chiuso"));
+        QmlLoad later;
+        auto *second = qobject_cast<QQuickItem *>(
+            later.load("core/QvSnackbarHost.qml", {{"snackbar", QVariant::fromValue(&bar)}}));
+        QVERIFY2(second, qPrintable(later.errorString()));
+        QTRY_VERIFY(findByText(second, QStringLiteral("Tavolo chiuso")));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

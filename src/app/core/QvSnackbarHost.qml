@@ -46,11 +46,14 @@ Item {
             onClicked: root.snackbar.dismiss()
         }
     }
+    function takeText() {
+        if (root.snackbar.text !== "")
+            label.text = root.snackbar.text;
+    }
+    // A message already up when the host is made shows too.
+    Component.onCompleted: root.takeText()
     Connections {
         target: root.snackbar
-        function onCurrentChanged() {
-            if (root.snackbar.text !== "")
-                label.text = root.snackbar.text;
-        }
+        function onCurrentChanged() { root.takeText(); }
     }
 }
