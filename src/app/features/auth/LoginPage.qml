@@ -102,6 +102,8 @@ Rectangle {
                     maximumLength: 6
                     horizontalAlignment: TextInput.AlignHCenter
                     font: Theme.codeInputText.font
+                    // The spacing trails every digit, the last one too: balance it on the left.
+                    leftPadding: 16 + Theme.codeInputText.font.letterSpacing
                     inputMethodHints: Qt.ImhDigitsOnly
                     onTextEdited: page.pageState.codeEdited(codeField.text)
                     onVisibleChanged: if (codeField.visible) codeField.forceActiveFocus()
