@@ -77,6 +77,15 @@ private Q_SLOTS:
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
             const auto integrity = query(db, "PRAGMA integrity_check");
+            if (query(db, "PRAGMA user_version") == QList<QStringList>{{"0"}}) {
+                // Killed while creating the schema: that transaction left nothing behind.
+                const auto tables = query(db, "SELECT count(*) FROM sqlite_master");
+                sqlite3_close(db);
+                QCOMPARE(integrity, QList<QStringList>{{"ok"}});
+                QCOMPARE(tables, QList<QStringList>{{"0"}});
+                QCOMPARE(everReturned, 0);
+                continue;
+            }
             const auto perBatch = query(db, "SELECT json_extract(data, '$.batch'), count(*) FROM rows GROUP BY 1 ORDER BY 1");
             const auto opsPerBatch = query(db, "SELECT json_extract(payload, '$.batch') FROM outbox ORDER BY 1");
             const auto progress = query(db, "SELECT data FROM blobs WHERE key = 'progress'");
@@ -86,6 +95,7 @@ private Q_SLOTS:
             // Batches 1..n complete, nothing of n+1 and beyond.
             int stored = 0;
             for (const QStringList &row : perBatch) {
+                QVERIFY2(row.size() == 2, qPrintable(row.join(u' ')));
                 QCOMPARE(row[0].toInt(), stored + 1);
                 QCOMPARE(row[1].toInt(), rowsPerBatch);
                 ++stored;
