@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "isolated_env.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -81,15 +83,8 @@ int main(int argc, char **argv)
     const int runs = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10);
 
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The real program against nobody's files, keyring or cloud: a closed loopback port.
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("nessun-bus")));
-    env.insert(QStringLiteral("QUORVEL_API_PROD"), QStringLiteral("http://127.0.0.1:9"));
-    env.insert(QStringLiteral("QUORVEL_API_DEV"), QStringLiteral("http://127.0.0.1:9"));
+    QProcessEnvironment env = qv::test::isolatedEnvironment(home);
     env.insert(QStringLiteral("QUORVEL_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
 
     Result bare, host;

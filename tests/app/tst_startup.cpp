@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app.h"
+#include "isolated_env.h"
 #include "router/router.h"
 #include "session_harness.h"
 
@@ -139,14 +140,9 @@ private Q_SLOTS:
         FakeCloud prod, dev;
         prod.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "1.0.0"}}));
         QTemporaryDir home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QUORVEL_API_PROD", prod.origin());
-        environment.insert("QUORVEL_API_DEV", dev.origin());
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("HOME", home.path());
         // No keyring reachable: no stored session can leak in from the machine.
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-bus"));
+        QProcessEnvironment environment = isolatedEnvironment(home, prod.origin());
+        environment.insert("QUORVEL_API_DEV", dev.origin());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess quorvel;
         quorvel.setProcessEnvironment(environment);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "isolated_env.h"
+
 namespace {
 
 struct Run {
@@ -83,17 +85,10 @@ private:
               const QList<QPair<QString, QString>> &extra = {})
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Keep the app off the user's files and keyring, and its cloud on a closed loopback port.
+        QProcessEnvironment env = qv::test::isolatedEnvironment(m_home);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         env.insert(QStringLiteral("QUORVEL_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-        // Keep the app off the user's files and keyring, and its cloud on a closed loopback port.
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("nessun-bus")));
-        env.insert(QStringLiteral("QUORVEL_API_PROD"), QStringLiteral("http://127.0.0.1:9"));
-        env.insert(QStringLiteral("QUORVEL_API_DEV"), QStringLiteral("http://127.0.0.1:9"));
         for (const auto &[name, value] : extra)
             env.insert(name, value);
         process.setProcessEnvironment(env);
