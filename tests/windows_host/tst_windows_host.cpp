@@ -109,7 +109,8 @@ private Q_SLOTS:
         QTest::newRow("168 truncates") << 168 << 17 << 2240 << 1260;
     }
 
-    // The monitor at the logical origin gives the scale; the window is created hidden.
+    // The monitor at the logical origin gives the scale; the window is created hidden, its class
+    // with the program's icon.
     void windowFollowsTheMonitorDpi()
     {
         QFETCH(int, dpi);
@@ -120,7 +121,7 @@ private Q_SLOTS:
                                    {QStringLiteral("QV_STUB_AFTER_SHOW"), QStringLiteral("close")}});
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.log.join(u'\n') + run.err));
         QVERIFY(run.log.contains(QStringLiteral("qv_engine_monitor_dpi x=10 y=10 -> %1").arg(dpi)));
-        QVERIFY2(run.log.contains(QStringLiteral("host window x=%1 y=%1 width=%2 height=%3 visible=0")
+        QVERIFY2(run.log.contains(QStringLiteral("host window x=%1 y=%1 width=%2 height=%3 visible=0 icon=1")
                                       .arg(origin)
                                       .arg(width)
                                       .arg(height)),
@@ -183,6 +184,10 @@ private Q_SLOTS:
         }
         QCOMPARE(plugins, 6);
 
+        // The adopted view gets the keyboard focus.
+        QVERIFY(indexOf(run.log, QStringLiteral("view WM_SETFOCUS"),
+                        indexOf(run.log, QStringLiteral("qv_view_get_native_window"))) > 0);
+
         // The controller is made with the client area of the 1280 x 720 window.
         static const QRegularExpression size(QStringLiteral("width=(\\d+) height=(\\d+) engine=1"));
         const QRegularExpressionMatch client = size.match(sequence.at(2));
@@ -215,18 +220,33 @@ private Q_SLOTS:
         QCOMPARE(indexOf(run.log, QStringLiteral("qv_"), gone + 1), -1);
     }
 
-    // Without a view the window is never shown, no plug-in is registered, the controller is
-    // released when the window object goes and the program ends with 1.
-    void failsWithoutAView()
+    void failsWithoutAnEngineView_data()
     {
-        const Run run = start({}, {{QStringLiteral("QV_STUB_VIEW"), QStringLiteral("0")},
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("lastCalls");
+        QTest::newRow("no view") << "QV_STUB_VIEW"
+                                 << QStringList{QStringLiteral("qv_view_controller_get_view view=0"),
+                                                QStringLiteral("qv_view_controller_destroy")};
+        QTest::newRow("no engine") << "QV_STUB_ENGINE"
+                                   << QStringList{QStringLiteral("qv_engine_create "),
+                                                  QStringLiteral("qv_view_controller_create width=")};
+    }
+
+    // The window is never shown and no plug-in is registered; a controller without a view is
+    // released when the window object goes; the program ends with 1.
+    void failsWithoutAnEngineView()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QStringList, lastCalls);
+        const Run run = start({}, {{setting, QStringLiteral("0")},
                                    {QStringLiteral("QV_STUB_AFTER_SHOW"), QStringLiteral("close")}});
         QVERIFY2(run.finished, qPrintable(run.err));
         QCOMPARE(run.exitCode, 1);
         const QStringList sequence = calls(run.log);
-        QVERIFY2(sequence.size() >= 2, qPrintable(run.log.join(u'\n')));
-        QCOMPARE(sequence.at(sequence.size() - 2), QStringLiteral("qv_view_controller_get_view view=0"));
-        QCOMPARE(sequence.last(), QStringLiteral("qv_view_controller_destroy"));
+        QVERIFY2(sequence.size() >= lastCalls.size(), qPrintable(run.log.join(u'\n')));
+        for (int i = 0; i < lastCalls.size(); ++i)
+            QVERIFY2(sequence.at(sequence.size() - lastCalls.size() + i).startsWith(lastCalls.at(i)),
+                     qPrintable(sequence.join(u'\n')));
         QCOMPARE(indexOf(run.log, QStringLiteral("qv_engine_get_registrar")), -1);
         QCOMPARE(indexOf(run.log, QStringLiteral("after first frame")), -1);
     }

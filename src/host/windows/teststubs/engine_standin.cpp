@@ -3,6 +3,7 @@
 // the environment:
 //   QV_STUB_LOG         the record (see standin_log.h)
 //   QV_STUB_DPI         the monitor DPI it answers (96 without it)
+//   QV_STUB_ENGINE=0    no engine is created
 //   QV_STUB_VIEW=0      the controller gets no view, as when the app cannot start
 //   QV_STUB_AFTER_SHOW  steps run one by one once the window is shown, comma-separated:
 //                       fontchange | colorization | close (posted to the top-level window),
@@ -220,11 +221,14 @@ QvEngine *qv_engine_create(const QvEngineProject *project)
     if (HWND host = HostWindow()) {
         RECT frame{};
         ::GetWindowRect(host, &frame);
-        StandinLog("host window x=%ld y=%ld width=%ld height=%ld visible=%d", frame.left, frame.top,
-                   frame.right - frame.left, frame.bottom - frame.top, ::IsWindowVisible(host) ? 1 : 0);
+        StandinLog("host window x=%ld y=%ld width=%ld height=%ld visible=%d icon=%d", frame.left, frame.top,
+                   frame.right - frame.left, frame.bottom - frame.top, ::IsWindowVisible(host) ? 1 : 0,
+                   ::GetClassLongPtrW(host, GCLP_HICON) ? 1 : 0);
     }
     SendFontChange("before the controller");
     SplitSteps();
+    if (Environment("QV_STUB_ENGINE") == "0")
+        return nullptr;
     return new QvEngine;
 }
 
