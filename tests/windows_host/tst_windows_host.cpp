@@ -128,6 +128,16 @@ private Q_SLOTS:
                  qPrintable(run.log.join(u'\n')));
     }
 
+    // Moved to another monitor, the window takes the rectangle Windows suggests and the view
+    // follows the new client area.
+    void takesTheSuggestedRectangleOnADpiChange()
+    {
+        const Run run = start({}, {{QStringLiteral("QV_STUB_AFTER_SHOW"), QStringLiteral("dpichanged,close")}});
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.log.join(u'\n') + run.err));
+        QVERIFY2(run.log.contains(QStringLiteral("host window x=100 y=50 width=1920 height=1080 view-fills-client=1")),
+                 qPrintable(run.log.join(u'\n')));
+    }
+
     // Start: the engine from the settings, the controller, the seven plug-ins in order each with
     // the registrar of its name, the view adopted, shown after the first frame. A font change
     // reaches the engine only while the controller exists. Close: the engine sees the close and

@@ -7,6 +7,7 @@
 //   QV_STUB_VIEW=0      the controller gets no view, as when the app cannot start
 //   QV_STUB_AFTER_SHOW  steps run one by one once the window is shown, comma-separated:
 //                       fontchange | colorization | close (posted to the top-level window),
+//                       dpichanged (sent, suggesting 1920 x 1080 at 100, 50),
 //                       light=N (writes the app theme value to the registry)
 #include "standin_log.h"
 
@@ -111,6 +112,15 @@ void RunStep(HWND view, const std::string &step)
         ::PostMessageW(host, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
     } else if (step == "close") {
         ::PostMessageW(host, WM_CLOSE, 0, 0);
+    } else if (step == "dpichanged") {
+        RECT suggested{100, 50, 100 + 1920, 50 + 1080};
+        ::SendMessageW(host, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        RECT frame{}, client{}, own{};
+        ::GetWindowRect(host, &frame);
+        ::GetClientRect(host, &client);
+        ::GetClientRect(view, &own);
+        StandinLog("host window x=%ld y=%ld width=%ld height=%ld view-fills-client=%d", frame.left, frame.top,
+                   frame.right - frame.left, frame.bottom - frame.top, ::EqualRect(&client, &own) ? 1 : 0);
     } else if (step.rfind("light=", 0) == 0) {
         const DWORD light = std::strtoul(step.c_str() + 6, nullptr, 10);
         ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
