@@ -123,7 +123,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("date");  // the JSON value
         QTest::addColumn<QDateTime>("expected");
-        QTest::addColumn<int>("spec");
+        QTest::addColumn<int>("zone");
         QTest::newRow("Z: UTC, its own hour") << QByteArray(R"("2025-05-01T09:00:00Z")")
                                              << QDateTime(QDate(2025, 5, 1), QTime(9, 0), Qt::UTC) << int(Qt::UTC);
         QTest::newRow("offset: the UTC instant") << QByteArray(R"("2025-05-01T11:00:00+02:00")")
@@ -140,12 +140,12 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, date);
         QFETCH(QDateTime, expected);
-        QFETCH(int, spec);
+        QFETCH(int, zone);
         const Json json = parsed("{\"uid\":1,\"date\":" + date + "}");
         for (const QDateTime &got : {MailMessageMeta::fromJson(json, ManualClock(readAt)).date(),
                                      MailMessage::fromJson(json, ManualClock(readAt)).date()}) {
             QCOMPARE(got, expected);
-            QCOMPARE(int(got.timeSpec()), spec);
+            QCOMPARE(int(got.timeSpec()), zone);
             QCOMPARE(got.time(), expected.time());  // the hour as the text states it
         }
     }
