@@ -13,6 +13,8 @@ namespace qv {
 // apiPath({"me", "sites", siteId, "orders"}) -> "/me/sites/<encoded id>/orders"
 QString apiPath(std::initializer_list<QString> segments);
 QString apiPath(const QStringList &segments);
+// "/me/sites/<encoded site>/<each of rest encoded>": the paths of a site's REST families.
+QString sitePath(const QString &siteId, const QStringList &rest);
 QString encodePathSegment(const QString &segment);
 QString encodeQueryValue(const QString &value);
 // "a=1&b=x%2By" in the given order; empty values are kept.
