@@ -91,6 +91,7 @@ struct ApiClient::Outgoing {
     std::optional<QString> tokenSent;
     quint64 generation = 0;  // of the session when the token was read
     QByteArray authorization;
+    std::optional<std::pair<QByteArray, QByteArray>> bytes;  // content type and data of a non-JSON body
 };
 
 ApiClient::ApiClient(std::shared_ptr<SessionStore> store, QString baseUrl, OnUnauthorized onUnauthorized)
@@ -125,6 +126,14 @@ QCoro::Task<Json> ApiClient::send(ApiRequest request)
     Outgoing out;
     request.path = withLeadingSlash(request.path);
     out.request = std::move(request);
+    return dispatch(std::move(out));
+}
+
+QCoro::Task<Json> ApiClient::postBytes(QString path, QByteArray contentType, QByteArray data)
+{
+    Outgoing out;
+    out.request = ApiRequest{"POST", withLeadingSlash(path), {}, {}};
+    out.bytes.emplace(std::move(contentType), std::move(data));
     return dispatch(std::move(out));
 }
 
@@ -276,7 +285,10 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     QByteArray data;
-    if (out.request.body) {
+    if (out.bytes) {
+        request.setRawHeader("Content-Type", out.bytes->first);
+        data = out.bytes->second;
+    } else if (out.request.body) {
         request.setRawHeader("Content-Type", "application/json");
         data = dumpJson(*out.request.body);
     } else if (out.request.method == "POST" || out.request.method == "PUT" || out.request.method == "PATCH") {
@@ -295,7 +307,7 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     QPointer<ApiClient> alive(this);
     // Without a body no upload device at all: Qt reports "request sent" only then.
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        out.request.body ? m_http->sendCustomRequest(request, out.request.method, data)
+        out.request.body || out.bytes ? m_http->sendCustomRequest(request, out.request.method, data)
                          : m_http->sendCustomRequest(request, out.request.method, static_cast<QIODevice *>(nullptr)));
     QNetworkReply *r = reply.get();
 
