@@ -65,14 +65,6 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
 
 int defaultPort(const QUrl &url) { return url.port(url.scheme() == QLatin1String("https") ? 443 : 80); }
 
-// The text of one "message" value: texts as they are, anything else as JSON.
-QString textForm(const Json &value)
-{
-    if (value.is_string())
-        return fromStd(value.get<std::string>());
-    return QString::fromUtf8(dumpJson(value));
-}
-
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
@@ -391,13 +383,13 @@ QString apiErrorMessage(std::exception_ptr error)
                 for (const Json &item : message) {
                     if (item.is_null())
                         continue;
-                    const QString part = textForm(item);
+                    const QString part = json::textForm(item);
                     if (!part.trimmed().isEmpty())
                         parts.append(part);
                 }
                 text = parts.join(QLatin1Char('\n'));
             } else if (!message.is_null()) {
-                text = textForm(message);
+                text = json::textForm(message);
             }
             // A blank message says nothing: fall through to the wording below.
             if (!text.trimmed().isEmpty())
