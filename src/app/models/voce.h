@@ -155,12 +155,12 @@ private:
 class VoceDepartment {
     Q_GADGET
     Q_PROPERTY(QString id READ id CONSTANT)
-    Q_PROPERTY(QString label READ label)
-    Q_PROPERTY(QString ringKind READ ringKind)
-    Q_PROPERTY(QString ringDepartment READ ringDepartment)
-    Q_PROPERTY(QStringList ringUserIds READ ringUserIds)
-    Q_PROPERTY(QString noAnswerAction READ noAnswerAction)
-    Q_PROPERTY(qint64 noAnswerTimeoutSec READ noAnswerTimeoutSec)
+    Q_PROPERTY(QString label READ label CONSTANT)
+    Q_PROPERTY(QString ringKind READ ringKind CONSTANT)
+    Q_PROPERTY(QString ringDepartment READ ringDepartment CONSTANT)
+    Q_PROPERTY(QStringList ringUserIds READ ringUserIds CONSTANT)
+    Q_PROPERTY(QString noAnswerAction READ noAnswerAction CONSTANT)
+    Q_PROPERTY(qint64 noAnswerTimeoutSec READ noAnswerTimeoutSec CONSTANT)
 public:
     VoceDepartment() = default;
     VoceDepartment(QString id, QString label, QString ringKind, QString noAnswerAction = QStringLiteral("ai"),
@@ -200,12 +200,12 @@ private:
 // the defaults, so a saved configuration never carries one.
 class VoceConfig {
     Q_GADGET
-    Q_PROPERTY(QString mode READ mode)
-    Q_PROPERTY(QString greeting READ greeting)
-    Q_PROPERTY(bool notifyOwner READ notifyOwner)
-    Q_PROPERTY(qint64 ringTimeoutSec READ ringTimeoutSec)
-    Q_PROPERTY(QString ringNoAnswer READ ringNoAnswer)
-    Q_PROPERTY(QVariantList departments READ departmentsValue)
+    Q_PROPERTY(QString mode READ mode CONSTANT)
+    Q_PROPERTY(QString greeting READ greeting CONSTANT)
+    Q_PROPERTY(bool notifyOwner READ notifyOwner CONSTANT)
+    Q_PROPERTY(qint64 ringTimeoutSec READ ringTimeoutSec CONSTANT)
+    Q_PROPERTY(QString ringNoAnswer READ ringNoAnswer CONSTANT)
+    Q_PROPERTY(QVariantList departments READ departmentsValue CONSTANT)
 public:
     static VoceConfig fromJson(const Json &json);
     Json toJson() const;
