@@ -201,7 +201,7 @@ private Q_SLOTS:
                                         << "/public/orders/catalog-photo/s1/sala%201%2Bpiano%20terra.png";
         QTest::newRow("a slash stays in its segment") << "s/1" << "../orders/x.png"
                                                       << "/public/orders/catalog-photo/s%2F1/..%2Forders%2Fx.png";
-        QTest::newRow("dot-dot") << "s1" << ".." << "/public/orders/catalog-photo/s1/%2E%2E";
+        QTest::newRow("dot-dot has no address") << "s1" << ".." << "";
         QTest::newRow("query and fragment") << "s1" << "a?b#c.png" << "/public/orders/catalog-photo/s1/a%3Fb%23c.png";
     }
     void imageUrl()
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, path);
         TavoliRepository repo(m_http);
-        QCOMPARE(repo.imageUrl(siteId, file), m_cloud->apiBase() + path);
+        QCOMPARE(repo.imageUrl(siteId, file), path.isEmpty() ? QString() : m_cloud->apiBase() + path);
         QVERIFY(m_cloud->requests().isEmpty());
     }
 };

@@ -1,7 +1,8 @@
 #include "data/contacts_repository.h"
 
 #include "core/url_path.h"
-#include "data/rest_support.h"
+#include "core/record_readers.h"
+#include "core/url_path.h"
 
 namespace qv {
 

@@ -1,6 +1,7 @@
 #include "data/mail_repository.h"
 
-#include "data/rest_support.h"
+#include "core/record_readers.h"
+#include "core/url_path.h"
 #include "models/record_support.h"
 
 namespace qv {

@@ -1,6 +1,7 @@
 #include "data/menu_repository.h"
 
-#include "data/rest_support.h"
+#include "core/record_readers.h"
+#include "core/url_path.h"
 
 namespace qv {
 
