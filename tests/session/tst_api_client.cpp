@@ -14,6 +14,7 @@
 #include <fcntl.h>
 
 #include "core/api_client.h"
+#include "state/app_update.h"
 #include "session_harness.h"
 
 using namespace qv;
@@ -251,6 +252,51 @@ private Q_SLOTS:
             QCOMPARE(h.secure().value("zr_token"), QStringLiteral("T2"));
             QCOMPARE(h.secure().value("zr_token_issued_at"), h.issuedText(0));
         }
+    }
+
+    // A refresh answer that is cut short, not JSON or of the wrong shape renews nothing: the old
+    // token stays and the request that waited goes on with it. No line on the console quotes
+    // the answer (it may hold a token), on this road or when the request's own answer is bad.
+    void malformedAnswersNeitherStopNorLeak_data()
+    {
+        QTest::addColumn<QByteArray>("refreshAnswer");
+        QTest::addColumn<QByteArray>("configAnswer");
+        QTest::addColumn<bool>("skipped");  // the version check gives up with a line
+        const QByteArray fine = R"({"minVersion":"1.0.0"})";
+        // Written without raw literals: moc loses its way in one that leaves a brace open.
+        QTest::newRow("refresh cut short") << QByteArray("{\"token\":\"NEW-TOK") << fine << false;
+        QTest::newRow("refresh not JSON") << QByteArray("NEW-TOK") << fine << false;
+        QTest::newRow("refresh token a number") << QByteArray(R"({"token":42})") << fine << false;
+        QTest::newRow("refresh a list") << QByteArray(R"(["NEW-TOK"])") << fine << false;
+        QTest::newRow("answer cut short") << QByteArray(R"({"token":"T2"})")
+                                          << QByteArray("{\"minVersion\":\"1.0.0\",\"x\":\"NEW-TOK") << true;
+        QTest::newRow("answer not JSON") << QByteArray(R"({"token":"T2"})") << QByteArray("NEW-TOK") << true;
+    }
+    void malformedAnswersNeitherStopNorLeak()
+    {
+        QFETCH(QByteArray, refreshAnswer);
+        QFETCH(QByteArray, configAnswer);
+        QFETCH(bool, skipped);
+        SessionHarness h;
+        h.storeSession(QStringLiteral("T1"), 8 * 86400);
+        h.c.overrideWith(appVersionProvider, [](state::Ref) { return QStringLiteral("1.0.8"); });
+        h.cloud.on("POST", "/api/auth/refresh", CloudReply::status(200, refreshAnswer));
+        h.cloud.on("GET", "/api/config/app", CloudReply::status(200, configAnswer));
+        LineCounter lines(QString{});
+        await(h.c.notifier(updateRequiredProvider).check());
+
+        QCOMPARE(h.cloud.count("POST", "/api/auth/refresh"), 1);
+        const auto sent = h.cloud.requestsTo("GET", "/api/config/app");
+        QCOMPARE(sent.size(), 1);
+        const bool renewed = !refreshAnswer.contains("NEW-TOK") && refreshAnswer.contains("T2");
+        QCOMPARE(sent.first().header("authorization"), bearer(renewed ? "T2" : "T1"));
+        QCOMPARE(h.secure().value("zr_token"), renewed ? QStringLiteral("T2") : QStringLiteral("T1"));
+        int skips = 0;
+        for (const QString &line : lines.lines()) {
+            QVERIFY2(!line.contains("NEW-TOK"), qPrintable(line));
+            skips += line.startsWith("Controllo versione saltato: ");
+        }
+        QCOMPARE(skips, skipped ? 1 : 0);
     }
 
     void concurrentUnauthorizedShareOneRefresh()

@@ -250,13 +250,16 @@ QCoro::Task<bool> ApiClient::doRefresh()
     Outgoing out;
     out.request = ApiRequest{"POST", QStringLiteral("/auth/refresh"), {}, {}};
     out.authorization = "Bearer " + token->toUtf8();
-    Json answer;
+    std::optional<QString> renewed;
     try {
-        answer = co_await transmit(out);
+        const Json answer = co_await transmit(out);
+        renewed = json::optText(answer, "token");
     } catch (const ApiError &) {
         co_return false;
+    } catch (const FormatError &) {
+        // A malformed answer renews nothing: the old token stays and the request goes on.
+        co_return false;
     }
-    const std::optional<QString> renewed = json::optText(answer, "token");
     if (!alive || !renewed || renewed->isEmpty() || m_retired)
         co_return false;
     // Stored only while the session is still the one that was refreshed.

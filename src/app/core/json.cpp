@@ -41,8 +41,11 @@ Json parseJson(QByteArrayView text)
 {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception &e) {
-        throw FormatError(QStringLiteral("JSON non valido: %1").arg(QString::fromUtf8(e.what())));
+    } catch (const Json::parse_error &e) {
+        // Only where: the library's text quotes what it last read, and that may be a token.
+        throw FormatError(QStringLiteral("JSON non valido al byte %1").arg(e.byte));
+    } catch (const Json::exception &) {
+        throw FormatError(QStringLiteral("JSON non valido"));
     }
 }
 
