@@ -146,6 +146,41 @@ private Q_SLOTS:
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
+    // A Qt Quick animation keeps the window drawing every frame; the mascot asks for a frame
+    // only when it visibly moves, so at rest it draws a fraction of what one such animation does.
+    void mascotDrawsOnlyWhenItMoves()
+    {
+        const auto framesOver = [this](const QUrl &url, const QVariantMap &props) {
+            QmlLoad qml;
+            if (!qml.load(url, props))
+                return -1;
+            qml.window()->show();
+            if (!QTest::qWaitForWindowExposed(qml.window()))
+                return -1;
+            QTest::qWait(200);
+            QSignalSpy frames(qml.window(), &QQuickWindow::frameSwapped);
+            QTest::qWait(1500);
+            return qml.clean() ? int(frames.count()) : -1;
+        };
+        const int animation = framesOver(writeQml("Floating.qml", R"(
+import QtQuick
+Item {
+    Rectangle {
+        width: 116; height: 116
+        SequentialAnimation on y {
+            loops: Animation.Infinite
+            NumberAnimation { from: 0; to: -6; duration: 3200; easing.type: Easing.InOutQuad }
+            NumberAnimation { from: -6; to: 0; duration: 3200; easing.type: Easing.InOutQuad }
+        }
+    }
+}
+)"), {});
+        const int mascot = framesOver(qv::test::moduleUrl("core/Mascot.qml"), {{"size", 116}});
+        QVERIFY2(animation >= 30, qPrintable(QString::number(animation)));  // frames are counted here
+        QVERIFY2(mascot >= 1 && mascot * 3 <= animation,
+                 qPrintable(QStringLiteral("mascot %1, animation %2").arg(mascot).arg(animation)));
+    }
+
     void headerBackButtonFollowsTheStack()
     {
         const QUrl url = writeQml("Stack.qml", R"(
