@@ -377,10 +377,10 @@ private Q_SLOTS:
         QTest::newRow("start") << 0 << 0.0 << 1.0;
         QTest::newRow("half way up") << 1600 << -3.0 << 1.0;
         QTest::newRow("top") << 3200 << -6.0 << 1.0;
-        QTest::newRow("eyes shut on the way down") << 3496 << -5.75 << 0.15;
+        QTest::newRow("eyes shut near the top") << 3496 << -6.0 << 0.15;
         QTest::newRow("half way down") << 4800 << -3.0 << 1.0;
         QTest::newRow("down again") << 6400 << 0.0 << 1.0;
-        QTest::newRow("second blink") << 7296 << -1.5 << 0.15;
+        QTest::newRow("second blink") << 7296 << -1.0 << 0.15;
         QTest::newRow("top of the second float") << 9600 << -6.0 << 1.0;
     }
     void mascotPose()

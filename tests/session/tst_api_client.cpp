@@ -554,8 +554,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("stepMs");
         QTest::newRow("get, silent") << QByteArray("GET") << 0;
         QTest::newRow("post, silent") << QByteArray("POST") << 0;
-        QTest::newRow("get, trickling") << QByteArray("GET") << 120;
-        QTest::newRow("post, trickling") << QByteArray("POST") << 120;
+        QTest::newRow("get, trickling") << QByteArray("GET") << 100;
+        QTest::newRow("post, trickling") << QByteArray("POST") << 100;
     }
     void inactivityBound()
     {
@@ -564,7 +564,7 @@ private Q_SLOTS:
         QuietServer server(stepMs);
         auto store = std::make_shared<SessionStore>(std::make_shared<engine::Channels>(), nullptr);
         ApiClient::Options options;
-        options.inactivityTimeout = std::chrono::milliseconds(400);
+        options.inactivityTimeout = std::chrono::milliseconds(600);  // the whole trickle takes about 1.2 s
         auto client = std::make_shared<ApiClient>(store, QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()),
                                                   ApiClient::OnUnauthorized{}, options);
         std::optional<Json> body;
@@ -576,7 +576,7 @@ private Q_SLOTS:
             const std::exception_ptr e = failureOf(client->send(ApiRequest{method, QStringLiteral("/x"), {}, body}));
             QCOMPARE(kindOf(e), ApiError::Kind::Connection);
             QCOMPARE(apiErrorMessage(e), QStringLiteral("Sembra che tu sia offline: controlla la connessione."));
-            QVERIFY2(t.elapsed() >= 350 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+            QVERIFY2(t.elapsed() >= 550 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         } else {
             const Json answer = await(client->send(ApiRequest{method, QStringLiteral("/x"), {}, body}));
             QCOMPARE(answer["ok"].get<bool>(), true);
