@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "session_harness.h"
@@ -16,6 +17,7 @@ using namespace qv::test;
 class TestDevcloud : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
     QProcess m_devcloud;
     QString m_output;
     quint16 m_port = 0;
@@ -36,13 +38,18 @@ private Q_SLOTS:
         const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../bin/devcloud");
         if (!QFileInfo(program).isExecutable())
             QSKIP("devcloud is not built in this tree");
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        m_port = probe.serverPort();
-        probe.close();
-        m_devcloud.start(program, {"--port", QString::number(m_port), "--password", "prova-demo"});
+        // A free port of its own choosing, told through the port file once it answers.
+        QVERIFY(m_dir.isValid());
+        const QString portFile = m_dir.filePath("port");
+        m_devcloud.start(program, {"--port", "0", "--port-file", portFile, "--password", "prova-demo"});
         QVERIFY(m_devcloud.waitForStarted(5000));
-        QTRY_VERIFY((m_output += QString::fromUtf8(m_devcloud.readAllStandardOutput())).contains("in ascolto"));
+        QTRY_VERIFY(QFileInfo(portFile).size() > 0);
+        QFile file(portFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        m_port = quint16(file.readAll().trimmed().toUInt());
+        QVERIFY(m_port != 0);
+        QTRY_VERIFY((m_output += QString::fromUtf8(m_devcloud.readAllStandardOutput()))
+                        .contains(QStringLiteral("in ascolto su http://127.0.0.1:%1").arg(m_port)));
     }
     void cleanupTestCase()
     {

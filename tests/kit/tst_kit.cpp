@@ -12,12 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/format.h"
 #include "core/markdown_text.h"
+#include "core/mascot_motion.h"
 #include "core/qv.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_pickers.h"
@@ -364,6 +366,47 @@ private Q_SLOTS:
         QFETCH(double, v);
         QFETCH(double, openness);
         QVERIFY2(qAbs(mascotEyeOpenness(v) - openness) < 1e-9, qPrintable(QString::number(mascotEyeOpenness(v))));
+    }
+
+    // The pose over time: float up for 3200 ms, down for 3200 ms, eased; a blink every 3800 ms.
+    void mascotPose_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<double>("lift");
+        QTest::addColumn<double>("openness");
+        QTest::newRow("start") << 0 << 0.0 << 1.0;
+        QTest::newRow("half way up") << 1600 << -3.0 << 1.0;
+        QTest::newRow("top") << 3200 << -6.0 << 1.0;
+        QTest::newRow("eyes shut near the top") << 3496 << -6.0 << 0.15;
+        QTest::newRow("half way down") << 4800 << -3.0 << 1.0;
+        QTest::newRow("down again") << 6400 << 0.0 << 1.0;
+        QTest::newRow("second blink") << 7296 << -1.0 << 0.15;
+        QTest::newRow("top of the second float") << 9600 << -6.0 << 1.0;
+    }
+    void mascotPose()
+    {
+        QFETCH(int, ms);
+        QFETCH(double, lift);
+        QFETCH(double, openness);
+        const MascotPose pose = mascotPoseAt(ms);
+        QCOMPARE(pose.lift, lift);
+        QVERIFY2(qAbs(pose.openness - openness) < 1e-9, qPrintable(QString::number(pose.openness)));
+    }
+
+    // Only a quarter pixel of lift is published, and each one once: one float up is at most
+    // 24 visible changes, whatever the tick rate.
+    void mascotLiftMovesInQuarterPixels()
+    {
+        int changes = 0;
+        double last = 0;
+        for (int ms = 0; ms <= 3200; ms += 3) {
+            const double lift = mascotPoseAt(ms).lift;
+            QCOMPARE(lift * 4, std::round(lift * 4));
+            QVERIFY(lift <= last);
+            changes += lift != last;
+            last = lift;
+        }
+        QCOMPARE(changes, 24);
     }
 
     void headerBackAndDataFaces()

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <functional>
+#include <optional>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/mascot_motion.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_pickers.h"
 #include "core/qv_snackbar.h"
@@ -144,6 +146,51 @@ private Q_SLOTS:
         QVERIFY2(object, qPrintable(qml.errorString()));
         qml.window()->grabWindow();  // one frame rendered
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // A Qt Quick animation keeps the window drawing every frame; the mascot asks for a frame
+    // only when it visibly moves, so its frames follow its visible changes, far fewer.
+    void mascotDrawsOnlyWhenItMoves()
+    {
+        // frames drawn over 1.5 s, and the mascot's visible changes meanwhile
+        const auto watch = [this](const QUrl &url, const QVariantMap &props, int *changes) {
+            QmlLoad qml;
+            QObject *root = qml.load(url, props);
+            if (!root)
+                return -1;
+            qml.window()->show();
+            if (!QTest::qWaitForWindowExposed(qml.window()))
+                return -1;
+            QTest::qWait(200);
+            auto *motion = root->findChild<MascotMotion *>();
+            std::optional<QSignalSpy> moved;
+            if (motion)
+                moved.emplace(motion, &MascotMotion::poseChanged);
+            QSignalSpy frames(qml.window(), &QQuickWindow::frameSwapped);
+            QTest::qWait(1500);
+            if (changes)
+                *changes = moved ? int(moved->count()) : -1;
+            return qml.clean() ? int(frames.count()) : -1;
+        };
+        const int animation = watch(writeQml("Floating.qml", R"(
+import QtQuick
+Item {
+    Rectangle {
+        width: 116; height: 116
+        SequentialAnimation on y {
+            loops: Animation.Infinite
+            NumberAnimation { from: 0; to: -6; duration: 3200; easing.type: Easing.InOutQuad }
+            NumberAnimation { from: -6; to: 0; duration: 3200; easing.type: Easing.InOutQuad }
+        }
+    }
+}
+)"), {}, nullptr);
+        int changes = 0;
+        const int mascot = watch(qv::test::moduleUrl("core/Mascot.qml"), {{"size", 116}}, &changes);
+        const QString counts = QStringLiteral("mascot %1 frames for %2 changes, animation %3 frames")
+                                   .arg(mascot).arg(changes).arg(animation);
+        QVERIFY2(animation >= 25, qPrintable(counts));  // frames are counted here
+        QVERIFY2(changes >= 1 && mascot >= 1 && mascot <= changes + 2, qPrintable(counts));
     }
 
     void headerBackButtonFollowsTheStack()

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 
 #include "core/api_client.h"
+#include "state/app_update.h"
 #include "session_harness.h"
 
 using namespace qv;
@@ -124,6 +125,51 @@ private:
     bool m_answered = false;
 };
 
+// A loopback HTTP server that accepts, reads the request and then either says nothing at all or
+// sends its answer one byte every `stepMs`.
+class QuietServer {
+public:
+    explicit QuietServer(int stepMs = 0) : m_stepMs(stepMs)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (m_stepMs > 0 && m_request.contains("\r\n\r\n") && !m_started)
+                        trickle(socket);
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void trickle(QTcpSocket *socket)
+    {
+        m_started = true;
+        const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: 11\r\n\r\n{\"ok\":true}";
+        auto timer = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [timer, socket, answer, sent] {
+            // Headers at once, then the body byte by byte.
+            const int headerEnd = int(answer.indexOf("\r\n\r\n")) + 4;
+            const int n = *sent == 0 ? headerEnd : 1;
+            socket->write(answer.mid(*sent, n));
+            *sent += n;
+            if (*sent >= answer.size())
+                timer->stop();
+        });
+        timer->start(m_stepMs);
+    }
+
+    QTcpServer m_server;
+    int m_stepMs;
+    bool m_started = false;
+    QByteArray m_request;
+};
+
 }  // namespace
 
 class TestApiClient : public QObject {
@@ -206,6 +252,51 @@ private Q_SLOTS:
             QCOMPARE(h.secure().value("zr_token"), QStringLiteral("T2"));
             QCOMPARE(h.secure().value("zr_token_issued_at"), h.issuedText(0));
         }
+    }
+
+    // A refresh answer that is cut short, not JSON or of the wrong shape renews nothing: the old
+    // token stays and the request that waited goes on with it. No line on the console quotes
+    // the answer (it may hold a token), on this road or when the request's own answer is bad.
+    void malformedAnswersNeitherStopNorLeak_data()
+    {
+        QTest::addColumn<QByteArray>("refreshAnswer");
+        QTest::addColumn<QByteArray>("configAnswer");
+        QTest::addColumn<bool>("skipped");  // the version check gives up with a line
+        const QByteArray fine = R"({"minVersion":"1.0.0"})";
+        // Written without raw literals: moc loses its way in one that leaves a brace open.
+        QTest::newRow("refresh cut short") << QByteArray("{\"token\":\"NEW-TOK") << fine << false;
+        QTest::newRow("refresh not JSON") << QByteArray("NEW-TOK") << fine << false;
+        QTest::newRow("refresh token a number") << QByteArray(R"({"token":42})") << fine << false;
+        QTest::newRow("refresh a list") << QByteArray(R"(["NEW-TOK"])") << fine << false;
+        QTest::newRow("answer cut short") << QByteArray(R"({"token":"T2"})")
+                                          << QByteArray("{\"minVersion\":\"1.0.0\",\"x\":\"NEW-TOK") << true;
+        QTest::newRow("answer not JSON") << QByteArray(R"({"token":"T2"})") << QByteArray("NEW-TOK") << true;
+    }
+    void malformedAnswersNeitherStopNorLeak()
+    {
+        QFETCH(QByteArray, refreshAnswer);
+        QFETCH(QByteArray, configAnswer);
+        QFETCH(bool, skipped);
+        SessionHarness h;
+        h.storeSession(QStringLiteral("T1"), 8 * 86400);
+        h.c.overrideWith(appVersionProvider, [](state::Ref) { return QStringLiteral("1.0.8"); });
+        h.cloud.on("POST", "/api/auth/refresh", CloudReply::status(200, refreshAnswer));
+        h.cloud.on("GET", "/api/config/app", CloudReply::status(200, configAnswer));
+        LineCounter lines(QString{});
+        await(h.c.notifier(updateRequiredProvider).check());
+
+        QCOMPARE(h.cloud.count("POST", "/api/auth/refresh"), 1);
+        const auto sent = h.cloud.requestsTo("GET", "/api/config/app");
+        QCOMPARE(sent.size(), 1);
+        const bool renewed = !refreshAnswer.contains("NEW-TOK") && refreshAnswer.contains("T2");
+        QCOMPARE(sent.first().header("authorization"), bearer(renewed ? "T2" : "T1"));
+        QCOMPARE(h.secure().value("zr_token"), renewed ? QStringLiteral("T2") : QStringLiteral("T1"));
+        int skips = 0;
+        for (const QString &line : lines.lines()) {
+            QVERIFY2(!line.contains("NEW-TOK"), qPrintable(line));
+            skips += line.startsWith("Controllo versione saltato: ");
+        }
+        QCOMPARE(skips, skipped ? 1 : 0);
     }
 
     void concurrentUnauthorizedShareOneRefresh()
@@ -452,6 +543,45 @@ private Q_SLOTS:
         QCOMPARE(kindOf(e2), ApiError::Kind::ConnectTimeout);
         QVERIFY2(t.elapsed() >= 250 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(apiErrorMessage(e2), QStringLiteral("Sembra che tu sia offline: controlla la connessione."));
+    }
+
+    // A server that takes the connection and then says nothing fails the request once no byte
+    // has moved for the bound, worded as offline; one that keeps sending is waited for even
+    // when the whole answer takes several times the bound.
+    void inactivityBound_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("stepMs");
+        QTest::newRow("get, silent") << QByteArray("GET") << 0;
+        QTest::newRow("post, silent") << QByteArray("POST") << 0;
+        QTest::newRow("get, trickling") << QByteArray("GET") << 100;
+        QTest::newRow("post, trickling") << QByteArray("POST") << 100;
+    }
+    void inactivityBound()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, stepMs);
+        QuietServer server(stepMs);
+        auto store = std::make_shared<SessionStore>(std::make_shared<engine::Channels>(), nullptr);
+        ApiClient::Options options;
+        options.inactivityTimeout = std::chrono::milliseconds(600);  // the whole trickle takes about 1.2 s
+        auto client = std::make_shared<ApiClient>(store, QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()),
+                                                  ApiClient::OnUnauthorized{}, options);
+        std::optional<Json> body;
+        if (method == "POST")
+            body = Json{{"code", "123456"}};
+        QElapsedTimer t;
+        t.start();
+        if (stepMs == 0) {
+            const std::exception_ptr e = failureOf(client->send(ApiRequest{method, QStringLiteral("/x"), {}, body}));
+            QCOMPARE(kindOf(e), ApiError::Kind::Connection);
+            QCOMPARE(apiErrorMessage(e), QStringLiteral("Sembra che tu sia offline: controlla la connessione."));
+            QVERIFY2(t.elapsed() >= 550 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        } else {
+            const Json answer = await(client->send(ApiRequest{method, QStringLiteral("/x"), {}, body}));
+            QCOMPARE(answer["ok"].get<bool>(), true);
+            QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        }
     }
 
     // Once connected, a slow answer is waited for: the 10 s are for connecting only. Telling the

@@ -1,6 +1,8 @@
 // The session store, the session, environment and site state holders, the sign-in REST
 // clients and the settings.
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,6 +266,90 @@ private Q_SLOTS:
         loaded = AppSettings::load(file, {});
         QCOMPARE(loaded.apiDev, AppSettings::defaults().apiDev);
         QCOMPARE(lines.count(), 3);
+    }
+
+    // Each unusable value, in the environment or in the file, gets one line naming the setting,
+    // the value and what is used instead; a good file value stands in for a bad variable.
+    void unusableSettingsSayWhatIsUsed_data()
+    {
+        QTest::addColumn<QString>("envProd");
+        QTest::addColumn<QByteArray>("file");  // "<folder>": a folder in the file's place
+        QTest::addColumn<QString>("prod");
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<QStringList>("lines");  // %1 is the file's path
+        const QString prod = AppSettings::defaults().apiProd;
+        const QString site = AppSettings::defaults().siteUrl;
+        const QString bottega = QStringLiteral("https://api.bottega.it");
+        const QString ignored = QStringLiteral("Impostazione ignorata: ");
+        const QString fileInstead = QStringLiteral("; uso le variabili d'ambiente e i valori predefiniti");
+        const QByteArray goodFile = "[General]\napiProd=https://api.bottega.it/\n";
+
+        QTest::newRow("variable fine") << bottega << QByteArray() << bottega << site << true << QStringList{};
+        QTest::newRow("file fine") << QString() << goodFile << bottega << site << true << QStringList{};
+        QTest::newRow("nothing set") << QString() << QByteArray() << prod << site << false << QStringList{};
+        QTest::newRow("bad variable, good file")
+            << "garbage" << goodFile << bottega << site << true
+            << QStringList{ignored + "QUORVEL_API_PROD = \"garbage\" non è un indirizzo ammesso; uso apiProd del file "
+                                     "delle impostazioni (https://api.bottega.it)"};
+        QTest::newRow("bad variable, no file")
+            << "http://192.168.1.9:8080" << QByteArray() << prod << site << false
+            << QStringList{ignored + "QUORVEL_API_PROD = \"http://192.168.1.9:8080\" non è un indirizzo ammesso; "
+                                     "uso il valore predefinito " + prod};
+        QTest::newRow("variable with a path")
+            << "https://api.bottega.it/api" << QByteArray() << prod << site << false
+            << QStringList{ignored + "QUORVEL_API_PROD = \"https://api.bottega.it/api\" non è un indirizzo ammesso; "
+                                     "uso il valore predefinito " + prod};
+        QTest::newRow("bad file value")
+            << QString() << QByteArray("[General]\napiProd=ftp://api.bottega.it\n") << prod << site << false
+            << QStringList{ignored + "apiProd nel file delle impostazioni = \"ftp://api.bottega.it\" non è un indirizzo "
+                                     "ammesso; uso il valore predefinito " + prod};
+        QTest::newRow("both bad")
+            << "garbage" << QByteArray("[General]\napiProd=ftp://api.bottega.it\n") << prod << site << false
+            << QStringList{ignored + "QUORVEL_API_PROD = \"garbage\" non è un indirizzo ammesso; uso il valore predefinito " + prod,
+                           ignored + "apiProd nel file delle impostazioni = \"ftp://api.bottega.it\" non è un indirizzo "
+                                     "ammesso; uso il valore predefinito " + prod};
+        QTest::newRow("bad site address")
+            << QString() << QByteArray("[General]\nsiteUrl=javascript:alert(1)\n") << prod << site << false
+            << QStringList{ignored + "siteUrl nel file delle impostazioni = \"javascript:alert(1)\" non è un indirizzo "
+                                     "ammesso; uso il valore predefinito " + site};
+        QTest::newRow("file is a folder")
+            << bottega << QByteArray("<folder>") << bottega << site << true
+            << QStringList{"File delle impostazioni ignorato: %1 è una cartella" + fileInstead};
+        QTest::newRow("file is binary")
+            << QString() << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0apiProd=https://api.bottega.it\n", 40) << prod << site
+            << false << QStringList{"File delle impostazioni ignorato: %1 non è un file di testo" + fileInstead};
+    }
+    void unusableSettingsSayWhatIsUsed()
+    {
+        QFETCH(QString, envProd);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, prod);
+        QFETCH(QString, site);
+        QFETCH(bool, configured);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("quorvel.ini");
+        if (file == "<folder>") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (!file.isEmpty()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        QHash<QString, QString> environment;
+        if (!envProd.isEmpty())
+            environment.insert("QUORVEL_API_PROD", envProd);
+        LineCounter said(QString{});
+        const AppSettings loaded = AppSettings::load(path, environment);
+        QCOMPARE(loaded.apiProd, prod);
+        QCOMPARE(loaded.apiDev, AppSettings::defaults().apiDev);
+        QCOMPARE(loaded.siteUrl, site);
+        QCOMPARE(loaded.endpointConfigured, configured);
+        QStringList expected;
+        for (const QString &line : lines)
+            expected.append(line.contains("%1") ? line.arg(path) : line);
+        QCOMPARE(said.lines(), expected);
     }
 
     void selectedSite()

@@ -1,7 +1,10 @@
 // devcloud: the cloud API's sign-in, sites, profile, on-call and version answers with a demo
 // account and two demo sites, served on 127.0.0.1 for running the client without the service.
 //
-//   devcloud [--port 8787] [--password TEXT]
+//   devcloud [--port 8787] [--port-file FILE] [--password TEXT]
+//
+// Port 0 takes a free one. With --port-file the port listened on is written there once the
+// server answers, so a starter learns where its own devcloud is (never a stranger on the port).
 //
 // The demo password is random unless given; it and every e-mailed code are printed here.
 
@@ -9,6 +12,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -175,18 +179,23 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cloud di prova di Quorvel su 127.0.0.1"));
     parser.addHelpOption();
-    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Porta fissa (predefinita 8787)."),
+    QCommandLineOption portOption(QStringLiteral("port"),
+                                  QStringLiteral("Porta (predefinita 8787; 0 per una porta libera qualsiasi)."),
                                   QStringLiteral("porta"), QStringLiteral("8787"));
+    QCommandLineOption portFileOption(QStringLiteral("port-file"),
+                                      QStringLiteral("File in cui scrivere la porta, quando il server è pronto."),
+                                      QStringLiteral("file"));
     QCommandLineOption passwordOption(QStringLiteral("password"),
                                       QStringLiteral("Password dell'account demo (altrimenti casuale)."),
                                       QStringLiteral("testo"));
     parser.addOption(portOption);
+    parser.addOption(portFileOption);
     parser.addOption(passwordOption);
     parser.process(app);
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
+    if (!ok || port > 65535) {
         std::fprintf(stderr, "devcloud: porta non valida\n");
         return 2;
     }
@@ -194,13 +203,21 @@ int main(int argc, char **argv)
     auto demo = std::make_shared<Demo>();
     demo->password = parser.isSet(passwordOption) ? parser.value(passwordOption) : randomHex(4);
     FakeCloud cloud;
-    // The scripted server also answers on the fixed port, on loopback only.
-    if (cloud.listen(QHostAddress::LocalHost, quint16(port)) != port) {
+    // The scripted server also answers on the asked port, on loopback only.
+    const quint16 listening = cloud.listen(QHostAddress::LocalHost, quint16(port));
+    if (listening == 0 || (port != 0 && listening != port)) {
         std::fprintf(stderr, "devcloud: la porta %u di 127.0.0.1 non è libera\n", port);
         return 1;
     }
     script(cloud, demo);
-    say(QStringLiteral("in ascolto su http://127.0.0.1:%1 (API sotto /api)").arg(port));
+    say(QStringLiteral("in ascolto su http://127.0.0.1:%1 (API sotto /api)").arg(listening));
     say(QStringLiteral("account demo: %1, password %2").arg(QLatin1String(kEmail), demo->password));
+    if (parser.isSet(portFileOption)) {
+        QSaveFile file(parser.value(portFileOption));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(listening) + '\n') < 0 || !file.commit()) {
+            std::fprintf(stderr, "devcloud: non riesco a scrivere %s\n", qPrintable(parser.value(portFileOption)));
+            return 1;
+        }
+    }
     return app.exec();
 }

@@ -27,10 +27,13 @@ struct AppSettings {
     QString apiDev;         // QUORVEL_API_DEV
     QString siteUrl;        // QUORVEL_SITE_URL, the service's public web site
     QString reviewerEmail;  // QUORVEL_REVIEWER_EMAIL; empty matches nobody
+    // load() took an API endpoint from the environment or the file (a usable one).
+    bool endpointConfigured = false;
 
     static AppSettings defaults();
-    // Settings file, then environment; an unusable endpoint or site falls back to its default
-    // with a diagnostic line.
+    // Environment, then settings file, then the built-in value: an unusable value is passed
+    // over with a diagnostic line naming it and what is used instead; so is a settings file
+    // that cannot be read.
     static AppSettings load();
     static AppSettings load(const QString &filePath, const QHash<QString, QString> &environment);
     // <config folder>/quorvel/quorvel.ini
