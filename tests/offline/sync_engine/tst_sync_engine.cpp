@@ -7,6 +7,7 @@
 #include "json_compare.h"
 #include "sync_fixture.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void hubFallbackPostsEveryPendingOperationInChunks();
     void cashDeskDoesNothingMoreWhenTheCloudFails();
     void deviceIdIsMadeOnceAndKept();
+    void stalledCloudEndsThePassAtTheBoundAndFallsBack_data();
+    void stalledCloudEndsThePassAtTheBoundAndFallsBack();
 };
 
 void TestSyncEngine::pushSendsChunksOfAHundredOneAfterTheOther()
@@ -473,6 +476,53 @@ void TestSyncEngine::deviceIdIsMadeOnceAndKept()
     f.h.cloud.clearRequests();
     await(again.sync(S));
     QCOMPARE(QString::fromStdString(f.h.cloud.requestsTo("POST", kOps).first().json().at("deviceId").get<std::string>()), devices.at(0));
+}
+
+QCoro::Task<void> noLogout()
+{
+    co_return;
+}
+
+void TestSyncEngine::stalledCloudEndsThePassAtTheBoundAndFallsBack_data()
+{
+    QTest::addColumn<bool>("stallPush");
+    QTest::newRow("push stalls") << true;
+    QTest::newRow("pull stalls") << false;
+}
+
+void TestSyncEngine::stalledCloudEndsThePassAtTheBoundAndFallsBack()
+{
+    QFETCH(bool, stallPush);
+    const QString hubIp = QStringLiteral("127.0.0.26");
+    const quint16 port = freePort(hubIp);
+    SyncFixture f(hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>()));
+    FakeHub hub(QHostAddress(hubIp), port, S, "k-1");
+    QVERIFY(hub.isListening());
+    hub.snapshot = parseJson(R"({"hub":true,"orders":{"ids":["h1"],"changed":[{"id":"h1"}]}})");
+    await(f.store->putBlob(S, QStringLiteral("hubKey"), Json("k-1")));
+    await(f.store->putBlob(S, QStringLiteral("lastHubIp"), Json(hubIp.toStdString())));
+    ApiClient::Options options;
+    options.inactivityTimeout = std::chrono::milliseconds(400);
+    options.clock = f.h.clock;
+    auto http = std::make_shared<ApiClient>(f.h.c.read(sessionStoreProvider), f.h.cloud.apiBase(), noLogout, options);
+    SyncEngine engine(http, f.store, hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>()));
+    if (stallPush) {
+        f.enqueue(S, 1);
+        f.h.cloud.on("POST", kOps, CloudReply::held(CloudReply::json(Json{{"results", Json::array()}})));
+    } else {
+        f.h.cloud.on("GET", kPull, CloudReply::held(CloudReply::json(emptyPull())));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    auto first = engine.sync(S);
+    auto joined = engine.sync(S);
+    await(std::move(first));
+    await(std::move(joined));
+    QVERIFY2(timer.elapsed() >= 350 && timer.elapsed() < 3000, QByteArray::number(timer.elapsed()));
+    QVERIFY(!engine.passRunning(S));  // the next kick starts afresh instead of joining a stuck pass
+    QCOMPARE(hub.count(QStringLiteral("/ops")), stallPush ? 1 : 0);
+    QCOMPARE(hub.count(QStringLiteral("/pull")), 1);
+    QCOMPARE(rowIds(await(f.store->rows(S, QStringLiteral("orders")))), QStringList{u"h1"_qs});
 }
 
 QTEST_GUILESS_MAIN(TestSyncEngine)
