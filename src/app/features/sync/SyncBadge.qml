@@ -25,9 +25,17 @@ Item {
         ToolTip.text: root.badgeState.tooltip
         ToolTip.delay: 500
 
+        // White under the tint, so it reads over whatever the content shows.
         background: Rectangle {
             radius: width / 2
-            color: Theme.tint(root.badgeState.color, button.down ? 0.2 : button.hovered ? 0.14 : 0.08)
+            color: Theme.white
+            border.width: 1
+            border.color: Theme.line
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: Theme.tint(root.badgeState.color, button.down ? 0.22 : button.hovered ? 0.16 : 0.1)
+            }
         }
         contentItem: Item {
             QvIcon {
