@@ -236,11 +236,13 @@ void TestOpApplier::applies_data()
         << R"({"orders:c1":{"id":"c1","clientId":"c1","number":0,"name":"Festa","phone":"","fulfillment":"table","tableId":"T2","table":{"id":"T2","label":"2","roomId":"R1"},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":"veloce","totalCents":1600,"createdAt":"2025-06-12T10:00:00.000Z",
                "items":[{"id":"UUID","menuItemId":"m1","name":"Margherita","quantity":2,"unit":"pezzo","priceCents":800,"note":"ben cotta","extras":{"removals":["cipolla"]}}]}})"
         << orders;
-    QTest::newRow("table order: blank name") << "{}" << "tavolo.comanda"
-                                             << R"({"clientId":"c1","tableId":"T3","name":"  ","items":[{"productId":"menu:m1"}]})"
-                                             << true << "-"
-                                             << R"({"orders:c1":{"id":"c1","clientId":"c1","number":0,"name":"Tavolo 3","phone":"","fulfillment":"table","tableId":"T3","table":{"id":"T3","label":"3","roomId":"R2"},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":null,"totalCents":800,"createdAt":"2025-06-12T10:00:00.000Z","items":[{"id":"UUID","menuItemId":"m1","name":"Margherita","quantity":1,"unit":"pezzo","priceCents":800,"note":null,"extras":null}]}})"
-                                             << orders;
+    for (const char *name : {"\"  \"", "42"}) {
+        QTest::addRow("table order: name %s", name) << "{}" << "tavolo.comanda"
+                                                 << QString(R"({"clientId":"c1","tableId":"T3","name":%1,"items":[{"productId":"menu:m1"}]})").arg(name)
+                                                 << true << "-"
+                                                 << R"({"orders:c1":{"id":"c1","clientId":"c1","number":0,"name":"Tavolo 3","phone":"","fulfillment":"table","tableId":"T3","table":{"id":"T3","label":"3","roomId":"R2"},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":null,"totalCents":800,"createdAt":"2025-06-12T10:00:00.000Z","items":[{"id":"UUID","menuItemId":"m1","name":"Margherita","quantity":1,"unit":"pezzo","priceCents":800,"note":null,"extras":null}]}})"
+                                                 << orders;
+    }
     QTest::newRow("no dish known") << "{}" << "tavolo.comanda"
                                    << R"({"clientId":"c1","tableId":"T1","items":[{"productId":"menu:zz"},{"name":"x"}]})" << false
                                    << "Nessuna voce del menù riconosciuta" << R"({"orders:c1":null})" << none;
