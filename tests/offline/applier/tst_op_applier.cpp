@@ -81,6 +81,7 @@ private Q_SLOTS:
     void applies_data();
     void applies();
     void createIsAppliedOnce();
+    void storeFailureIsARefusal();
     void roundTrip_data();
     void roundTrip();
 };
@@ -359,6 +360,19 @@ void TestOpApplier::createIsAppliedOnce()
     QCOMPARE(await(applier.apply(site, "tavolo.comanda", payload)), ApplyResult::success());
     QVERIFY(await(hub.store->row(site, "orders", "c1")).is_null());
     QCOMPARE(await(hub.store->rows(site, "orders")).size(), 5);
+}
+
+// The hub server gets an answer for every operation, also when its own store fails.
+void TestOpApplier::storeFailureIsARefusal()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    LocalStore broken(dir.filePath("file/below/a/file.db"));  // cannot be made
+    OpApplier applier(broken);
+    const ApplyResult r = await(applier.apply(site, "ordine.stato", j(R"({"orderId":"O1","status":"ready"})")));
+    QCOMPARE(r.ok, false);
+    QVERIFY2(r.reason && r.reason->startsWith("Errore locale: "), qPrintable(r.reason.value_or("<none>")));
 }
 
 // An action on device A, its queued operation applied on hub B: B's data agree with A's own
