@@ -627,13 +627,22 @@ void TestPrintService::rememberedOrders()
 void TestPrintService::queuedOrdersPrintedAtOnceAreBothRemembered()
 {
     Station station;
-    FakePrinter kitchen, bar;
-    station.printers(Json{{"departments", {{"cucina", printerAt(kitchen.port())}, {"bar", printerAt(bar.port())}}}});
+    FakePrinter::Behaviour holding;
+    holding.keepOpen = true;
+    FakePrinter kitchen(holding), bar(holding);
     const QList<PrintLine> lines = {{u"1"_qs, u"Acqua"_qs, {}, {}}};
-    // Both start before either is awaited.
+    // The first order reads a setup with the kitchen printer only; the setup then changes to the
+    // bar printer only, which the second order reads: both print at once, on two printers.
+    station.printers(Json{{"departments", {{"cucina", printerAt(kitchen.port())}}}});
     auto first = station.service.printQueuedComanda(kSite, u"ordine-1"_qs, std::nullopt, lines, u"4"_qs);
+    auto changed = station.store->putBlob(kSite, u"printers"_qs, Json{{"departments", {{"bar", printerAt(bar.port())}}}});
     auto second = station.service.printQueuedComanda(kSite, u"ordine-2"_qs, std::nullopt, lines, u"5"_qs);
+    // Both printers close in the same moment, so both orders are remembered at once.
+    QTRY_VERIFY(kitchen.endedCount() == 1 && bar.endedCount() == 1);
+    kitchen.closeOpenConnections();
+    bar.closeOpenConnections();
     QVERIFY(await(std::move(first)));
+    await(std::move(changed));
     QVERIFY(await(std::move(second)));
     const Json remembered = station.blob(u"printedLocalOrders"_qs);
     QCOMPARE(remembered.size(), 2u);
