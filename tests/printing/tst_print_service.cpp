@@ -10,12 +10,12 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "await.h"
 #include "fake_printer.h"
+#include "rome_time.h"
 #include "json_compare.h"
 #include "core/clock.h"
 #include "models/tavoli.h"
@@ -183,12 +183,7 @@ class TestPrintService : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        // Times print in local time: the test must not depend on the machine's zone.
-        qputenv("TZ", "Europe/Rome");
-        tzset();
-    }
+    static void initMain() { useRomeTime(); }
 
 private Q_SLOTS:
     void kitchenTicketBytes_data();
