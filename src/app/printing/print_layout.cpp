@@ -83,9 +83,13 @@ EscPosRaster scaledRaster(const QImage &picture, int width, int height)
                               : picture.convertToFormat(QImage::Format_ARGB32);
     const int sourceWidth = pixels.width();
     const int sourceHeight = pixels.height();
-    std::vector<int> columnStart(width + 1);
-    for (int x = 0; x <= width; ++x)
-        columnStart[x] = int(qint64(x) * sourceWidth / width);
+    // The dot each source column falls in, and how many columns each dot covers.
+    std::vector<int> dotOf(sourceWidth);
+    std::vector<quint32> columns(width, 0);
+    for (int sx = 0; sx < sourceWidth; ++sx) {
+        dotOf[sx] = int(qint64(sx) * width / sourceWidth);
+        ++columns[dotOf[sx]];
+    }
 
     EscPosRaster raster;
     raster.bytesPerRow = (width + 7) / 8;
@@ -93,30 +97,25 @@ EscPosRaster scaledRaster(const QImage &picture, int width, int height)
     raster.bits = QByteArray(qsizetype(raster.bytesPerRow) * height, '\0');
     std::vector<quint64> luma(width);  // sums of (299 R + 587 G + 114 B) x alpha
     std::vector<quint64> alpha(width);
-    std::vector<quint32> count(width);
     for (int y = 0; y < height; ++y) {
         const int top = int(qint64(y) * sourceHeight / height);
         const int bottom = std::max(top + 1, int(qint64(y + 1) * sourceHeight / height));
         std::fill(luma.begin(), luma.end(), 0);
         std::fill(alpha.begin(), alpha.end(), 0);
-        std::fill(count.begin(), count.end(), 0);
         for (int sy = top; sy < bottom; ++sy) {
             const QRgb *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(sy));
-            for (int x = 0; x < width; ++x) {
-                const int end = std::max(columnStart[x] + 1, columnStart[x + 1]);
-                for (int sx = columnStart[x]; sx < end; ++sx) {
-                    const QRgb p = line[sx];
-                    const quint32 a = opaque ? 255u : quint32(qAlpha(p));
-                    luma[x] += quint64(299u * qRed(p) + 587u * qGreen(p) + 114u * qBlue(p)) * a;
-                    alpha[x] += a;
-                }
-                count[x] += quint32(end - columnStart[x]);
+            for (int sx = 0; sx < sourceWidth; ++sx) {
+                const QRgb p = line[sx];
+                const quint32 a = opaque ? 255u : quint32(qAlpha(p));
+                luma[dotOf[sx]] += quint64(299u * qRed(p) + 587u * qGreen(p) + 114u * qBlue(p)) * a;
+                alpha[dotOf[sx]] += a;
             }
         }
+        const quint64 lines = quint64(bottom - top);
         char *row = raster.bits.data() + qsizetype(y) * raster.bytesPerRow;
         for (int x = 0; x < width; ++x) {
             // Mean alpha above 128, and the opacity-weighted mean luma below 160.
-            const bool black = alpha[x] > 128u * count[x] && luma[x] < 160000u * alpha[x];
+            const bool black = alpha[x] > 128u * columns[x] * lines && luma[x] < 160000u * alpha[x];
             if (black)
                 row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
         }
