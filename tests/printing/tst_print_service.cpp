@@ -103,11 +103,12 @@ Json ticketRow(const QString &id, const QString &department, const QString &clie
                                        {{"name", "Tiramisù"}, {"quantity", 1}}})}};
 }
 
-// A picture whose left half is black and right half white, as base64 of a PNG file.
-QString logoOf(int width, int height)
+// A picture whose left half is black and right half white (or transparent), as base64 of a
+// PNG file.
+QString logoOf(int width, int height, bool transparent = false)
 {
     QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::white);
+    image.fill(transparent ? Qt::transparent : Qt::white);
     QPainter(&image).fillRect(0, 0, width / 2, height, Qt::black);
     QBuffer file;
     file.open(QIODevice::WriteOnly);
@@ -317,9 +318,12 @@ void TestPrintService::preBillLogo_data()
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<int>("bytesPerRow");
     QTest::addColumn<int>("rows");
-    QTest::newRow("58 mm, 1,000 pixels wide: scaled to 384 dots") << 58 << QSize(1000, 250) << 48 << 96;
-    QTest::newRow("80 mm, 1,000 pixels wide: scaled to 512 dots") << 80 << QSize(1000, 250) << 64 << 128;
-    QTest::newRow("80 mm, 300 pixels wide: kept") << 80 << QSize(300, 90) << 38 << 90;
+    QTest::addColumn<bool>("transparent");
+    QTest::newRow("58 mm, 1,000 pixels wide: scaled to 384 dots") << 58 << QSize(1000, 250) << 48 << 96 << false;
+    QTest::newRow("80 mm, 1,000 pixels wide: scaled to 512 dots") << 80 << QSize(1000, 250) << 64 << 128 << false;
+    QTest::newRow("scaled, black on transparent") << 58 << QSize(1000, 250) << 48 << 96 << true;
+    QTest::newRow("80 mm, 300 pixels wide: kept") << 80 << QSize(300, 90) << 38 << 90 << false;
+    QTest::newRow("kept, black on transparent") << 80 << QSize(300, 90) << 38 << 90 << true;
 }
 
 void TestPrintService::preBillLogo()
@@ -328,11 +332,12 @@ void TestPrintService::preBillLogo()
     QFETCH(QSize, picture);
     QFETCH(int, bytesPerRow);
     QFETCH(int, rows);
+    QFETCH(bool, transparent);
     Station station;
     FakePrinter printer;
     station.printers(Json{{"receipt", printerAt(printer.port(), widthMm)},
                           {"header", "Da Gino"},
-                          {"logoB64", toStd(logoOf(picture.width(), picture.height()))}});
+                          {"logoB64", toStd(logoOf(picture.width(), picture.height(), transparent))}});
     await(station.service.printBill(kSite, TableBill::fromJson(Json::object()), u"3"_qs));
     QTRY_COMPARE(printer.closedCount(), 1);
     const QByteArray bytes = printer.connections().constFirst().bytes;
@@ -343,7 +348,7 @@ void TestPrintService::preBillLogo()
     for (int y = 0; y < rows; y += rows / 4) {
         const QByteArray line = raster.mid(qsizetype(y) * bytesPerRow, bytesPerRow);
         QCOMPARE(quint8(line.front()), quint8(0xFF));  // the black half
-        QCOMPARE(quint8(line.back()), quint8(0x00));   // the white half
+        QCOMPARE(quint8(line.back()), quint8(0x00));   // the white (or transparent) half
     }
     const QByteArray after = bytes.mid(kInit.size() + command.size() + raster.size());
     QVERIFY(after.startsWith(hex("1B 61 00") + kFeed + text(kBoldCentre, "Da Gino") + kFeed + text(kBigCentre, "PRE-CONTO")));
