@@ -13,7 +13,7 @@
 #include <app_context.h>
 #include <channels.h>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/config.h"
 #include "core/push_service.h"
 #include "core/push_wiring.h"
@@ -23,7 +23,7 @@
 #include "router/root_navigator.h"
 #include "router/router.h"
 #include "state/app_update.h"
-#include "state/container.h"
+#include "base/container.h"
 #include "state/session.h"
 
 namespace qv {

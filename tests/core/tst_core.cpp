@@ -3,9 +3,9 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 
-#include "core/async.h"
-#include "core/iso_time.h"
-#include "core/json.h"
+#include "base/async.h"
+#include "base/iso_time.h"
+#include "base/json.h"
 #include "core/url_path.h"
 #include "await.h"
 

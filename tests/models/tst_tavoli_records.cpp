@@ -2,7 +2,7 @@
 #include "models/tavoli.h"
 #include "models/ticket.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "record_fields.h"
 
 #include <QTest>

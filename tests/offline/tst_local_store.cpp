@@ -1,7 +1,7 @@
 #include "offline/local_store.h"
 
-#include "core/async.h"
-#include "core/clock.h"
+#include "base/async.h"
+#include "base/clock.h"
 #include "await.h"
 #include "json_compare.h"
 

@@ -1,6 +1,6 @@
 #include "call_placeholder/call_service.h"
 
-#include "core/async.h"
+#include "base/async.h"
 
 namespace qv {
 

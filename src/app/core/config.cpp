@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "core/async.h"
+#include "base/async.h"
 
 namespace qv {
 

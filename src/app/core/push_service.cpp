@@ -3,7 +3,7 @@
 #include <QSysInfo>
 
 #include "call_placeholder/call_service.h"
-#include "core/async.h"
+#include "base/async.h"
 
 namespace qv {
 

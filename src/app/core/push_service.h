@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/api_client.h"
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 

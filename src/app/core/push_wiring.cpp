@@ -1,6 +1,6 @@
 #include "core/push_wiring.h"
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/push_service.h"
 #include "features/voce/voce_call_page.h"
 #include "router/root_navigator.h"

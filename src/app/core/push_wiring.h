@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "models/record_support.h"
 
-#include "core/iso_time.h"
+#include "base/iso_time.h"
 
 namespace qv {
 

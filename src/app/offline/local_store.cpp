@@ -1,7 +1,7 @@
 #include "offline/local_store.h"
 
-#include "core/async.h"
-#include "offline/local_store_db.h"
+#include "base/async.h"
+#include "base/local_store_db.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -23,9 +23,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/clock.h"
-#include "core/json.h"
-#include "core/stream.h"
+#include "base/clock.h"
+#include "base/json.h"
+#include "base/stream.h"
 
 class QThread;
 

@@ -2,7 +2,7 @@
 
 #include <QQmlEngine>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "features/auth/login_page.h"
 #include "features/update/update_page.h"
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/stream.h"
+#include "base/stream.h"
 #include "state/app_update.h"
-#include "state/container.h"
+#include "base/container.h"
 #include "state/session.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
 #include "login_page.h"
 
 #include "core/api_client.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/qv_dialogs.h"
 #include "core/theme.h"
 #include "state/session.h"

@@ -17,8 +17,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/config.h"
-#include "core/stream.h"
-#include "state/container.h"
+#include "base/stream.h"
+#include "base/container.h"
 
 namespace qv {
 

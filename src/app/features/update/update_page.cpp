@@ -4,7 +4,7 @@
 
 #include <plugin_channels.h>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/config.h"
 #include "state/app_update.h"
 

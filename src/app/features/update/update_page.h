@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/stream.h"
-#include "state/container.h"
+#include "base/stream.h"
+#include "base/container.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
-#include "state/container.h"
+#include "base/container.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <algorithm>
 #include <stdexcept>

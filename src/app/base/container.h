@@ -28,8 +28,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/async.h"
-#include "core/stream.h"
+#include "base/async.h"
+#include "base/stream.h"
 
 namespace qv::state {
 

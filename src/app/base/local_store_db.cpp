@@ -1,4 +1,4 @@
-#include "offline/local_store_db.h"
+#include "base/local_store_db.h"
 
 #include <QThread>
 

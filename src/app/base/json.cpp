@@ -1,6 +1,6 @@
-#include "core/json.h"
+#include "base/json.h"
 
-#include "core/iso_time.h"
+#include "base/iso_time.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "core/iso_time.h"
+#include "base/iso_time.h"
 
 #include <QTimeZone>
 
