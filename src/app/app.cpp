@@ -16,7 +16,7 @@
 #include "base/async.h"
 #include "core/config.h"
 #include "core/push_service.h"
-#include "core/push_wiring.h"
+#include "state/push_wiring.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
@@ -93,7 +93,7 @@ QCoro::Task<void> QuorvelApp::run()
     // Crash reports belong to the same hosted service and start only with push; never here.
     Q_UNUSED(pushStarted);
 
-    push::installCallbacks(*push, c, rootNavigatorKey);
+    push::installCallbacks(*push, c, callPageOpener(rootNavigatorKey));
 
     fireAndForget(c.notifier(updateRequiredProvider).check(), QStringLiteral("Controllo versione saltato"));
 

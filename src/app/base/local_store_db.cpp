@@ -56,6 +56,8 @@ Query &Query::bindNull(int index)
 bool Query::next()
 {
     m_db->touch();
+    if (!sqlite3_stmt_busy(m_stmt))
+        m_db->countStatement();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -129,6 +131,13 @@ void Database::touch() const
     }
 }
 
+void Database::countStatement() const
+{
+    const qint64 n = m_probe->statements.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (n == m_probe->failAt.load(std::memory_order_relaxed))
+        throw Error(SQLITE_IOERR, QStringLiteral("Errore del database locale: errore simulato"));
+}
+
 void Database::fail(int rc) const
 {
     throw Error(rc, QStringLiteral("Errore del database locale: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
@@ -137,6 +146,8 @@ void Database::fail(int rc) const
 void Database::exec(const char *sql)
 {
     touch();
+    if (qstrcmp(sql, "ROLLBACK") != 0)
+        countStatement();
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {

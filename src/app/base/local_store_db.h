@@ -30,10 +30,14 @@ private:
     int m_code;
 };
 
-// Counts every database call by the thread it came from; the store exposes it to tests.
+// Counts every database call by the thread it came from, and every statement run; the store
+// exposes both to tests. The fault seam: the statement whose number is `failAt` fails as a
+// real SQLite error would (a rollback never counts, so a failed write can always be undone).
 struct ThreadProbe {
     std::atomic<qint64> onOwner{0};
     std::atomic<qint64> elsewhere{0};
+    std::atomic<qint64> statements{0};
+    std::atomic<qint64> failAt{0};
 };
 
 class Database;
@@ -94,6 +98,7 @@ public:
     sqlite3 *handle() const { return m_db; }
     [[noreturn]] void fail(int rc) const;
     void touch() const;  // the thread check behind every call
+    void countStatement() const;  // the fault seam behind every statement run
 
 private:
     sqlite3 *m_db = nullptr;

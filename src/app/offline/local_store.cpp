@@ -420,6 +420,10 @@ LocalStore::DbCalls LocalStore::dbCalls() const
     return {m_probe->onOwner.load(), m_probe->elsewhere.load()};
 }
 
+qint64 LocalStore::statementCount() const { return m_probe->statements.load(); }
+
+void LocalStore::failStatement(qint64 n) { m_probe->failAt.store(n > 0 ? m_probe->statements.load() + n : 0); }
+
 Stream<ChangeEvent> LocalStore::changes() const
 {
     std::weak_ptr<store_detail::ChangeHub> hub = m_hub;

@@ -274,6 +274,9 @@ public:
         qint64 elsewhere = 0;
     };
     DbCalls dbCalls() const;
+    // Statements run so far, and the fault seam: the `n`-th statement from now fails (0: none).
+    qint64 statementCount() const;
+    void failStatement(qint64 n);
 
 private:
     class Worker;

@@ -1,0 +1,258 @@
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+
+#include "base/async.h"
+#include "base/iso_time.h"
+#include "base/json.h"
+#include "core/url_path.h"
+#include "await.h"
+
+using namespace qv;
+
+namespace {
+
+int g_runs = 0;
+
+QCoro::Task<int> slowFailure(std::shared_ptr<qv::detail::Latch> gate)
+{
+    ++g_runs;
+    co_await *gate;
+    throw std::runtime_error("refresh fallito");
+}
+
+QCoro::Task<int> slowValue(std::shared_ptr<qv::detail::Latch> gate, int v)
+{
+    ++g_runs;
+    co_await *gate;
+    co_return v;
+}
+
+QCoro::Task<void> awaitInto(SharedTask<int> &shared, std::shared_ptr<qv::detail::Latch> gate, QStringList *out)
+{
+    // The factory is named, not a temporary in the co_await operand: GCC 12 destroys such a
+    // lambda twice.
+    const std::function<QCoro::Task<int>()> start = [gate] { return slowFailure(gate); };
+    try {
+        const int v = co_await shared.run(start);
+        *out << QString::number(v);
+    } catch (const std::exception &e) {
+        *out << QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<int> afterMs(int ms, int v)
+{
+    co_await sleepMs(ms);
+    co_return v;
+}
+
+}  // namespace
+
+class TestCore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parseIso_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("micros");  // -1: not a timestamp
+        const qint64 base = 1741003200LL * 1000000;  // 2025-03-03T12:00:00Z
+        QTest::newRow("Z") << "2025-03-03T12:00:00Z" << base;
+        QTest::newRow("lower z") << "2025-03-03T12:00:00z" << base;
+        QTest::newRow("+02:00") << "2025-03-03T14:00:00+02:00" << base;
+        QTest::newRow("-0130") << "2025-03-03T10:30:00-0130" << base;
+        QTest::newRow("+01") << "2025-03-03T13:00:00+01" << base;
+        QTest::newRow("space") << "2025-03-03 12:00:00Z" << base;
+        QTest::newRow("no seconds") << "2025-03-03T12:00Z" << base;
+        QTest::newRow("1 digit") << "2025-03-03T12:00:00.5Z" << base + 500000;
+        QTest::newRow("3 digits") << "2025-03-03T12:00:00.123Z" << base + 123000;
+        QTest::newRow("6 digits") << "2025-03-03T12:00:00.123456Z" << base + 123456;
+        QTest::newRow("7 digits") << "2025-03-03T12:00:00.1234567Z" << qint64(-1);
+        QTest::newRow("dot only") << "2025-03-03T12:00:00.Z" << qint64(-1);
+        QTest::newRow("no zone") << "2025-03-03T12:00:00" << qint64(-1);
+        QTest::newRow("bad month") << "2025-13-03T12:00:00Z" << qint64(-1);
+        QTest::newRow("feb 30") << "2025-02-30T12:00:00Z" << qint64(-1);
+        QTest::newRow("hour 24") << "2025-03-03T24:00:00Z" << qint64(-1);
+        QTest::newRow("trailing") << "2025-03-03T12:00:00Zx" << qint64(-1);
+        QTest::newRow("garbage") << "domani" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("date only") << "2025-03-03" << qint64(-1);
+    }
+    void parseIso()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, micros);
+        const auto got = parseIso8601Micros(text);
+        if (micros < 0) {
+            QVERIFY(!got);
+            QVERIFY(!parseIso8601(text));
+        } else {
+            QVERIFY(got);
+            QCOMPARE(*got, micros);
+            QCOMPARE(parseIso8601(text)->toMSecsSinceEpoch(), micros / 1000);
+        }
+    }
+
+    void writeUtc_data()
+    {
+        QTest::addColumn<qint64>("micros");
+        QTest::addColumn<QString>("text");
+        const qint64 base = 1741003200LL * 1000000;
+        QTest::newRow("whole second") << base << "2025-03-03T12:00:00.000Z";
+        QTest::newRow("millis") << base + 7000 << "2025-03-03T12:00:00.007Z";
+        QTest::newRow("micros") << base + 7001 << "2025-03-03T12:00:00.007001Z";
+        QTest::newRow("before 1970") << qint64(-1) << "1969-12-31T23:59:59.999999Z";
+    }
+    void writeUtc()
+    {
+        QFETCH(qint64, micros);
+        QFETCH(QString, text);
+        QCOMPARE(toIsoUtcMicros(micros), text);
+        QCOMPARE(parseIso8601Micros(text), std::optional<qint64>(micros));
+    }
+
+    void writeUtcFromLocalTime()
+    {
+        const QDateTime rome(QDate(2025, 7, 1), QTime(10, 0), Qt::LocalTime);
+        QCOMPARE(toIsoUtc(rome), QStringLiteral("2025-07-01T08:00:00.000Z"));
+    }
+
+    void sharedTaskOneRunManyAwaiters()
+    {
+        g_runs = 0;
+        SharedTask<int> shared;
+        auto gate = std::make_shared<qv::detail::Latch>();
+        QStringList seen;
+        for (int i = 0; i < 5; ++i)
+            awaitInto(shared, gate, &seen);
+        QCOMPARE(g_runs, 1);
+        QVERIFY(shared.running());
+        gate->set();
+        QTRY_COMPARE(seen.size(), 5);
+        for (const QString &s : seen)
+            QCOMPARE(s, QStringLiteral("refresh fallito"));
+        QVERIFY(!shared.running());
+        // The next call after the end starts a new run.
+        auto gate2 = std::make_shared<qv::detail::Latch>();
+        auto t = shared.run([gate2] { return slowValue(gate2, 42); });
+        QCOMPARE(g_runs, 2);
+        gate2->set();
+        QCOMPARE(qv::test::await(std::move(t)), 42);
+    }
+
+    void sharedTaskThatFinishesAtOnce()
+    {
+        SharedTask<int> shared;
+        auto ready = std::make_shared<qv::detail::Latch>();
+        ready->set();
+        QCOMPARE(qv::test::await(shared.run([ready] { return slowValue(ready, 7); })), 7);
+        QVERIFY(!shared.running());
+    }
+
+    void timeoutStopsWaitingNotTheWork()
+    {
+        auto late = qv::test::await(withTimeout(afterMs(200, 1), std::chrono::milliseconds(20)));
+        QVERIFY(!late.has_value());
+        auto inTime = qv::test::await(withTimeout(afterMs(5, 2), std::chrono::milliseconds(500)));
+        QCOMPARE(inTime.value(), 2);
+    }
+
+    void awaitRethrows()
+    {
+        auto gate = std::make_shared<qv::detail::Latch>();
+        QTimer::singleShot(1, [gate] { gate->set(); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, qv::test::await(slowFailure(gate)));
+    }
+
+    void requestGeneration()
+    {
+        RequestGeneration g;
+        const auto first = g.next();
+        const auto second = g.next();
+        QVERIFY(!g.isCurrent(first));
+        QVERIFY(g.isCurrent(second));
+        g.invalidate();
+        QVERIFY(!g.isCurrent(second));
+    }
+
+    void pathSegments_data()
+    {
+        QTest::addColumn<QString>("segment");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << "abc-1_2.x~" << "/me/abc-1_2.x~";
+        QTest::newRow("slash") << "a/b" << "/me/a%2Fb";
+        QTest::newRow("query") << "a?b#c" << "/me/a%3Fb%23c";
+        QTest::newRow("dotdot") << ".." << "/me/%2E%2E";
+        QTest::newRow("space plus") << "a b+c" << "/me/a%20b%2Bc";
+        QTest::newRow("accent") << "caffè" << "/me/caff%C3%A8";
+    }
+    void pathSegments()
+    {
+        QFETCH(QString, segment);
+        QFETCH(QString, path);
+        QCOMPARE(apiPath({QStringLiteral("me"), segment}), path);
+    }
+
+    void queryEncodesPlus()
+    {
+        QCOMPARE(buildQuery({{QStringLiteral("q"), QStringLiteral("a+b c&d")}}), QStringLiteral("q=a%2Bb%20c%26d"));
+    }
+
+    void jsonReaders_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("expected");  // "!" = FormatError
+        QTest::newRow("text") << QByteArray(R"({"k":"x"})") << "text" << "x";
+        QTest::newRow("text null") << QByteArray(R"({"k":null})") << "text" << "def";
+        QTest::newRow("text absent") << QByteArray(R"({})") << "text" << "def";
+        QTest::newRow("text number") << QByteArray(R"({"k":5})") << "text" << "!";
+        QTest::newRow("int truncates") << QByteArray(R"({"k":12.9})") << "integer" << "12";
+        QTest::newRow("int negative") << QByteArray(R"({"k":-12.9})") << "integer" << "-12";
+        QTest::newRow("int clamps") << QByteArray(R"({"k":1e300})") << "integer" << "9223372036854775807";
+        QTest::newRow("int clamps low") << QByteArray(R"({"k":-1e300})") << "integer" << "-9223372036854775808";
+        QTest::newRow("int huge unsigned") << QByteArray(R"({"k":18446744073709551615})") << "integer" << "9223372036854775807";
+        QTest::newRow("int text") << QByteArray(R"({"k":"5"})") << "integer" << "!";
+        QTest::newRow("flag typed") << QByteArray(R"({"k":1})") << "flag" << "!";
+        QTest::newRow("flag strict") << QByteArray(R"({"k":1})") << "strict" << "false";
+        QTest::newRow("flag strict true") << QByteArray(R"({"k":true})") << "strict" << "true";
+        QTest::newRow("id number") << QByteArray(R"({"k":42})") << "id" << "42";
+        QTest::newRow("array wrong") << QByteArray(R"({"k":{}})") << "array" << "!";
+        QTest::newRow("array null") << QByteArray(R"({"k":null})") << "array" << "0";
+    }
+    void jsonReaders()
+    {
+        QFETCH(QByteArray, doc);
+        QFETCH(QString, reader);
+        QFETCH(QString, expected);
+        const Json j = parseJson(doc);
+        QString got;
+        try {
+            if (reader == u"text")
+                got = json::text(j, "k", QStringLiteral("def"));
+            else if (reader == u"integer")
+                got = QString::number(json::integer(j, "k"));
+            else if (reader == u"flag")
+                got = json::flag(j, "k") ? "true" : "false";
+            else if (reader == u"strict")
+                got = json::strictFlag(j, "k") ? "true" : "false";
+            else if (reader == u"id")
+                got = json::id(j, "k");
+            else if (reader == u"array")
+                got = QString::number(json::array(j, "k").size());
+        } catch (const FormatError &) {
+            got = QStringLiteral("!");
+        }
+        QCOMPARE(got, expected);
+    }
+
+    void malformedJsonIsFormatError()
+    {
+        QVERIFY_THROWS_EXCEPTION(FormatError, parseJson("{\"a\":"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCore)
+#include "tst_core.moc"
