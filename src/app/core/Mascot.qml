@@ -10,8 +10,8 @@ Item {
     property bool animated: true
 
     // The float's eased value (0..1) and the blink cycle's position (0..1).
-    property real floatValue: 0
-    property real blinkValue: 0
+    property real floatValue
+    property real blinkValue
     readonly property real openness: Qv.eyeOpenness(root.blinkValue)
 
     implicitWidth: root.size

@@ -42,9 +42,12 @@ QCoro::Task<void> awaitInto(SharedTask<int> &shared, std::shared_ptr<qv::detail:
     }
 }
 
+int g_finishedAfterMs = 0;
+
 QCoro::Task<int> afterMs(int ms, int v)
 {
     co_await sleepMs(ms);
+    ++g_finishedAfterMs;
     co_return v;
 }
 
@@ -153,10 +156,13 @@ private Q_SLOTS:
 
     void timeoutStopsWaitingNotTheWork()
     {
+        g_finishedAfterMs = 0;
         auto late = qv::test::await(withTimeout(afterMs(200, 1), std::chrono::milliseconds(20)));
         QVERIFY(!late.has_value());
         auto inTime = qv::test::await(withTimeout(afterMs(5, 2), std::chrono::milliseconds(500)));
         QCOMPARE(inTime.value(), 2);
+        // The late work still ends by itself (and frees its frame) after its waiter gave up.
+        QTRY_COMPARE(g_finishedAfterMs, 2);
     }
 
     void awaitRethrows()

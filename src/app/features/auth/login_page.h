@@ -23,7 +23,7 @@
 
 namespace qv {
 
-class LoginPageState : public PageState {
+class LoginPageState : public qv::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the router makes the page's state")

@@ -2,8 +2,10 @@
 // What every screen's state class shares: the busy flag, the error line, one action at a time,
 // and the page-alive guard; and the one way to declare a screen's route.
 //
-// A new screen is its state class (derived from PageState, QML_ELEMENT), its QML file, one
-// line in features/routes.h with its definition beside the state class, and its tests.
+// A new screen is its state class (derived as `public qv::PageState`, with QML_ELEMENT), its QML
+// file, one line in features/routes.h with its definition beside the state class, and its tests.
+// The base is named with its namespace: Qt 6.4's type registrar finds only qualified base names,
+// and QML would not see the base's properties.
 
 #include <QObject>
 #include <QPointer>

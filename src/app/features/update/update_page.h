@@ -12,7 +12,7 @@
 
 namespace qv {
 
-class UpdatePageState : public PageState {
+class UpdatePageState : public qv::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the router makes the page's state")
