@@ -13,7 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "core/json.h"
+#include "base/json.h"
 #include "models/tavoli.h"
 #include "printing/escpos.h"
 #include "printing/print_layout.h"

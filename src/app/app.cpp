@@ -13,17 +13,17 @@
 #include <app_context.h>
 #include <channels.h>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/config.h"
 #include "core/push_service.h"
-#include "core/push_wiring.h"
+#include "state/push_wiring.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
 #include "router/root_navigator.h"
 #include "router/router.h"
 #include "state/app_update.h"
-#include "state/container.h"
+#include "base/container.h"
 #include "state/session.h"
 
 namespace qv {
@@ -93,7 +93,7 @@ QCoro::Task<void> QuorvelApp::run()
     // Crash reports belong to the same hosted service and start only with push; never here.
     Q_UNUSED(pushStarted);
 
-    push::installCallbacks(*push, c, rootNavigatorKey);
+    push::installCallbacks(*push, c, callPageOpener(rootNavigatorKey));
 
     fireAndForget(c.notifier(updateRequiredProvider).check(), QStringLiteral("Controllo versione saltato"));
 

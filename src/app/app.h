@@ -27,7 +27,8 @@ public:
     ~QuorvelApp() override;
 
     state::Container &container() { return *m_container; }
-    // Steps 4 to 10 of the start-up; completes once the app is shown (or could not be).
+    // The start-up after the root page loaded: the stored environment, push and its callbacks,
+    // the version check, then the first route. Completes once the app is shown (or could not be).
     QCoro::Task<void> run();
     bool shown() const { return m_shown; }
     // Loads the root page, still without a router; false when it cannot be loaded.

@@ -11,7 +11,7 @@
 
 #include "await.h"
 #include "core/api_client.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/session_store.h"
 #include "fake_cloud.h"
 #include "test_engine.h"

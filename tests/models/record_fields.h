@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QVariantMap>
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace qv::test {
 

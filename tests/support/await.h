@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "core/async.h"
+#include "base/async.h"
 
 namespace qv::test {
 

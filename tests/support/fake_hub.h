@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/json.h"
+#include "base/json.h"
 
 class QWebSocket;
 

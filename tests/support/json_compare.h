@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "core/json.h"
+#include "base/json.h"
 
 #define QCOMPARE_JSON(actual, expected) \
     QCOMPARE(QString::fromStdString(qv::Json(actual).dump()), QString::fromStdString(qv::Json(expected).dump()))

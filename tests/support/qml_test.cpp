@@ -1,5 +1,6 @@
 #include "qml_test.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
@@ -144,6 +145,14 @@ void QmlLoad::collectMessage(QtMsgType type, const QMessageLogContext &context, 
         g_collector->m_warnings.append(message);
     else if (g_collector->m_previousHandler)
         g_collector->m_previousHandler(type, context, message);
+}
+
+QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
 }
 
 }  // namespace qv::test

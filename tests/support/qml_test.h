@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QSize>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -22,6 +23,9 @@ QUrl moduleUrl(const QString &pathInModule);
 // Returns nullptr when the component fails; `errors` then gets the reasons.
 std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVariantMap &initialProperties = {},
                                  QQuickWindow *window = nullptr, QStringList *errors = nullptr);
+
+// Writes `text` as the file `name` in `dir`; an empty URL when it cannot be written.
+QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &text);
 
 // Engine + offscreen window + the loaded object.
 //   QmlLoad qml;                                   // arms QTest::failOnWarning for this test function

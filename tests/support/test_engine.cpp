@@ -1,3 +1,4 @@
+#include "await.h"
 #include "test_engine.h"
 
 namespace qv::test {
@@ -19,7 +20,7 @@ QCoro::Task<std::optional<ChannelError>> settle(QCoro::Task<QVariant> task)
 
 }  // namespace
 
-std::optional<ChannelError> channelErrorOf(QCoro::Task<QVariant> task) { return QCoro::waitFor(settle(std::move(task))); }
+std::optional<ChannelError> channelErrorOf(QCoro::Task<QVariant> task) { return qv::test::await(settle(std::move(task))); }
 
 FakeChannels::FakeChannels(QObject *parent) : Channels(parent) {}
 

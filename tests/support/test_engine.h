@@ -34,7 +34,6 @@
 namespace qv::test {
 
 // Runs a channel call to its end and gives its ChannelError, or nothing when it succeeded.
-// (QCoro::waitFor never returns when the awaited task throws: wrap failing tasks like this.)
 std::optional<engine::ChannelError> channelErrorOf(QCoro::Task<QVariant> task);
 
 class FakeChannels : public engine::Channels {

@@ -1,6 +1,8 @@
 #include "qml_test.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,15 +15,34 @@ class TstQmlLoad : public QObject {
     QTemporaryDir dir;
     int written = 0;
 
-    QUrl writeQml(const QString &name, const QByteArray &text)
-    {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            return {};
-        return QUrl::fromLocalFile(file.fileName());
-    }
+    QUrl writeQml(const QString &name, const QByteArray &text) { return qv::test::writeQml(dir, name, text); }
 
 private Q_SLOTS:
+    // Every QML file of the module, found in its resources rather than listed by hand, compiles
+    // on its own without a warning (the pages' own tests then create them with their state).
+    void everyModuleFileCompiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QStringList paths;
+        QDirIterator it(QStringLiteral(":/Quorvel"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next().mid(QStringLiteral(":/Quorvel/").size());
+        paths.sort();
+        QVERIFY(paths.contains(QStringLiteral("RootPage.qml")));
+        for (const QString &path : std::as_const(paths))
+            QTest::newRow(qPrintable(path)) << path;
+    }
+
+    void everyModuleFileCompiles()
+    {
+        QFETCH(QString, path);
+        QmlLoad qml;
+        QQmlComponent component(&qml.engine(), qv::test::moduleUrl(path));
+        QTRY_VERIFY(!component.isLoading());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
     void appPageLoadsWithoutWarnings()
     {
         QmlLoad qml;

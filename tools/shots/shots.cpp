@@ -29,7 +29,7 @@
 #include "fake_cloud.h"
 #include "features/auth/login_page.h"
 #include "features/sync/sync_badge.h"
-#include "offline/offline_providers.h"
+#include "state/offline_providers.h"
 #include "await.h"
 #include "features/update/update_page.h"
 #include "state/app_update.h"

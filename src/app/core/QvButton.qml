@@ -37,7 +37,8 @@ Button {
         }
     }
 
-    contentItem: Item {
+    // The label's id sizes the content: made at once rather than deferred, which costs nothing here.
+    contentItem: Item {  // qmllint disable deferred-property-id
         implicitWidth: root.busy ? 22 : label.implicitWidth
         implicitHeight: Math.max(22, label.implicitHeight)
 

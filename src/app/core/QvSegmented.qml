@@ -33,7 +33,7 @@ Item {
 
                 width: root.width > 0 ? root.width / root.count : implicitWidth
                 height: root.height
-                implicitWidth: label.implicitWidth + 32
+                implicitWidth: segment.implicitContentWidth + 32
                 hoverEnabled: true
                 onClicked: root.activated(segment.index)
 
@@ -62,7 +62,6 @@ Item {
                     }
                 }
                 contentItem: Text {
-                    id: label
                     text: segment.modelData
                     font: Theme.segmentLabel.font
                     color: Theme.ink

@@ -11,7 +11,7 @@
 
 #include <channels.h>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/session_store.h"
 #include "core/url_path.h"
 

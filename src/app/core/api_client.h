@@ -17,8 +17,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/async.h"
-#include "core/json.h"
+#include "base/async.h"
+#include "base/json.h"
 
 class QNetworkAccessManager;
 class QUrl;

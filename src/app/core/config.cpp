@@ -10,7 +10,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-#include "core/async.h"
+#include "base/async.h"
 
 namespace qv {
 

@@ -10,8 +10,8 @@
 
 #include <channels.h>
 
-#include "core/clock.h"
-#include "state/container.h"
+#include "base/clock.h"
+#include "base/container.h"
 
 namespace qv {
 

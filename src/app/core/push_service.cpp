@@ -2,8 +2,7 @@
 
 #include <QSysInfo>
 
-#include "call_placeholder/call_service.h"
-#include "core/async.h"
+#include "base/async.h"
 
 namespace qv {
 
@@ -62,7 +61,7 @@ QCoro::Task<void> PushService::unregisterDevice(Http http)
 QCoro::Task<void> ringFromCallData(QVariantMap data, ShowIncomingCall show)
 {
     if (!show)
-        show = &CallService::showIncoming;
+        co_return;
     const std::optional<QString> callId = textOf(data, QStringLiteral("callId"));
     if (!callId || callId->isEmpty())
         co_return;

@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/api_client.h"
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 
@@ -59,14 +59,15 @@ private:
 inline const state::Provider<std::shared_ptr<PushService>> pushServiceProvider{
     "pushServiceProvider", [](state::Ref) { return std::make_shared<PushService>(); }};
 
-// Shows an incoming call (the call layer's entry point; tests pass a recorder).
+// Shows an incoming call: the composition root hands in the call layer's entry point
+// (CallService::showIncoming); tests pass a recorder.
 using ShowIncomingCall = std::function<QCoro::Task<void>(QString callerName, QString subtitle, QString appCallId)>;
 
 // Builds and shows the incoming call a call message describes. Values are read as text;
 // a message without a call id (or a site call without a site id) rings nothing.
-QCoro::Task<void> ringFromCallData(QVariantMap data, ShowIncomingCall show = {});
+QCoro::Task<void> ringFromCallData(QVariantMap data, ShowIncomingCall show);
 
 // Data messages that arrive while the app is not in the foreground: calls ring.
-QCoro::Task<void> pushBackgroundHandler(QVariantMap message, ShowIncomingCall show = {});
+QCoro::Task<void> pushBackgroundHandler(QVariantMap message, ShowIncomingCall show);
 
 }  // namespace qv

@@ -2,7 +2,7 @@
 
 #include <QQmlEngine>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/qv_pickers.h"
 
 namespace qv {

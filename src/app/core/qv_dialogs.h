@@ -24,7 +24,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/config.h"
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 

@@ -73,7 +73,7 @@ private:
     QDate m_month;
 };
 
-class QvDatePickerModel : public QvMonthGrid {
+class QvDatePickerModel : public qv::QvMonthGrid {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("opened through QvDialogs")
@@ -98,7 +98,7 @@ private:
     QDate m_selected;
 };
 
-class QvDateRangePickerModel : public QvMonthGrid {
+class QvDateRangePickerModel : public qv::QvMonthGrid {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("opened through QvDialogs")

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "core/record_readers.h"
 
-#include "core/iso_time.h"
+#include "base/iso_time.h"
 
 namespace qv {
 

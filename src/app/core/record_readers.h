@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace qv {
 

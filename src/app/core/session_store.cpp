@@ -8,9 +8,9 @@
 #include <channels.h>
 #include <plugin_channels.h>
 
-#include "core/async.h"
-#include "core/clock.h"
-#include "core/iso_time.h"
+#include "base/async.h"
+#include "base/clock.h"
+#include "base/iso_time.h"
 
 namespace qv {
 

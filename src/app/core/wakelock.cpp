@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/async.h"
+#include "base/async.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/api_client.h"
-#include "core/json.h"
+#include "base/json.h"
 
 namespace qv {
 

@@ -16,8 +16,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/clock.h"
-#include "core/json.h"
+#include "base/clock.h"
+#include "base/json.h"
 #include "hub/hub_protocol.h"
 #include "printing/lan_scan.h"
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace qv {
 class OutboxOp;

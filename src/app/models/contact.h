@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "core/json.h"
+#include "base/json.h"
 #include "models/booking.h"
 
 namespace qv {

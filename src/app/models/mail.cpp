@@ -1,6 +1,6 @@
 #include "models/mail.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "models/record_support.h"
 
 namespace qv {

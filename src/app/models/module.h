@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace qv {
 

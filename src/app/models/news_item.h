@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace qv {
 

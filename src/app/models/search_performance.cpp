@@ -1,6 +1,6 @@
 #include "models/search_performance.h"
 
-#include "core/iso_time.h"
+#include "base/iso_time.h"
 #include "core/record_readers.h"
 
 namespace qv {

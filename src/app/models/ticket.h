@@ -9,8 +9,8 @@
 
 #include <optional>
 
-#include "core/clock.h"
-#include "core/json.h"
+#include "base/clock.h"
+#include "base/json.h"
 
 namespace qv {
 

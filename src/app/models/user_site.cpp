@@ -6,7 +6,7 @@ namespace {
 
 // Every element must be text: a list of module keys or capabilities with anything else in it
 // is a malformed answer.
-QStringList strictTextList(const Json &object, std::string_view key)
+QStringList siteTextList(const Json &object, std::string_view key)
 {
     QStringList out;
     for (const Json &item : json::array(object, key)) {
@@ -31,11 +31,11 @@ UserSite UserSite::fromJson(const Json &json)
     s.m_businessType = json::text(json, "businessType");
     s.m_role = json::text(json, "role", QStringLiteral("owner"));
     s.m_jobRole = json::text(json, "jobRole", QStringLiteral("generico"));
-    s.m_capabilities = strictTextList(json, "capabilities");
+    s.m_capabilities = siteTextList(json, "capabilities");
     s.m_businessName = json::optText(json, "businessName");
     s.m_siteUrl = json::optText(json, "siteUrl");
     s.m_subdomainUrl = json::optText(json, "subdomainUrl");
-    s.m_modules = strictTextList(json, "modules");
+    s.m_modules = siteTextList(json, "modules");
     return s;
 }
 

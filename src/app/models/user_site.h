@@ -9,7 +9,8 @@
 
 #include <optional>
 
-#include "core/json.h"
+#include "base/json.h"
+#include "models/record_support.h"
 
 namespace qv {
 
@@ -21,9 +22,9 @@ class UserSite {
     Q_PROPERTY(QString role READ role CONSTANT)
     Q_PROPERTY(QString jobRole READ jobRole CONSTANT)
     Q_PROPERTY(QStringList capabilities READ capabilities CONSTANT)
-    Q_PROPERTY(QVariant businessName READ businessNameVariant CONSTANT)
-    Q_PROPERTY(QVariant siteUrl READ siteUrlVariant CONSTANT)
-    Q_PROPERTY(QVariant subdomainUrl READ subdomainUrlVariant CONSTANT)
+    Q_PROPERTY(QVariant businessName READ businessNameValue CONSTANT)
+    Q_PROPERTY(QVariant siteUrl READ siteUrlValue CONSTANT)
+    Q_PROPERTY(QVariant subdomainUrl READ subdomainUrlValue CONSTANT)
     Q_PROPERTY(QStringList modules READ modules CONSTANT)
     Q_PROPERTY(bool isOwner READ isOwner CONSTANT)
     Q_PROPERTY(bool isReparto READ isReparto CONSTANT)
@@ -51,9 +52,9 @@ public:
     bool operator==(const UserSite &other) const = default;
 
 private:
-    QVariant businessNameVariant() const { return m_businessName ? QVariant(*m_businessName) : QVariant(); }
-    QVariant siteUrlVariant() const { return m_siteUrl ? QVariant(*m_siteUrl) : QVariant(); }
-    QVariant subdomainUrlVariant() const { return m_subdomainUrl ? QVariant(*m_subdomainUrl) : QVariant(); }
+    QVariant businessNameValue() const { return optVariant(m_businessName); }
+    QVariant siteUrlValue() const { return optVariant(m_siteUrl); }
+    QVariant subdomainUrlValue() const { return optVariant(m_subdomainUrl); }
 
     QString m_id;
     QString m_status;

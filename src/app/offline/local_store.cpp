@@ -1,7 +1,7 @@
 #include "offline/local_store.h"
 
-#include "core/async.h"
-#include "offline/local_store_db.h"
+#include "base/async.h"
+#include "base/local_store_db.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -419,6 +419,10 @@ LocalStore::DbCalls LocalStore::dbCalls() const
 {
     return {m_probe->onOwner.load(), m_probe->elsewhere.load()};
 }
+
+qint64 LocalStore::statementCount() const { return m_probe->statements.load(); }
+
+void LocalStore::failStatement(qint64 n) { m_probe->failAt.store(n > 0 ? m_probe->statements.load() + n : 0); }
 
 Stream<ChangeEvent> LocalStore::changes() const
 {

@@ -23,9 +23,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/clock.h"
-#include "core/json.h"
-#include "core/stream.h"
+#include "base/clock.h"
+#include "base/json.h"
+#include "base/stream.h"
 
 class QThread;
 
@@ -274,6 +274,9 @@ public:
         qint64 elsewhere = 0;
     };
     DbCalls dbCalls() const;
+    // Statements run so far, and the fault seam: the `n`-th statement from now fails (0: none).
+    qint64 statementCount() const;
+    void failStatement(qint64 n);
 
 private:
     class Worker;

@@ -1,7 +1,7 @@
 #include "offline/offline_actions.h"
 
-#include "core/async.h"
-#include "core/iso_time.h"
+#include "base/async.h"
+#include "base/iso_time.h"
 #include "offline/op_catalog.h"
 #include "offline/sync_engine.h"
 

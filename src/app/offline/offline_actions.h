@@ -18,8 +18,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/clock.h"
-#include "core/json.h"
+#include "base/clock.h"
+#include "base/json.h"
 #include "models/booking.h"
 #include "offline/local_store.h"
 #include "offline/op_catalog.h"

@@ -1,7 +1,7 @@
 #include "offline/op_applier.h"
 
-#include "core/async.h"
-#include "core/iso_time.h"
+#include "base/async.h"
+#include "base/iso_time.h"
 #include "offline/local_store.h"
 #include "offline/op_catalog.h"
 

@@ -13,8 +13,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/clock.h"
-#include "core/json.h"
+#include "base/clock.h"
+#include "base/json.h"
 
 namespace qv {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/json.h"
+#include "base/json.h"
 #include "offline/local_store.h"
 
 namespace qv::ops {

@@ -1,6 +1,6 @@
 #include "offline/sync_engine.h"
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/url_path.h"
 #include "hub/hub_protocol.h"
 #include "offline/local_store.h"

@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/api_client.h"
-#include "core/json.h"
+#include "base/json.h"
 #include "hub/hub_client.h"
 
 namespace qv {

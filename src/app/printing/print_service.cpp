@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "models/tavoli.h"
 #include "models/ticket.h"
 #include "offline/local_store.h"

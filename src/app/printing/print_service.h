@@ -15,8 +15,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/clock.h"
-#include "core/stream.h"
+#include "base/clock.h"
+#include "base/stream.h"
 #include "printing/print_layout.h"
 #include "printing/printer_setup.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace qv {
 

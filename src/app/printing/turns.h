@@ -10,7 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/async.h"
+#include "base/async.h"
 
 namespace qv::printing {
 

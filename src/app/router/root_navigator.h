@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace qv {
 
 class RootNavigator {
@@ -27,6 +29,10 @@ public:
 private:
     QPointer<QQuickItem> m_root;
 };
+
+// What an incoming call opens (handed to the push wiring): the call page on the root stack,
+// while a root page is shown.
+std::function<void(const QString &siteId, const QString &callId)> callPageOpener(RootNavigator &navigator);
 
 // Created once; the app's root page attaches to it.
 inline RootNavigator rootNavigatorKey;

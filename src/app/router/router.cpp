@@ -1,18 +1,15 @@
 #include "router/router.h"
 
-#include <QQmlEngine>
+#include <QJSEngine>
 
-#include "core/async.h"
-#include "features/auth/login_page.h"
-#include "features/update/update_page.h"
+#include "base/async.h"
+#include "features/routes.h"
 
 namespace qv {
 
 namespace {
 
 constexpr int kRedirectLimit = 5;
-
-QUrl moduleFile(const char *path) { return QUrl(QStringLiteral("qrc:/Quorvel/") + QLatin1String(path)); }
 
 const Router::Route *findRoute(const QString &location)
 {
@@ -45,18 +42,8 @@ const QList<Router::Route> &Router::routes()
 {
     static const QList<Route> table{
         {QStringLiteral("/splash"), moduleFile("router/SplashPage.qml"), {}},
-        {QStringLiteral("/login"), moduleFile("features/auth/LoginPage.qml"),
-         [](state::Container &c) {
-             auto *state = new LoginPageState(c);
-             QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
-             return QVariantMap{{QStringLiteral("pageState"), QVariant::fromValue(state)}};
-         }},
-        {QStringLiteral("/aggiorna"), moduleFile("features/update/UpdatePage.qml"),
-         [](state::Container &c) {
-             auto *state = new UpdatePageState(c);
-             QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
-             return QVariantMap{{QStringLiteral("pageState"), QVariant::fromValue(state)}};
-         }},
+        loginRoute(),
+        updateRoute(),
         {QStringLiteral("/"), moduleFile("router/HomePlaceholder.qml"), {}},
     };
     return table;
@@ -69,7 +56,17 @@ Router::Router(state::Container &container, QObject *parent) : QObject(parent), 
     go(QStringLiteral("/"));
 }
 
-Router::~Router() = default;
+Router::~Router() { dropUnshownStates(); }
+
+void Router::dropUnshownStates()
+{
+    // A state handed to a page belongs to that page's engine; one no page ever bound (the
+    // location moved on first, or no view runs) has no other owner.
+    for (const QPointer<QObject> &state : std::as_const(m_pageStates))
+        if (state && !qjsEngine(state.data()))
+            delete state.data();
+    m_pageStates.clear();
+}
 
 void Router::bump()
 {
@@ -108,7 +105,10 @@ void Router::show(const Route &route)
 {
     m_location = route.path;
     m_page = route.page;
+    dropUnshownStates();
     m_properties = route.properties ? route.properties(m_container) : QVariantMap{};
+    if (QObject *state = m_properties.value(QStringLiteral("pageState")).value<QObject *>())
+        m_pageStates.append(state);
     m_history.append(m_location);
     Q_EMIT locationChanged();
 }

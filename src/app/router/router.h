@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -12,9 +13,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/stream.h"
+#include "base/container.h"
+#include "base/stream.h"
+#include "features/page/page_state.h"
 #include "state/app_update.h"
-#include "state/container.h"
 #include "state/session.h"
 
 namespace qv {
@@ -31,12 +33,7 @@ class Router : public QObject {
     Q_PROPERTY(QVariantMap pageProperties READ pageProperties NOTIFY locationChanged)
     Q_PROPERTY(int refreshCount READ refreshCount NOTIFY refreshCountChanged)
 public:
-    struct Route {
-        QString path;
-        QUrl page;
-        // Initial properties of the page (its state object, made per visit).
-        std::function<QVariantMap(state::Container &)> properties;
-    };
+    using Route = PageRoute;
     // "/splash", "/login", "/aggiorna", "/", in this order.
     static const QList<Route> &routes();
 
@@ -62,6 +59,8 @@ Q_SIGNALS:
 private:
     void show(const Route &route);
     void bump();
+    // Deletes the page states made here that no page took over.
+    void dropUnshownStates();
 
     state::Container &m_container;
     Subscription m_session;
@@ -69,6 +68,7 @@ private:
     QString m_location;
     QUrl m_page;
     QVariantMap m_properties;
+    QList<QPointer<QObject>> m_pageStates;
     QStringList m_history;
     int m_refreshCount = 0;
 };

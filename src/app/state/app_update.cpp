@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/config.h"
-#include "core/json.h"
+#include "base/json.h"
 #include "state/session.h"
 
 namespace qv {

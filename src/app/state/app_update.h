@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "offline/offline_actions_provider.h"
-#include "offline/offline_providers.h"
+#include "state/offline_actions_provider.h"
+#include "state/offline_providers.h"
 #include "printing/print_service.h"
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 

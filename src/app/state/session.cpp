@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/push_service.h"
 
 namespace qv {

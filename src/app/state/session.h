@@ -20,7 +20,7 @@
 #include "data/auth_repository.h"
 #include "data/sites_repository.h"
 #include "models/user_site.h"
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 

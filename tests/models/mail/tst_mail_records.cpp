@@ -2,7 +2,7 @@
 // moment of reading), and the shapes that fail a whole message.
 #include "models/mail.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
 
 #include "../local_time.h"
 #include "../record_fields.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "await.h"
-#include "core/clock.h"
-#include "core/json.h"
+#include "base/clock.h"
+#include "base/json.h"
 #include "offline/local_store.h"
 #include "offline/offline_actions.h"
 

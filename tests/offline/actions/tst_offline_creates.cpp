@@ -2,7 +2,7 @@
 // what the cloud's verdict does to the placeholder.
 
 #include "offline/offline_actions.h"
-#include "offline/offline_actions_provider.h"
+#include "state/offline_actions_provider.h"
 
 #include "fake_cloud.h"
 #include "offline_fixture.h"

@@ -1,7 +1,7 @@
 // The offline wiring in the container: the connectivity listener kicks the selected site, and
 // the engine is made again, with a new hub client, when the API client is.
 
-#include "offline/offline_providers.h"
+#include "state/offline_providers.h"
 
 #include "sync_fixture.h"
 

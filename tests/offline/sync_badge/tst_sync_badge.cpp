@@ -4,7 +4,7 @@
 #include "features/sync/sync_badge.h"
 
 #include "core/qv_dialogs.h"
-#include "offline/offline_providers.h"
+#include "state/offline_providers.h"
 #include "qml_test.h"
 #include "sync_fixture.h"
 

@@ -1,9 +1,10 @@
 #include "login_page.h"
 
 #include "core/api_client.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/qv_dialogs.h"
 #include "core/theme.h"
+#include "features/routes.h"
 #include "state/session.h"
 
 namespace qv {
@@ -17,7 +18,7 @@ const QString kPasswordNeedsCode = QStringLiteral(
 }  // namespace
 
 LoginPageState::LoginPageState(state::Container &container, QObject *parent)
-    : QObject(parent), m_container(&container)
+    : PageState(container, parent)
 {
     m_env = container.listen(envProvider, [this] { Q_EMIT footerChanged(); });
 }
@@ -133,29 +134,6 @@ bool LoginPageState::emailLooksValid()
     return false;
 }
 
-// Callers hand `action` over as a named std::function: GCC 12 destroys a lambda that is
-// converted right into a coroutine's std::function parameter twice (owning captures then
-// free their strings twice).
-QCoro::Task<void> LoginPageState::run(Action action)
-{
-    QPointer<LoginPageState> alive(this);
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive || !shown())
-        co_return;
-    if (failure)
-        m_error = apiErrorMessage(failure);
-    m_busy = false;
-    Q_EMIT changed();
-}
-
 QCoro::Task<void> LoginPageState::forceDevForReviewer()
 {
     if (!m_container || !m_container->read(settingsProvider).isReviewer(m_email))
@@ -254,11 +232,6 @@ QCoro::Task<void> LoginPageState::showEnvSwitched(AppEnv env)
                             QStringLiteral("Ok"));
 }
 
-void LoginPageState::start(QCoro::Task<void> task, const QString &what)
-{
-    fireAndForget(std::move(task), what);
-}
-
 void LoginPageState::mainAction()
 {
     if (m_busy)
@@ -318,8 +291,10 @@ void LoginPageState::footerTapped()
 
 void LoginPageState::pageClosed()
 {
-    m_closed = true;
+    PageState::pageClosed();
     m_env = {};
 }
+
+PageRoute loginRoute() { return pageRoute<LoginPageState>(QStringLiteral("/login"), "features/auth/LoginPage.qml"); }
 
 }  // namespace qv

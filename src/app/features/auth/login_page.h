@@ -17,12 +17,13 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/config.h"
-#include "core/stream.h"
-#include "state/container.h"
+#include "features/page/page_state.h"
+#include "base/stream.h"
+#include "base/container.h"
 
 namespace qv {
 
-class LoginPageState : public QObject {
+class LoginPageState : public qv::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the router makes the page's state")
@@ -30,9 +31,6 @@ class LoginPageState : public QObject {
     Q_PROPERTY(QString emailText READ emailText WRITE setEmailText NOTIFY fieldsChanged)
     Q_PROPERTY(QString codeText READ codeText WRITE setCodeText NOTIFY fieldsChanged)
     Q_PROPERTY(QString passwordText READ passwordText WRITE setPasswordText NOTIFY fieldsChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     // The main and secondary buttons: off while a request runs.
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
@@ -63,9 +61,6 @@ public:
     void setEmailText(const QString &text);
     void setCodeText(const QString &text);  // at most six characters are kept
     void setPasswordText(const QString &text);
-    bool busy() const { return m_busy; }
-    QString error() const { return m_error; }
-    bool hasError() const { return !m_error.isEmpty(); }
     bool actionsEnabled() const { return !m_busy; }
     QString info() const { return m_info; }
     QString heading() const;
@@ -102,40 +97,31 @@ public:
     Q_INVOKABLE void codeEdited(const QString &text);
     Q_INVOKABLE void footerTapped();
     // The page went away: answers that arrive later change nothing.
-    Q_INVOKABLE void pageClosed();
+    void pageClosed() override;
 
 Q_SIGNALS:
-    void changed();
     void fieldsChanged();
     void footerChanged();
     // The code step was shown afresh (also again over itself): the code field takes the focus.
     void codeStepShown();
 
 private:
-    using Action = std::function<QCoro::Task<void>()>;
-    QCoro::Task<void> run(Action action);
     QCoro::Task<void> sendCodeSteps();
     QCoro::Task<void> verifySteps(QString email, QString code);
     QCoro::Task<void> passwordSteps();
     QCoro::Task<void> showEnvSwitched(AppEnv env);
-    bool shown() const { return !m_closed && m_container; }
     bool isDev() const;
     void showCodeStep(const QString &info);
     bool emailLooksValid();
-    void start(QCoro::Task<void> task, const QString &what);
 
-    QPointer<state::Container> m_container;
     Subscription m_env;
     QString m_email;
     QString m_code;
     QString m_password;
     Step m_step = Email;
-    bool m_busy = false;
-    QString m_error;
     QString m_info;
     int m_footerTaps = 0;
     QDateTime m_lastFooterTap = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
-    bool m_closed = false;
 };
 
 }  // namespace qv

@@ -1,8 +1,8 @@
 #include "features/sync/sync_badge.h"
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/qv_dialogs.h"
-#include "offline/offline_providers.h"
+#include "state/offline_providers.h"
 
 #include <QUrl>
 #include <QVariantMap>

@@ -12,9 +12,9 @@
 
 #include <optional>
 
-#include "core/stream.h"
+#include "base/stream.h"
 #include "offline/local_store.h"
-#include "state/container.h"
+#include "base/container.h"
 
 namespace qv {
 

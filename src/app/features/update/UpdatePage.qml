@@ -6,7 +6,7 @@ import Quorvel
 // Shown when this version is no longer supported; there is no way back.
 Rectangle {
     id: page
-    required property QtObject pageState  // UpdatePageState
+    required property UpdatePageState pageState
     property bool animated: true
 
     color: Theme.cream

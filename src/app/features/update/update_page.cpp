@@ -1,31 +1,14 @@
 #include "features/update/update_page.h"
 
-#include <QVariantMap>
-
-#include <plugin_channels.h>
-
-#include "core/async.h"
 #include "core/config.h"
+#include "core/links.h"
+#include "features/routes.h"
 #include "state/app_update.h"
 
 namespace qv {
 
-namespace {
-
-QCoro::Task<void> launch(std::shared_ptr<engine::Channels> channels, QString url)
-{
-    // Arguments built apart from the co_await: GCC 12 mishandles initializer lists in its operand.
-    QVariantMap args;
-    args.insert(QStringLiteral("url"), url);
-    const QString channel = engine::channel::urlLauncher;
-    const QString method = QStringLiteral("launch");
-    co_await channels->call(channel, method, args);
-}
-
-}  // namespace
-
 UpdatePageState::UpdatePageState(state::Container &container, QObject *parent)
-    : QObject(parent), m_container(&container)
+    : PageState(container, parent)
 {
     m_update = container.listen(updateRequiredProvider, [this] { Q_EMIT changed(); });
 }
@@ -48,7 +31,9 @@ void UpdatePageState::openStore()
     const QString url = storeUrl();
     if (url.isEmpty() || !m_container)
         return;
-    fireAndForget(launch(m_container->read(channelsProvider), url), QStringLiteral("Apertura dello store"));
+    openLink(m_container->read(channelsProvider), QUrl(url));
 }
+
+PageRoute updateRoute() { return pageRoute<UpdatePageState>(QStringLiteral("/aggiorna"), "features/update/UpdatePage.qml"); }
 
 }  // namespace qv

@@ -4,14 +4,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
-#include "core/stream.h"
-#include "state/container.h"
+#include "base/container.h"
+#include "base/stream.h"
+#include "features/page/page_state.h"
 
 namespace qv {
 
-class UpdatePageState : public QObject {
+class UpdatePageState : public qv::PageState {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the router makes the page's state")
     Q_PROPERTY(bool canUpdate READ canUpdate NOTIFY changed)
     Q_PROPERTY(QString storeUrl READ storeUrl NOTIFY changed)
 public:
@@ -23,11 +27,7 @@ public:
     // Opens the store address with the system's handler; the outcome is not looked at.
     Q_INVOKABLE void openStore();
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    QPointer<state::Container> m_container;
     Subscription m_update;
 };
 

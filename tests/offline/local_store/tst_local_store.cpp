@@ -1,0 +1,658 @@
+#include "offline/local_store.h"
+
+#include "base/async.h"
+#include "base/clock.h"
+#include "await.h"
+#include "json_compare.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace qv;
+using qv::test::await;
+
+namespace {
+
+const QString A = QStringLiteral("siteA");
+const QString B = QStringLiteral("siteB");
+
+// Collects every change event as "site|key".
+class EventLog {
+public:
+    explicit EventLog(LocalStore &store)
+    {
+        m_sub = store.changes().listen([this](ChangeEvent e) { events << e.site + QLatin1Char('|') + e.key; });
+    }
+    QStringList events;
+
+private:
+    Subscription m_sub;
+};
+
+// Opens the store's file directly, outside the store.
+class RawDb {
+public:
+    explicit RawDb(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(path));
+    }
+    ~RawDb() { sqlite3_close(db); }
+    QList<QStringList> query(const char *sql) const
+    {
+        QList<QStringList> out;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            qFatal("bad sql %s: %s", sql, sqlite3_errmsg(db));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+                row << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
+            }
+            out << row;
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    void exec(const char *sql) const
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("exec failed %s: %s", sql, sqlite3_errmsg(db));
+    }
+    sqlite3 *db = nullptr;
+};
+
+OutboxOp makeOp(const QString &opId, const QString &site, Json payload = Json::object(),
+                const QString &status = QStringLiteral("pending"))
+{
+    return OutboxOp(opId, site, QStringLiteral("tavolo.comanda"), std::move(payload),
+                    QStringLiteral("2024-03-01T10:00:00.000Z"), status, std::nullopt, QStringLiteral("Comanda"));
+}
+
+QStringList ids(const QList<Json> &rows)
+{
+    QStringList out;
+    for (const Json &r : rows)
+        out << QString::fromStdString(r.at("id").get<std::string>());
+    out.sort();
+    return out;
+}
+
+QStringList opIds(const QList<OutboxOp> &ops)
+{
+    QStringList out;
+    for (const OutboxOp &op : ops)
+        out << op.opId();
+    return out;
+}
+
+using StoreOp = std::function<QCoro::Task<void>(LocalStore &)>;
+
+// One load of a watch: counts loads and overlaps, gives the number of rows.
+struct LoadProbe {
+    int loads = 0;
+    int running = 0;
+    int maxRunning = 0;
+    QStringList trace;
+};
+
+QCoro::Task<int> countRows(LocalStore *store, QString site, std::shared_ptr<LoadProbe> probe)
+{
+    ++probe->loads;
+    probe->maxRunning = std::max(probe->maxRunning, ++probe->running);
+    probe->trace << QStringLiteral("load");
+    const auto rows = co_await store->rows(site, QStringLiteral("orders"));
+    --probe->running;
+    co_return int(rows.size());
+}
+
+QCoro::Task<void> writeOneByOne(LocalStore *store, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        Json row{{"id", "o" + std::to_string(i)}};
+        co_await store->putRow(A, QStringLiteral("orders"), std::move(row));
+    }
+}
+
+QCoro::Task<Json> readHubMode(LocalStore *store, QString site, std::shared_ptr<LoadProbe> probe)
+{
+    ++probe->loads;
+    co_return co_await store->blob(site, QStringLiteral("hubMode"));
+}
+
+QCoro::Task<int> failingLoad(std::shared_ptr<LoadProbe> probe)
+{
+    ++probe->loads;
+    co_await sleepMs(0);
+    if (probe->loads > 1)
+        throw FormatError(QStringLiteral("boom"));
+    co_return 1;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(StoreOp)
+
+// A write whose ids carry `tag`, so it can run again and again.
+using TaggedWrite = std::function<QCoro::Task<void>(LocalStore &, const QString &tag)>;
+Q_DECLARE_METATYPE(TaggedWrite)
+
+class TestLocalStore : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<ManualClock> m_clock;
+    std::unique_ptr<LocalStore> m_store;
+
+    QString dbPath() const { return m_dir->filePath(QLatin1String(LocalStore::fileName)); }
+    // Every earlier job has finished and delivered its events once a later one has.
+    void barrier() { await(m_store->outboxCounts(QStringLiteral("none"))); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
+        m_store = std::make_unique<LocalStore>(m_dir->path(), m_clock);
+    }
+    void cleanup()
+    {
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    void schemaReadBackFromFile()
+    {
+        QVERIFY(!QFile::exists(dbPath()));  // opened on first use only
+        QCOMPARE(m_store->dbCalls().onWorker, 0);
+        barrier();
+        RawDb raw(dbPath());
+        QCOMPARE(raw.query("PRAGMA user_version"), QList<QStringList>{{"1"}});
+        QCOMPARE(raw.query("PRAGMA journal_mode"), QList<QStringList>{{"wal"}});
+        // Created in this order: the three tables, then the index.
+        QCOMPARE(raw.query("SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"),
+                 (QList<QStringList>{{"table", "rows", "rows"},
+                                     {"table", "blobs", "blobs"},
+                                     {"table", "outbox", "outbox"},
+                                     {"index", "outbox_site", "outbox"}}));
+        // name, type, not null, default, position in the primary key
+        QCOMPARE(raw.query("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('rows')"),
+                 (QList<QStringList>{{"site", "TEXT", "1", "<null>", "1"},
+                                     {"domain", "TEXT", "1", "<null>", "2"},
+                                     {"id", "TEXT", "1", "<null>", "3"},
+                                     {"data", "TEXT", "1", "<null>", "0"}}));
+        QCOMPARE(raw.query("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('blobs')"),
+                 (QList<QStringList>{{"site", "TEXT", "1", "<null>", "1"},
+                                     {"key", "TEXT", "1", "<null>", "2"},
+                                     {"data", "TEXT", "1", "<null>", "0"}}));
+        QCOMPARE(raw.query("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('outbox')"),
+                 (QList<QStringList>{{"opId", "TEXT", "0", "<null>", "1"},
+                                     {"site", "TEXT", "1", "<null>", "0"},
+                                     {"type", "TEXT", "1", "<null>", "0"},
+                                     {"payload", "TEXT", "1", "<null>", "0"},
+                                     {"at", "TEXT", "1", "<null>", "0"},
+                                     {"status", "TEXT", "1", "'pending'", "0"},
+                                     {"reason", "TEXT", "0", "<null>", "0"},
+                                     {"label", "TEXT", "0", "<null>", "0"},
+                                     {"createdAt", "INTEGER", "1", "<null>", "0"}}));
+        QCOMPARE(raw.query("SELECT name FROM pragma_index_info('outbox_site')"),
+                 (QList<QStringList>{{"site"}, {"status"}, {"createdAt"}}));
+    }
+
+    void reopenKeepsData()
+    {
+        await(m_store->putRow(A, "orders", Json{{"id", "o1"}, {"n", 1}}));
+        await(m_store->putBlob(A, "hubMode", true));
+        await(m_store->enqueue(makeOp("op1", A)));
+        m_store = std::make_unique<LocalStore>(dbPath(), m_clock);  // a file path works as well as a folder
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "o1")), (Json{{"id", "o1"}, {"n", 1}}));
+        QCOMPARE_JSON(await(m_store->blob(A, "hubMode")), Json(true));
+        QCOMPARE(opIds(await(m_store->ops(A))), QStringList{"op1"});
+        QCOMPARE(RawDb(dbPath()).query("PRAGMA user_version"), QList<QStringList>{{"1"}});
+    }
+
+    void openFailureIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder under a file") << QByteArray("file") << QString("Impossibile creare la cartella");
+        QTest::newRow("not a database") << QByteArray("garbage") << QString("Errore del database locale");
+        QTest::newRow("unknown schema version") << QByteArray("version") << QString("non supportata: 7");
+    }
+    void openFailureIsKept()
+    {
+        QFETCH(QByteArray, setup);
+        QFETCH(QString, message);
+        QString location = m_dir->path();
+        if (setup == "file") {
+            QFile f(m_dir->filePath("plain"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            location = m_dir->filePath("plain/sub/quorvel_offline.db");
+        } else if (setup == "garbage") {
+            QFile f(dbPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            sqlite3 *db = nullptr;
+            sqlite3_open(dbPath().toUtf8().constData(), &db);
+            sqlite3_exec(db, "PRAGMA user_version=7", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        LocalStore store(location, m_clock);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                await(store.blob(A, "x"));
+                QFAIL("the open should fail");
+            } catch (const std::exception &e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+            }
+        }
+    }
+
+    void rowsAndBlobs()
+    {
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "missing")), Json());
+        QCOMPARE_JSON(await(m_store->blob(A, "missing")), Json());
+        await(m_store->putRow(A, "orders", Json{{"id", "o1"}, {"status", "new"}}));
+        await(m_store->putRow(A, "orders", Json{{"id", "o2"}}));
+        await(m_store->putRow(B, "orders", Json{{"id", "o3"}}));
+        await(m_store->putRow(A, "tickets", Json{{"id", "t1"}}));
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), (QStringList{"o1", "o2"}));
+        await(m_store->mutateRow(A, "orders", "o1", [](Json r) {
+            r["status"] = "ready";
+            return r;
+        }));
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "o1")), (Json{{"id", "o1"}, {"status", "ready"}}));
+        await(m_store->deleteRow(A, "orders", "o2"));
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), QStringList{"o1"});
+        // Key order of the stored JSON is kept.
+        const Json ordered = Json::parse(R"({"id":"z","b":1,"a":2})");
+        await(m_store->putBlob(A, "config", ordered));
+        QCOMPARE(await(m_store->blob(A, "config")).dump(), ordered.dump());
+        await(m_store->putBlob(A, "nothing", Json()));
+        QCOMPARE_JSON(await(m_store->blob(A, "nothing")), Json());
+    }
+
+    void writeEvents_data()
+    {
+        QTest::addColumn<StoreOp>("op");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList orders{"siteA|domain:orders"};
+        const QStringList outbox{"siteA|outbox"};
+        QTest::newRow("putRow") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", Json{{"id", "n"}}); }) << orders;
+        QTest::newRow("deleteRow missing") << StoreOp([](LocalStore &s) { return s.deleteRow(A, "orders", "nope"); }) << orders;
+        QTest::newRow("mutateRow missing")
+            << StoreOp([](LocalStore &s) { return s.mutateRow(A, "orders", "nope", [](Json r) { return r; }); }) << QStringList();
+        QTest::newRow("mutateRow existing")
+            << StoreOp([](LocalStore &s) { return s.mutateRow(A, "orders", "seed", [](Json r) { return r; }); }) << orders;
+        QTest::newRow("putBlob") << StoreOp([](LocalStore &s) { return s.putBlob(A, "hubMode", true); })
+                                 << QStringList{"siteA|blob:hubMode"};
+        QTest::newRow("upsertRows empty") << StoreOp([](LocalStore &s) { return s.upsertRows(A, "orders", Json::array()); })
+                                          << QStringList();
+        QTest::newRow("upsertRows without objects")
+            << StoreOp([](LocalStore &s) { return s.upsertRows(A, "orders", Json::array({1, "x", nullptr})); }) << orders;
+        QTest::newRow("upsertRows many rows, one event")
+            << StoreOp([](LocalStore &s) {
+                   return s.upsertRows(A, "orders", Json::array({Json{{"id", "a"}}, Json{{"id", "b"}}, Json{{"id", nullptr}}}));
+               })
+            << orders;
+        QTest::newRow("pruneRows keeping all")
+            << StoreOp([](LocalStore &s) { return s.pruneRows(A, "orders", {"seed"}); }) << QStringList();
+        QTest::newRow("pruneRows deleting") << StoreOp([](LocalStore &s) { return s.pruneRows(A, "orders", {}); }) << orders;
+        QTest::newRow("enqueue") << StoreOp([](LocalStore &s) { return s.enqueue(makeOp("new", B)); })
+                                 << QStringList{"siteB|outbox"};
+        QTest::newRow("markIssue unknown")
+            << StoreOp([](LocalStore &s) { return s.markIssue(A, "nope", "conflict", QString("x")); }) << outbox;
+        QTest::newRow("deleteOp unknown") << StoreOp([](LocalStore &s) { return s.deleteOp(A, "nope"); }) << outbox;
+        QTest::newRow("batch: row, blob, op, each key once")
+            << StoreOp([](LocalStore &s) {
+                   return s.batch(A, [](LocalStore::Batch &b) {
+                       b.putRow("orders", Json{{"id", "p1"}});
+                       b.putRow("orders", Json{{"id", "p2"}});
+                       b.putBlob("tables", Json::array());
+                       b.enqueue(makeOp("op-new", A));
+                   });
+               })
+            << QStringList{"siteA|domain:orders", "siteA|blob:tables", "siteA|outbox"};
+    }
+    void writeEvents()
+    {
+        QFETCH(StoreOp, op);
+        QFETCH(QStringList, expected);
+        await(m_store->putRow(A, "orders", Json{{"id", "seed"}}));
+        EventLog log(*m_store);
+        await(op(*m_store));
+        barrier();
+        QCOMPARE(log.events, expected);
+    }
+
+    void placeholderReplacedByServerRow()
+    {
+        const QString clientId = newUuid();
+        await(m_store->putRow(A, "orders", Json{{"id", toStd(clientId)}, {"clientId", toStd(clientId)}, {"number", 0}}));
+        await(m_store->putRow(A, "orders", Json{{"id", "keep"}, {"clientId", "keep"}}));
+        EventLog log(*m_store);
+        const Json server = Json{{"id", "srv-1"}, {"clientId", toStd(clientId)}, {"number", 12}};
+        // "keep" carries its own id as clientId: it replaces nothing but itself.
+        await(m_store->upsertRows(A, "orders", Json::array({server, Json{{"id", "keep"}, {"clientId", "keep"}, {"v", 2}}})));
+        barrier();
+        QCOMPARE(log.events, QStringList{"siteA|domain:orders"});
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), (QStringList{"keep", "srv-1"}));
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "srv-1")), server);
+    }
+
+    void badInputWritesNothing_data()
+    {
+        QTest::addColumn<StoreOp>("op");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("row without id") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", Json{{"n", 1}}); })
+                                        << "\"id\" deve essere un testo";
+        QTest::newRow("row with numeric id") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", Json{{"id", 5}}); })
+                                             << "\"id\" deve essere un testo";
+        QTest::newRow("row not an object") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", Json::array({1})); })
+                                           << "attesa un oggetto JSON";
+        QTest::newRow("server list with a bad id")
+            << StoreOp([](LocalStore &s) {
+                   return s.upsertRows(A, "orders", Json::array({Json{{"id", "fine"}}, Json{{"id", 7}}}));
+               })
+            << "\"id\" deve essere un testo";
+        QTest::newRow("server list with a bad clientId")
+            << StoreOp([](LocalStore &s) {
+                   return s.upsertRows(A, "orders", Json::array({Json{{"id", "fine"}, {"clientId", true}}}));
+               })
+            << "\"clientId\" deve essere un testo";
+        QTest::newRow("blob that is not JSON text")
+            << StoreOp([](LocalStore &s) { return s.putBlob(A, "config", Json(std::string("\xff\xfe"))); })
+            << "non codificabile in JSON";
+        QTest::newRow("mutation that drops the id")
+            << StoreOp([](LocalStore &s) { return s.mutateRow(A, "orders", "seed", [](Json) { return Json{{"x", 1}}; }); })
+            << "\"id\" deve essere un testo";
+        QTest::newRow("batch: later write bad")
+            << StoreOp([](LocalStore &s) {
+                   return s.batch(A, [](LocalStore::Batch &b) {
+                       b.putRow("orders", Json{{"id", "fine"}});
+                       b.putRow("orders", Json{{"id", nullptr}});
+                   });
+               })
+            << "\"id\" deve essere un testo";
+        QTest::newRow("batch: duplicate op rolls back its row")
+            << StoreOp([](LocalStore &s) {
+                   return s.batch(A, [](LocalStore::Batch &b) {
+                       b.putRow("orders", Json{{"id", "fine"}});
+                       b.enqueue(makeOp("seed-op", A, Json{{"changed", true}}));
+                   });
+               })
+            << "UNIQUE";
+        QTest::newRow("batch: payload not JSON text")
+            << StoreOp([](LocalStore &s) {
+                   return s.batch(A, [](LocalStore::Batch &b) {
+                       b.putRow("orders", Json{{"id", "fine"}});
+                       b.enqueue(makeOp("op-x", A, Json{{"name", std::string("\xc3")}}));
+                   });
+               })
+            << "non codificabile in JSON";
+    }
+    void badInputWritesNothing()
+    {
+        QFETCH(StoreOp, op);
+        QFETCH(QString, message);
+        await(m_store->putRow(A, "orders", Json{{"id", "seed"}}));
+        await(m_store->enqueue(makeOp("seed-op", A)));
+        const QString before = RawDb(dbPath()).query("SELECT group_concat(id || data) FROM rows").value(0).value(0);
+        EventLog log(*m_store);
+        // The failure arrives through the task, never out of the call itself: fire-and-forget
+        // callers and awaiting ones see it alike.
+        std::optional<QCoro::Task<void>> task;
+        try {
+            task.emplace(op(*m_store));
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("the call itself threw: ") + QString::fromUtf8(e.what())));
+        }
+        try {
+            await(std::move(*task));
+            QFAIL("the call should fail");
+        } catch (const std::exception &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+        }
+        barrier();
+        QCOMPARE(log.events, QStringList());
+        RawDb raw(dbPath());
+        QCOMPARE(raw.query("SELECT group_concat(id || data) FROM rows").value(0).value(0), before);
+        QCOMPARE(raw.query("SELECT count(*) FROM blobs"), QList<QStringList>{{"0"}});
+        QCOMPARE(raw.query("SELECT opId, payload FROM outbox"), (QList<QStringList>{{"seed-op", "{}"}}));
+    }
+
+    void eachStatementOfAWriteFailsInTurn_data()
+    {
+        QTest::addColumn<TaggedWrite>("write");
+        QTest::newRow("batch") << TaggedWrite([](LocalStore &s, const QString &tag) {
+            return s.batch(A, [tag](LocalStore::Batch &b) {
+                b.putRow("orders", Json{{"id", ("r-" + tag).toStdString()}});
+                b.putBlob("tables", Json::array({tag.toStdString()}));
+                b.enqueue(makeOp("op-" + tag, A));
+                b.deleteRow("orders", "seed");
+            });
+        });
+        QTest::newRow("outbox write")
+            << TaggedWrite([](LocalStore &s, const QString &tag) { return s.enqueue(makeOp("op-" + tag, A)); });
+    }
+
+    void eachStatementOfAWriteFailsInTurn()
+    {
+        QFETCH(TaggedWrite, write);
+        auto content = [this] {
+            RawDb raw(dbPath());
+            return QList<QList<QStringList>>{raw.query("SELECT site, domain, id, data FROM rows ORDER BY id"),
+                                             raw.query("SELECT * FROM blobs ORDER BY 1, 2"),
+                                             raw.query("SELECT * FROM outbox ORDER BY opId")};
+        };
+        auto reseed = [this] { await(m_store->putRow(A, "orders", Json{{"id", "seed"}})); };
+        reseed();  // the store is open: the count below holds only the write's own statements
+        const qint64 start = m_store->statementCount();
+        await(write(*m_store, QStringLiteral("first")));
+        const qint64 statements = m_store->statementCount() - start;
+        QVERIFY2(statements >= 3, "at least begin, one write and commit");
+        for (qint64 n = 1; n <= statements; ++n) {
+            const QString tag = QString::number(n);
+            reseed();
+            const auto before = content();
+            EventLog log(*m_store);
+            m_store->failStatement(n);
+            try {
+                await(write(*m_store, tag));
+                QFAIL(qPrintable(QStringLiteral("statement %1 of %2 failed nothing").arg(n).arg(statements)));
+            } catch (const std::exception &e) {
+                QVERIFY2(QString::fromUtf8(e.what()).startsWith("Errore del database locale"), e.what());
+            }
+            m_store->failStatement(0);
+            barrier();
+            QCOMPARE(content(), before);  // nothing half-written
+            QCOMPARE(log.events, QStringList());
+            await(write(*m_store, tag));  // the next call works
+            QVERIFY(content() != before);
+        }
+    }
+
+    void storedTextThatIsNotJsonFailsTheRead()
+    {
+        barrier();
+        {
+            RawDb raw(dbPath());
+            raw.exec("INSERT INTO blobs VALUES ('siteA', 'config', '{broken')");
+            raw.exec("INSERT INTO rows VALUES ('siteA', 'orders', 'r', '[1]')");
+            raw.exec("INSERT INTO outbox (opId, site, type, payload, at, createdAt) VALUES ('o', 'siteA', 't', '5', 'x', 1)");
+        }
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->blob(A, "config")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->rows(A, "orders")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->row(A, "orders", "r")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->ops(A)));
+    }
+
+    void pruneKeepsPendingPlaceholdersWhenAsked()
+    {
+        for (const char *id : {"srv", "ph-pending", "ph-sent", "gone"})
+            await(m_store->putRow(A, "orders", Json{{"id", id}}));
+        await(m_store->putRow(B, "orders", Json{{"id", "other-site"}}));
+        await(m_store->enqueue(makeOp("op1", A, Json{{"clientId", "ph-pending"}})));
+        await(m_store->enqueue(makeOp("op2", A, Json{{"clientId", "ph-sent"}}, "rejected")));
+        await(m_store->enqueue(makeOp("op3", A, Json{{"clientId", 42}})));
+        QCOMPARE(await(m_store->pendingClientIds(A)), QSet<QString>{"ph-pending"});
+        await(m_store->pruneRows(A, "orders", {"srv"}, LocalStore::KeepPending::Yes));
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), (QStringList{"ph-pending", "srv"}));
+        await(m_store->pruneRows(A, "orders", {"srv"}));
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), QStringList{"srv"});
+        QCOMPARE(ids(await(m_store->rows(B, "orders"))), QStringList{"other-site"});
+    }
+
+    void outboxOrderAndStates()
+    {
+        // Five operations in the same millisecond, with ids that sort the other way round.
+        const QStringList sameMs{"e", "d", "c", "b", "a"};
+        for (const QString &id : sameMs)
+            await(m_store->enqueue(makeOp(id, A)));
+        m_clock->advanceMs(1);
+        await(m_store->enqueue(makeOp("later", A)));
+        await(m_store->enqueue(makeOp("other-site", B)));
+        QCOMPARE(opIds(await(m_store->ops(A))), (QStringList{"e", "d", "c", "b", "a", "later"}));
+        QCOMPARE(RawDb(dbPath()).query("SELECT DISTINCT createdAt FROM outbox WHERE opId IN ('a','e')"),
+                 QList<QStringList>{{QString::number(m_clock->now().toMSecsSinceEpoch() - 1)}});
+
+        await(m_store->deleteOp(A, "d"));
+        m_clock->advanceMs(-1);  // a tie queued after a delete still follows the others of its millisecond
+        await(m_store->enqueue(makeOp("tie-after-delete", A)));
+        await(m_store->markIssue(A, "c", "conflict", QString("Tavolo chiuso")));
+        await(m_store->markIssue(A, "e", "rejected", std::nullopt));
+        QCOMPARE(opIds(await(m_store->ops(A))), (QStringList{"b", "a", "tie-after-delete", "later"}));
+        const auto issues = await(m_store->issues(A));
+        QCOMPARE(opIds(issues), (QStringList{"e", "c"}));
+        QCOMPARE(issues[1],
+                 OutboxOp("c", A, "tavolo.comanda", Json::object(), "2024-03-01T10:00:00.000Z", "conflict",
+                          QString("Tavolo chiuso"), QString("Comanda")));
+        QVERIFY(!issues[0].reason());
+        QCOMPARE(await(m_store->outboxCounts(A)), (OutboxCounts{2, 4}));
+        QCOMPARE(await(m_store->outboxCounts("empty")), (OutboxCounts{0, 0}));
+    }
+
+    void enqueueOfAnExistingIdFails()
+    {
+        await(m_store->enqueue(makeOp("dup", A, Json{{"v", 1}})));
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(m_store->enqueue(makeOp("dup", A, Json{{"v", 2}}))));
+        QCOMPARE_JSON(await(m_store->ops(A)).value(0).payload(), (Json{{"v", 1}}));
+    }
+
+    void watchBurstInOrder()
+    {
+        auto probe = std::make_shared<LoadProbe>();
+        QList<int> seen;
+        LocalStore *store = m_store.get();
+        auto sub = m_store->watch(A, {"domain:orders"}, [store, probe] { return countRows(store, A, probe); })
+                       .listen([&](int n) {
+                           seen << n;
+                           probe->trace << QStringLiteral("view");
+                       });
+        QVERIFY(seen.isEmpty());  // never inside listen()
+        // A burst queued at once, while the first load is still on its way.
+        constexpr int burst = 25;
+        std::vector<QCoro::Task<void>> writes;
+        for (int i = 0; i < burst; ++i)
+            writes.push_back(m_store->putRow(A, "orders", Json{{"id", "o" + std::to_string(i)}}));
+        QTRY_COMPARE(seen.size(), burst + 1);
+        barrier();
+        QCOMPARE(seen.size(), burst + 1);  // one view per event, none merged, none extra
+        QCOMPARE(probe->maxRunning, 1);    // reloads never overlap
+        QCOMPARE(seen.last(), burst);
+        for (int i = 1; i < seen.size(); ++i)
+            QVERIFY(seen[i] >= seen[i - 1]);
+        QStringList alternating;
+        for (int i = 0; i <= burst; ++i)
+            alternating << "load" << "view";
+        QCOMPARE(probe->trace, alternating);  // the next event is taken after the view was handed out
+
+        // Then writes one after the other while reloads are running: still one view each.
+        await(writeOneByOne(store, burst, 2 * burst));
+        QTRY_COMPARE(seen.size(), 2 * burst + 1);
+        barrier();
+        QCOMPARE(seen.size(), 2 * burst + 1);
+        QCOMPARE(probe->maxRunning, 1);
+        QCOMPARE(seen.last(), 2 * burst);
+        for (int i = 1; i < seen.size(); ++i)
+            QVERIFY(seen[i] >= seen[i - 1]);
+    }
+
+    void watchOnlyTheWatchedKeys()
+    {
+        auto probe = std::make_shared<LoadProbe>();
+        Json seen = Json::array();
+        LocalStore *store = m_store.get();
+        auto sub = m_store->watch(A, {"blob:hubMode"}, [store, probe] { return readHubMode(store, A, probe); })
+                       .listen([&](Json v) { seen.push_back(v); });
+        QTRY_COMPARE(int(seen.size()), 1);
+        QCOMPARE_JSON(seen[0], Json());
+        await(m_store->putBlob(B, "hubMode", true));
+        await(m_store->putBlob(A, "printers", Json::object()));
+        await(m_store->putRow(A, "hubMode", Json{{"id", "x"}}));
+        await(m_store->enqueue(makeOp("op", A)));
+        barrier();
+        QCOMPARE(probe->loads, 1);
+        await(m_store->putBlob(A, "hubMode", true));
+        await(m_store->putBlob(A, "hubMode", false));
+        QTRY_COMPARE(int(seen.size()), 3);  // two quick writes, two reloads, each reading the latest
+        QCOMPARE_JSON(seen.back(), false);
+        sub.cancel();
+        await(m_store->putBlob(A, "hubMode", true));
+        barrier();
+        QCOMPARE(probe->loads, 3);
+    }
+
+    void watchEndsWithTheLoadError()
+    {
+        auto probe = std::make_shared<LoadProbe>();
+        int values = 0, errors = 0;
+        auto sub = m_store->watch(A, {"outbox"}, [probe] { return failingLoad(probe); })
+                       .listen([&](int) { ++values; }, [&](std::exception_ptr) { ++errors; });
+        QTRY_COMPARE(values, 1);
+        await(m_store->enqueue(makeOp("op1", A)));
+        QTRY_COMPARE(errors, 1);
+        await(m_store->enqueue(makeOp("op2", A)));
+        barrier();
+        QCOMPARE(probe->loads, 2);
+        QCOMPARE(values, 1);
+    }
+
+    void databaseStaysOnTheWorker()
+    {
+        QVERIFY(m_store->workerThread() != QThread::currentThread());
+        await(m_store->putRow(A, "orders", Json{{"id", "o"}}));
+        await(m_store->upsertRows(A, "orders", Json::array({Json{{"id", "p"}, {"clientId", "o"}}})));
+        await(m_store->enqueue(makeOp("op", A, Json{{"clientId", "p"}})));
+        await(m_store->pruneRows(A, "orders", {}, LocalStore::KeepPending::Yes));
+        await(m_store->ops(A));
+        await(m_store->rows(A, "orders"));
+        const auto calls = m_store->dbCalls();
+        QVERIFY(calls.onWorker > 10);
+        QCOMPARE(calls.elsewhere, 0);
+    }
+
+    void uuidShape()
+    {
+        static const QRegularExpression shape(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        QSet<QString> seen;
+        for (int i = 0; i < 2000; ++i) {
+            const QString id = newUuid();
+            QVERIFY2(shape.match(id).hasMatch(), qPrintable(id));
+            seen.insert(id);
+        }
+        QCOMPARE(seen.size(), 2000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalStore)
+#include "tst_local_store.moc"
