@@ -2,10 +2,12 @@
 // flag, the error line, the reviewer rule and the footer's environment switch; then the page
 // itself in QML.
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/api_client.h"
 #include "core/qv_dialogs.h"
 #include "features/auth/login_page.h"
 #include "qml_test.h"
@@ -23,6 +25,19 @@ void typeText(QWindow *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
+}
+
+// The visible item showing `text`, searched through the item tree (repeated items included).
+QQuickItem *itemWithText(QQuickItem *root, const QString &text)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->property("text").toString() == text)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = itemWithText(child, text))
+            return found;
+    return nullptr;
 }
 
 QByteArray bodyOf(const RecordedRequest &r)
@@ -207,6 +222,43 @@ private Q_SLOTS:
         QCOMPARE(l.state->error(), QString());
     }
 
+    // A cloud that takes the request and never answers: the sign-in fails within the client's
+    // inactivity bound with the offline wording and the buttons come back.
+    void silentCloudEndsInTheOfflineWording_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("code request") << int(LoginPageState::Email);
+        QTest::newRow("password") << int(LoginPageState::Password);
+    }
+    void silentCloudEndsInTheOfflineWording()
+    {
+        QFETCH(int, step);
+        Login l;
+        l.h.c.overrideWith(apiClientProvider, [](state::Ref ref) {
+            ApiClient::Options options;
+            options.inactivityTimeout = std::chrono::milliseconds(400);
+            return std::make_shared<ApiClient>(ref.watch(sessionStoreProvider),
+                                               AppConfig::baseFor(ref.watch(envProvider), ref.read(settingsProvider)),
+                                               ApiClient::OnUnauthorized{}, options);
+        });
+        l.answer("/api/auth/otp/request", CloudReply::held(CloudReply::status(204)));
+        l.answer("/api/auth/login", CloudReply::held(CloudReply::json(Json{{"token", "T2"}})));
+        l.state->setEmailText(QStringLiteral("anna@bottega.it"));
+        l.state->setPasswordText(QStringLiteral("segreta"));
+        l.state->go(LoginPageState::Step(step));
+        QElapsedTimer t;
+        t.start();
+        l.state->mainAction();
+        QVERIFY(!l.state->actionsEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(l.state->actionsEnabled(), 5000);
+        QVERIFY2(t.elapsed() >= 350, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(l.requests(step == LoginPageState::Email ? "/api/auth/otp/request" : "/api/auth/login"), 1);
+        QCOMPARE(l.state->error(), QStringLiteral("Sembra che tu sia offline: controlla la connessione."));
+        QCOMPARE(int(l.state->step()), step);
+        QVERIFY(!l.state->busy());
+        l.h.cloud.releaseHeld();
+    }
+
     void enterDoesNotStartASecondRequest()
     {
         Login l;
@@ -375,6 +427,31 @@ private Q_SLOTS:
         QVERIFY(field && field->isVisible());
         QCOMPARE(page->findChild<QQuickItem *>("passwordField")->isVisible(), step == LoginPageState::Password);
         QCOMPARE(page->findChild<QQuickItem *>("errorLine")->isVisible(), !error.isEmpty());
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // The button pressed for a new code takes the focus; the field must get it back, or the
+    // digits typed next go nowhere.
+    void newCodeGivesTheFocusBackToTheCodeField()
+    {
+        Login l;
+        l.state->setEmailText(QStringLiteral("anna@bottega.it"));
+        await(l.state->sendCode());
+        QmlLoad qml;
+        QObject *page = qml.load("features/auth/LoginPage.qml", {{"pageState", QVariant::fromValue(l.state.get())}});
+        QVERIFY2(page, qPrintable(qml.errorString()));
+        QQuickWindow *window = qml.window();
+        auto *code = page->findChild<QQuickItem *>("codeField");
+        QTRY_VERIFY(code->hasActiveFocus());
+
+        QQuickItem *again = itemWithText(qobject_cast<QQuickItem *>(page), QStringLiteral("Invia un nuovo codice"));
+        QVERIFY(again);
+        QTest::mouseClick(window, Qt::LeftButton, {}, again->mapToScene(QPointF(again->width() / 2, again->height() / 2)).toPoint());
+        QTRY_COMPARE(l.requests("/api/auth/otp/request"), 2);
+        QTRY_VERIFY(l.state->actionsEnabled());
+        QTRY_VERIFY(code->hasActiveFocus());
+        typeText(window, QStringLiteral("123"));
+        QCOMPARE(l.state->codeText(), QStringLiteral("123"));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

@@ -181,7 +181,6 @@ private Q_SLOTS:
         QTest::newRow("plain") << "abc-1_2.x~" << "/me/abc-1_2.x~";
         QTest::newRow("slash") << "a/b" << "/me/a%2Fb";
         QTest::newRow("query") << "a?b#c" << "/me/a%3Fb%23c";
-        QTest::newRow("dotdot") << ".." << "/me/%2E%2E";
         QTest::newRow("space plus") << "a b+c" << "/me/a%20b%2Bc";
         QTest::newRow("accent") << "caffè" << "/me/caff%C3%A8";
     }
@@ -190,6 +189,14 @@ private Q_SLOTS:
         QFETCH(QString, segment);
         QFETCH(QString, path);
         QCOMPARE(apiPath({QStringLiteral("me"), segment}), path);
+    }
+
+    void dotSegmentsRefused()
+    {
+        // QUrl turns %2E back into "."; sent, "/me/a/.." would address "/me".
+        for (const char *dots : {".", ".."})
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, apiPath({QStringLiteral("me"), QString::fromLatin1(dots)}));
+        QCOMPARE(apiPath({QStringLiteral("me"), QStringLiteral("...")}), QStringLiteral("/me/..."));
     }
 
     void queryEncodesPlus()

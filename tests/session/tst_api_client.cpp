@@ -124,6 +124,51 @@ private:
     bool m_answered = false;
 };
 
+// A loopback HTTP server that accepts, reads the request and then either says nothing at all or
+// sends its answer one byte every `stepMs`.
+class QuietServer {
+public:
+    explicit QuietServer(int stepMs = 0) : m_stepMs(stepMs)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (m_stepMs > 0 && m_request.contains("\r\n\r\n") && !m_started)
+                        trickle(socket);
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void trickle(QTcpSocket *socket)
+    {
+        m_started = true;
+        const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: 11\r\n\r\n{\"ok\":true}";
+        auto timer = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [timer, socket, answer, sent] {
+            // Headers at once, then the body byte by byte.
+            const int headerEnd = int(answer.indexOf("\r\n\r\n")) + 4;
+            const int n = *sent == 0 ? headerEnd : 1;
+            socket->write(answer.mid(*sent, n));
+            *sent += n;
+            if (*sent >= answer.size())
+                timer->stop();
+        });
+        timer->start(m_stepMs);
+    }
+
+    QTcpServer m_server;
+    int m_stepMs;
+    bool m_started = false;
+    QByteArray m_request;
+};
+
 }  // namespace
 
 class TestApiClient : public QObject {
@@ -452,6 +497,45 @@ private Q_SLOTS:
         QCOMPARE(kindOf(e2), ApiError::Kind::ConnectTimeout);
         QVERIFY2(t.elapsed() >= 250 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(apiErrorMessage(e2), QStringLiteral("Sembra che tu sia offline: controlla la connessione."));
+    }
+
+    // A server that takes the connection and then says nothing fails the request once no byte
+    // has moved for the bound, worded as offline; one that keeps sending is waited for even
+    // when the whole answer takes several times the bound.
+    void inactivityBound_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("stepMs");
+        QTest::newRow("get, silent") << QByteArray("GET") << 0;
+        QTest::newRow("post, silent") << QByteArray("POST") << 0;
+        QTest::newRow("get, trickling") << QByteArray("GET") << 120;
+        QTest::newRow("post, trickling") << QByteArray("POST") << 120;
+    }
+    void inactivityBound()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, stepMs);
+        QuietServer server(stepMs);
+        auto store = std::make_shared<SessionStore>(std::make_shared<engine::Channels>(), nullptr);
+        ApiClient::Options options;
+        options.inactivityTimeout = std::chrono::milliseconds(400);
+        auto client = std::make_shared<ApiClient>(store, QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()),
+                                                  ApiClient::OnUnauthorized{}, options);
+        std::optional<Json> body;
+        if (method == "POST")
+            body = Json{{"code", "123456"}};
+        QElapsedTimer t;
+        t.start();
+        if (stepMs == 0) {
+            const std::exception_ptr e = failureOf(client->send(ApiRequest{method, QStringLiteral("/x"), {}, body}));
+            QCOMPARE(kindOf(e), ApiError::Kind::Connection);
+            QCOMPARE(apiErrorMessage(e), QStringLiteral("Sembra che tu sia offline: controlla la connessione."));
+            QVERIFY2(t.elapsed() >= 350 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        } else {
+            const Json answer = await(client->send(ApiRequest{method, QStringLiteral("/x"), {}, body}));
+            QCOMPARE(answer["ok"].get<bool>(), true);
+            QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        }
     }
 
     // Once connected, a slow answer is waited for: the 10 s are for connecting only. Telling the

@@ -106,7 +106,6 @@ ApiClient::ApiClient(std::shared_ptr<SessionStore> store, QString baseUrl, OnUna
         m_baseUrl.chop(1);
     if (!m_options.clock)
         m_options.clock = std::make_shared<SystemClock>();
-    m_http->setTransferTimeout(0);
 }
 
 ApiClient::~ApiClient() = default;
@@ -290,7 +289,8 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(0);
+    // Qt restarts this timer on every byte either way and aborts the reply when it runs out.
+    request.setTransferTimeout(int(m_options.inactivityTimeout.count()));
 
     QPointer<ApiClient> alive(this);
     // Without a body no upload device at all: Qt reports "request sent" only then.
@@ -349,6 +349,11 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
                        QStringLiteral("connessione non riuscita entro %1 ms").arg(m_options.connectTimeout.count()));
     if (*crossOrigin)
         throw ApiError(ApiError::Kind::Other, 0, {}, QStringLiteral("reindirizzamento verso un'altra origine rifiutato"));
+
+    // Nothing but the transfer timer cancels a reply here: a silent server, worded as offline.
+    if (r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError)
+        throw ApiError(ApiError::Kind::Connection, 0, {},
+                       QStringLiteral("nessun dato scambiato per %1 ms").arg(m_options.inactivityTimeout.count()));
 
     const QVariant statusAttr = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray body = r->readAll();

@@ -61,13 +61,17 @@ struct ApiRequest {
 // Before a request (paths not under "/auth/"): a token issued more than 7 days ago is
 // refreshed first, then the stored bearer token is set. After a 401: one shared refresh and one
 // re-send; when that cannot cure it, onUnauthorized (the forced logout). Connecting times out
-// after 10 s; nothing else times out. Create it with std::make_shared: requests keep it alive.
+// after 10 s; after that a request fails only when no byte moves either way for the inactivity
+// bound (30 s), so a long upload or a slow answer that keeps coming is never cut. Create it with
+// std::make_shared: requests keep it alive.
 class ApiClient : public QObject, public std::enable_shared_from_this<ApiClient> {
     Q_OBJECT
 public:
     using OnUnauthorized = std::function<QCoro::Task<void>()>;
     struct Options {
         std::chrono::milliseconds connectTimeout{10000};
+        // No byte sent or received for this long fails the request as a connection failure.
+        std::chrono::milliseconds inactivityTimeout{30000};
         std::shared_ptr<const Clock> clock;  // the system clock when not given
     };
 

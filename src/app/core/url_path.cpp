@@ -2,13 +2,17 @@
 
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace qv {
 
 QString encodePathSegment(const QString &segment)
 {
-    // Only the unreserved characters stay as they are: "/", "?", "#", "%" and ".." cannot change the path.
+    // Only the unreserved characters stay as they are, so "/", "?", "#" and "%" cannot change the
+    // path. A dot segment cannot be encoded at all: QUrl decodes %2E back to "." and the request
+    // would climb a level, so "." and ".." are refused.
     if (segment == QLatin1String(".") || segment == QLatin1String(".."))
-        return QString(segment).replace(QLatin1Char('.'), QLatin1String("%2E"));
+        throw std::invalid_argument("segmento di percorso non valido: " + segment.toStdString());
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
 

@@ -11,6 +11,7 @@
 namespace qv {
 
 // apiPath({"me", "sites", siteId, "orders"}) -> "/me/sites/<encoded id>/orders"
+// A segment "." or ".." throws std::invalid_argument: no encoding of it survives QUrl.
 QString apiPath(std::initializer_list<QString> segments);
 QString apiPath(const QStringList &segments);
 QString encodePathSegment(const QString &segment);

@@ -108,6 +108,11 @@ Rectangle {
                     onTextEdited: page.pageState.codeEdited(codeField.text)
                     onVisibleChanged: if (codeField.visible) codeField.forceActiveFocus()
                     Component.onCompleted: if (codeField.visible) codeField.forceActiveFocus()
+                    // A new code over the code step: the button pressed took the focus.
+                    Connections {
+                        target: page.pageState
+                        function onCodeStepShown() { codeField.forceActiveFocus() }
+                    }
                 }
                 Text {
                     objectName: "errorLine"

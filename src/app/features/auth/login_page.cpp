@@ -189,6 +189,7 @@ void LoginPageState::showCodeStep(const QString &info)
     m_code.clear();
     Q_EMIT fieldsChanged();
     Q_EMIT changed();
+    Q_EMIT codeStepShown();
 }
 
 QCoro::Task<void> LoginPageState::verify()

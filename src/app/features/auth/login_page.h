@@ -108,6 +108,8 @@ Q_SIGNALS:
     void changed();
     void fieldsChanged();
     void footerChanged();
+    // The code step was shown afresh (also again over itself): the code field takes the focus.
+    void codeStepShown();
 
 private:
     using Action = std::function<QCoro::Task<void>()>;

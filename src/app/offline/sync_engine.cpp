@@ -1,0 +1,308 @@
+#include "offline/sync_engine.h"
+
+#include "core/async.h"
+#include "core/url_path.h"
+#include "hub/hub_protocol.h"
+#include "offline/local_store.h"
+
+#include <QSet>
+
+namespace qv {
+
+// Everything a pass needs lives here, shared by the passes themselves, so a pass that is
+// still running when the engine is replaced finishes on valid state.
+struct SyncEngine::Core {
+    Http http;
+    std::shared_ptr<LocalStore> store;
+    std::unique_ptr<HubClient> hubClient;
+    QPointer<HubClient> activeHub;
+    QHash<QString, SharedTask<void>> inFlight;
+    QHash<QString, Json> finals;
+    std::optional<QString> deviceId;
+    SharedTask<QString> deviceLoad;  // two sites' first passes must not make two ids
+    QPointer<SyncEngine> owner;
+};
+
+namespace {
+
+using Core = SyncEngine::Core;
+
+const QString kDeviceSite = QStringLiteral("_");
+
+QString syncPath(const QString &site) { return apiPath({QStringLiteral("me"), QStringLiteral("sites"), site, QStringLiteral("sync")}); }
+QString opsPath(const QString &site)
+{
+    return apiPath({QStringLiteral("me"), QStringLiteral("sites"), site, QStringLiteral("sync"), QStringLiteral("ops")});
+}
+
+QCoro::Task<QString> loadDevice(std::shared_ptr<Core> d)
+{
+    const Json stored = co_await d->store->blob(kDeviceSite, QStringLiteral("deviceId"));
+    if (stored.is_string() && !stored.get<std::string>().empty())
+        co_return fromStd(stored.get<std::string>());
+    const QString made = newUuid();
+    co_await d->store->putBlob(kDeviceSite, QStringLiteral("deviceId"), Json(toStd(made)));
+    co_return made;
+}
+
+QCoro::Task<QString> device(std::shared_ptr<Core> d)
+{
+    if (d->deviceId)
+        co_return *d->deviceId;
+    // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+    const SharedTask<QString>::Factory load = [d] { return loadDevice(d); };
+    const QString id = co_await d->deviceLoad.run(load);
+    d->deviceId = id;
+    co_return id;
+}
+
+// One result of the cloud (or a hub's result that carries the cloud's).
+QCoro::Task<void> resolveFinal(std::shared_ptr<Core> d, QString site, Json result)
+{
+    const Json &opIdValue = json::at(result, "opId");
+    if (!opIdValue.is_null() && !opIdValue.is_string())
+        throw FormatError(QStringLiteral("Risultato della sync con un opId che non è un testo"));
+    const std::optional<QString> outcome = json::optText(result, "outcome");
+    const std::optional<QString> reason = json::optText(result, "reason");
+    if (!opIdValue.is_string())
+        co_return;
+    const QString opId = fromStd(opIdValue.get<std::string>());
+    if (!SyncEngine::isSettling(result))
+        co_return;  // "pending" or a word we do not know: the operation goes out again
+    if (d->finals.size() > SyncEngine::kMaxFinals)
+        d->finals.clear();
+    d->finals.insert(opId, result);
+    if (*outcome == u"applied")
+        co_await d->store->deleteOp(site, opId);
+    else
+        co_await d->store->markIssue(site, opId, *outcome, reason);
+}
+
+QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
+{
+    const QList<OutboxOp> ops = co_await d->store->ops(site);
+    if (ops.isEmpty())
+        co_return;
+    const QString deviceId = co_await device(d);
+    for (qsizetype first = 0; first < ops.size(); first += SyncEngine::kChunk) {
+        const Json body = hub::opsBody(deviceId, ops.mid(first, SyncEngine::kChunk));
+        const QString path = opsPath(site);
+        const Json answer = co_await d->http->post(path, body);
+        if (!answer.is_null() && !answer.is_object())
+            throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
+        const Json &results = json::array(answer, "results");
+        for (const Json &result : results) {
+            if (result.is_object())
+                co_await resolveFinal(d, site, result);
+        }
+    }
+}
+
+QCoro::Task<void> applyPull(std::shared_ptr<Core> d, QString site, Json data, SyncEngine::PullScope scope)
+{
+    if (!data.is_object())
+        throw FormatError(QStringLiteral("Dati della sync che non sono un oggetto"));
+    for (const char *key : {"modules", "member", "config", "catalog", "rooms", "tables", "hubKey"}) {
+        const std::string_view k(key);
+        if ((k == "member" && !scope.withMember) || (k == "hubKey" && !scope.withHubKey))
+            continue;
+        const auto it = data.find(key);
+        if (it != data.end())
+            co_await d->store->putBlob(site, QString::fromLatin1(key), *it);
+    }
+    for (const char *domain : hub::kDomains) {
+        const auto it = data.find(domain);
+        if (it == data.end() || !it->is_object())
+            continue;
+        const Json &changed = json::array(*it, "changed");
+        QSet<QString> keep;
+        for (const Json &id : json::array(*it, "ids"))
+            if (id.is_string())
+                keep.insert(fromStd(id.get<std::string>()));
+        const QString name = QString::fromLatin1(domain);
+        co_await d->store->upsertRows(site, name, changed);
+        // The placeholders of operations still waiting to leave stay: they are read in the
+        // same transaction as the delete.
+        co_await d->store->pruneRows(site, name, keep, LocalStore::KeepPending::Yes);
+    }
+    if (scope.saveCursor) {
+        const auto it = data.find("cursor");
+        if (it != data.end() && it->is_string())
+            co_await d->store->putBlob(site, QStringLiteral("cursor"), *it);
+    }
+}
+
+QCoro::Task<void> pull(std::shared_ptr<Core> d, QString site)
+{
+    const Json cursor = co_await d->store->blob(site, QStringLiteral("cursor"));
+    Query query;
+    if (cursor.is_string() && !cursor.get<std::string>().empty())
+        query.append({QStringLiteral("since"), fromStd(cursor.get<std::string>())});
+    const QString path = syncPath(site);
+    Json data = co_await d->http->get(path, query);
+    if (!data.is_null())
+        co_await applyPull(d, site, std::move(data), SyncEngine::PullScope::cloud());
+}
+
+QCoro::Task<void> hubPull(std::shared_ptr<Core> d, QString site)
+{
+    QPointer<HubClient> hub = d->activeHub;
+    if (!hub)
+        co_return;
+    std::optional<Json> snapshot = co_await hub->pull(site);
+    if (snapshot)
+        co_await applyPull(d, site, std::move(*snapshot), SyncEngine::PullScope::hub());
+}
+
+void onHubEvent(std::weak_ptr<Core> weak, QString site)
+{
+    if (auto d = weak.lock())
+        fireAndForget(hubPull(d, site), QStringLiteral("Lettura dall'hub"));
+}
+
+QCoro::Task<void> hubFallback(std::shared_ptr<Core> d, QString site)
+{
+    QPointer<HubClient> hub = d->activeHub;
+    if (!hub)
+        co_return;  // this device is the cash desk
+    if (!co_await hub->ensureConnected(site) || !hub)
+        co_return;
+    const QList<OutboxOp> ops = co_await d->store->ops(site);
+    if (!ops.isEmpty()) {
+        const QString deviceId = co_await device(d);
+        // Every pending operation, a hundred at a time, each chunk answered before the next.
+        for (qsizetype first = 0; first < ops.size() && hub; first += SyncEngine::kChunk) {
+            const QList<OutboxOp> chunk = ops.mid(first, SyncEngine::kChunk);
+            const auto results = co_await hub->postOps(site, deviceId, chunk);
+            if (!results)
+                break;
+            for (const Json &result : *results) {
+                // Only what the hub already had from the cloud settles an operation here.
+                if (json::at(result, "final") == Json(true))
+                    co_await resolveFinal(d, site, result);
+            }
+        }
+    }
+    co_await hubPull(d, site);
+    if (!hub)
+        co_return;
+    std::weak_ptr<Core> weak = d;
+    const std::function<void()> onEvent = [weak, site] { onHubEvent(weak, site); };
+    co_await hub->attach(site, onEvent);
+}
+
+QCoro::Task<void> syncOnce(std::shared_ptr<Core> d, QString site)
+{
+    bool cloudUnreachable = false;
+    try {
+        co_await push(d, site);
+        co_await pull(d, site);
+        if (QPointer<HubClient> hub = d->activeHub)
+            co_await hub->detach();  // the cloud works again: the hub's notices are not needed
+    } catch (const ApiError &) {
+        cloudUnreachable = true;
+    }
+    if (cloudUnreachable)
+        co_await hubFallback(d, site);
+}
+
+QCoro::Task<void> runPass(std::shared_ptr<Core> d, QString site)
+{
+    try {
+        co_await syncOnce(d, site);
+    } catch (...) {
+        if (d->owner)
+            Q_EMIT d->owner->passEnded(site);
+        throw;
+    }
+    if (d->owner)
+        Q_EMIT d->owner->passEnded(site);
+}
+
+}  // namespace
+
+SyncEngine::SyncEngine(Http http, std::shared_ptr<LocalStore> store, QObject *parent)
+    : SyncEngine(std::move(http), std::move(store), HubClient::Options{}, parent)
+{
+}
+
+SyncEngine::SyncEngine(Http http, std::shared_ptr<LocalStore> store, HubClient::Options hubOptions, QObject *parent)
+    : QObject(parent), d(std::make_shared<Core>())
+{
+    d->http = std::move(http);
+    d->store = std::move(store);
+    d->hubClient = std::make_unique<HubClient>(d->store.get(), std::move(hubOptions));
+    d->activeHub = d->hubClient.get();
+    d->owner = this;
+}
+
+SyncEngine::~SyncEngine()
+{
+    d->owner = nullptr;
+}
+
+void SyncEngine::kick(const QString &siteId)
+{
+    fireAndForget(sync(siteId), QStringLiteral("Sincronizzazione di ") + siteId);
+}
+
+QCoro::Task<void> SyncEngine::sync(QString siteId)
+{
+    auto core = d;
+    return d->inFlight[siteId].run([core, siteId] { return runPass(core, siteId); });
+}
+
+bool SyncEngine::passRunning(const QString &siteId) const
+{
+    const auto it = d->inFlight.constFind(siteId);
+    return it != d->inFlight.constEnd() && it->running();
+}
+
+QCoro::Task<void> SyncEngine::hubPullNow(QString siteId)
+{
+    return hubPull(d, std::move(siteId));
+}
+
+HubClient *SyncEngine::hubClient() const
+{
+    return d->hubClient.get();
+}
+
+HubClient *SyncEngine::activeHub() const
+{
+    return d->activeHub.data();
+}
+
+void SyncEngine::setActiveHub(HubClient *hub)
+{
+    d->activeHub = hub;
+}
+
+const QHash<QString, Json> &SyncEngine::finals() const
+{
+    return d->finals;
+}
+
+std::optional<Json> SyncEngine::finalResult(const QString &opId) const
+{
+    const auto it = d->finals.constFind(opId);
+    if (it == d->finals.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool SyncEngine::isSettling(const Json &result)
+{
+    const Json &outcome = json::at(result, "outcome");
+    if (!outcome.is_string())
+        return false;
+    const std::string &word = outcome.get_ref<const std::string &>();
+    return word == "applied" || word == "conflict" || word == "rejected";
+}
+
+QCoro::Task<void> SyncEngine::applyPullData(QString siteId, Json data, PullScope scope)
+{
+    return applyPull(d, std::move(siteId), std::move(data), scope);
+}
+
+}  // namespace qv
