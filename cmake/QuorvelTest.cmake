@@ -1,16 +1,17 @@
 # quorvel_add_test(NAME name SOURCES a.cpp ... [LIBS extra ...] [WINDOW])
-# One Qt Test executable, registered with CTest, run offscreen in Rome's time zone.
+# One Qt Test executable, registered with CTest, run offscreen. Rome's time zone is set by the
+# executable itself (tests/support/test_zone.cpp), so it holds outside CTest too.
 # WINDOW tests need a real display: scripts/test runs those under Xvfb.
 function(quorvel_add_test)
   cmake_parse_arguments(T "WINDOW" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE quorvel_test_support ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE quorvel_test_support quorvel_test_zone ${T_LIBS})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(env "TZ=Europe/Rome" "LANG=C.UTF-8" "QT_QPA_PLATFORM=offscreen"
+  set(env "LANG=C.UTF-8" "QT_QPA_PLATFORM=offscreen"
           "QML_IMPORT_PATH=" "QT_LOGGING_RULES=qt.qpa.*=false")
   if(T_WINDOW)
     list(REMOVE_ITEM env "QT_QPA_PLATFORM=offscreen")

@@ -95,6 +95,7 @@ private Q_SLOTS:
         QTest::newRow("service a text") << QByteArray(booking + R"(,"service":"Taglio"})");
         QTest::newRow("email a number") << QByteArray(booking + R"(,"email":5})");
         QTest::newRow("internalNote a list") << QByteArray(booking + R"(,"internalNote":[]})");
+        QTest::newRow("id a number") << QByteArray(R"({"id":12,"startAt":"2024-01-15T09:00:00Z","endAt":"2024-01-15T09:30:00Z"})");
     }
     void bookingRowFails()
     {
@@ -155,8 +156,26 @@ private Q_SLOTS:
         for (const char *bad : {R"({"id":"r","startAt":"2024-07-01T18:30:00Z"})",
                                 R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"domani"})",
                                 R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z","areaId":3})",
-                                R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z","partySize":"4"})"})
+                                R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z","partySize":"4"})",
+                                R"({"id":7,"startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z"})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, ReservationRow::fromJson(parsed(bad)));
+    }
+
+    // Every ISO-8601 form reads, and a local time the clock skips is never an invalid value.
+    void timesWithoutZone()
+    {
+        const auto b = BookingRow::fromJson(parsed(R"({"id":"b","startAt":"2025-03-03T10:00:00","endAt":"2025-03-03 10:30:00.1234567"})"));
+        QCOMPARE(b.startAt(), QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::LocalTime));
+        QCOMPARE(b.endAt(), QDateTime(QDate(2025, 3, 3), QTime(10, 30, 0, 123), Qt::LocalTime));
+        const auto day = BookingRow::fromJson(parsed(R"({"id":"b","startAt":"2025-03-03","endAt":"2025-03-04"})"));
+        QCOMPARE(day.startAt(), QDate(2025, 3, 3).startOfDay(Qt::LocalTime));
+
+        const auto c = BookingClosure::fromJson(parsed(R"({"id":"c","startDate":"2024-03-31T02:30","endDate":"2024-03-31T02:45:00"})"));
+        QVERIFY(c.startDate().isValid());
+        QVERIFY(c.endDate().isValid());
+        QCOMPARE(c.startDate(), QDateTime(QDate(2024, 3, 31), QTime(3, 30), Qt::LocalTime));  // moved past the gap
+        QVERIFY(c.covers(QDate(2024, 3, 31)));
+        QVERIFY(!c.covers(QDate(2024, 3, 30)));
     }
 
     void views()

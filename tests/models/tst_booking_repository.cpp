@@ -191,11 +191,26 @@ private Q_SLOTS:
         }
     }
 
+    void imageUrl_data()
+    {
+        QTest::addColumn<QString>("siteId");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("path");  // after the API base
+        QTest::newRow("plain") << "s1" << "sala.png" << "/public/orders/catalog-photo/s1/sala.png";
+        QTest::newRow("space and plus") << "s1" << "sala 1+piano terra.png"
+                                        << "/public/orders/catalog-photo/s1/sala%201%2Bpiano%20terra.png";
+        QTest::newRow("a slash stays in its segment") << "s/1" << "../orders/x.png"
+                                                      << "/public/orders/catalog-photo/s%2F1/..%2Forders%2Fx.png";
+        QTest::newRow("dot-dot") << "s1" << ".." << "/public/orders/catalog-photo/s1/%2E%2E";
+        QTest::newRow("query and fragment") << "s1" << "a?b#c.png" << "/public/orders/catalog-photo/s1/a%3Fb%23c.png";
+    }
     void imageUrl()
     {
+        QFETCH(QString, siteId);
+        QFETCH(QString, file);
+        QFETCH(QString, path);
         TavoliRepository repo(m_http);
-        QCOMPARE(repo.imageUrl("s1", "sala 1+piano terra.png"),
-                 m_cloud->apiBase() + "/public/orders/catalog-photo/s1/sala 1+piano terra.png");
+        QCOMPARE(repo.imageUrl(siteId, file), m_cloud->apiBase() + path);
         QVERIFY(m_cloud->requests().isEmpty());
     }
 };

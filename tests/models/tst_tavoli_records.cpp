@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace qv;
 using qv::test::parsed;
 
@@ -101,6 +103,9 @@ private Q_SLOTS:
         QTest::newRow("name a number") << QByteArray(R"({"name":5})");
         QTest::newRow("line quantity text") << QByteArray(R"({"items":[{"quantity":"2"}]})");
         QTest::newRow("line menuItemId a number") << QByteArray(R"({"items":[{"menuItemId":7}]})");
+        QTest::newRow("id a number") << QByteArray(R"({"id":12})");
+        QTest::newRow("id a huge unsigned") << QByteArray(R"({"id":18446744073709551615})");
+        QTest::newRow("line id a number") << QByteArray(R"({"items":[{"id":3}]})");
     }
     void wrongTypesFail()
     {
@@ -258,6 +263,23 @@ private Q_SLOTS:
         QCOMPARE(unpriced.unitPriceCents(std::nullopt, unpriced.extras()), std::nullopt);
     }
 
+    void unitPriceSaturates_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("cents");
+        constexpr qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+        QTest::newRow("over the top") << QByteArray(R"({"priceCents":9223372036854775807,"options":{"extras":[{"priceCents":1}]}})") << max;
+        QTest::newRow("two huge extras") << QByteArray(R"({"priceCents":1,"options":{"extras":[{"priceCents":9e18},{"priceCents":9e18}]}})") << max;
+        QTest::newRow("under the bottom") << QByteArray(R"({"priceCents":-9223372036854775807,"options":{"extras":[{"priceCents":-5}]}})") << min;
+    }
+    void unitPriceSaturates()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(qint64, cents);
+        const auto dish = MenuOrderableItem::fromJson(parsed(json));
+        QCOMPARE(dish.unitPriceCents(std::nullopt, dish.extras()), std::optional<qint64>(cents));
+    }
+
     void ticket_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -282,6 +304,11 @@ private Q_SLOTS:
         QTest::newRow("no table: order number") << QByteArray(R"({"order":{"number":9}})")
                                                 << QVariantMap{{"provenienza", "Ordine #9"}};
         QTest::newRow("unparsable printedAt") << QByteArray(R"({"printedAt":"dopo"})") << QVariantMap{{"printedAt", null}};
+        QTest::newRow("createdAt in the skipped hour: moved past it")
+            << QByteArray(R"({"createdAt":"2024-03-31T02:30"})") << QVariantMap{{"createdAt", local(2024, 3, 31, 3, 30)}};
+        QTest::newRow("createdAt without a zone, 7 fraction digits")
+            << QByteArray(R"({"createdAt":"2024-01-15 19:30:00.1234567"})")
+            << QVariantMap{{"createdAt", QDateTime(QDate(2024, 1, 15), QTime(19, 30, 0, 123), Qt::LocalTime)}};
     }
     void ticket()
     {

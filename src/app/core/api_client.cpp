@@ -65,14 +65,6 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
 
 int defaultPort(const QUrl &url) { return url.port(url.scheme() == QLatin1String("https") ? 443 : 80); }
 
-// The text of one "message" value: texts as they are, anything else as JSON.
-QString textForm(const Json &value)
-{
-    if (value.is_string())
-        return fromStd(value.get<std::string>());
-    return QString::fromUtf8(dumpJson(value));
-}
-
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
@@ -91,6 +83,7 @@ struct ApiClient::Outgoing {
     std::optional<QString> tokenSent;
     quint64 generation = 0;  // of the session when the token was read
     QByteArray authorization;
+    std::optional<std::pair<QByteArray, QByteArray>> bytes;  // content type and data of a non-JSON body
 };
 
 ApiClient::ApiClient(std::shared_ptr<SessionStore> store, QString baseUrl, OnUnauthorized onUnauthorized)
@@ -124,6 +117,14 @@ QCoro::Task<Json> ApiClient::send(ApiRequest request)
     Outgoing out;
     request.path = withLeadingSlash(request.path);
     out.request = std::move(request);
+    return dispatch(std::move(out));
+}
+
+QCoro::Task<Json> ApiClient::postBytes(QString path, QByteArray contentType, QByteArray data)
+{
+    Outgoing out;
+    out.request = ApiRequest{"POST", withLeadingSlash(path), {}, {}};
+    out.bytes.emplace(std::move(contentType), std::move(data));
     return dispatch(std::move(out));
 }
 
@@ -275,7 +276,10 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     QByteArray data;
-    if (out.request.body) {
+    if (out.bytes) {
+        request.setRawHeader("Content-Type", out.bytes->first);
+        data = out.bytes->second;
+    } else if (out.request.body) {
         request.setRawHeader("Content-Type", "application/json");
         data = dumpJson(*out.request.body);
     } else if (out.request.method == "POST" || out.request.method == "PUT" || out.request.method == "PATCH") {
@@ -295,7 +299,7 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     QPointer<ApiClient> alive(this);
     // Without a body no upload device at all: Qt reports "request sent" only then.
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        out.request.body ? m_http->sendCustomRequest(request, out.request.method, data)
+        out.request.body || out.bytes ? m_http->sendCustomRequest(request, out.request.method, data)
                          : m_http->sendCustomRequest(request, out.request.method, static_cast<QIODevice *>(nullptr)));
     QNetworkReply *r = reply.get();
 
@@ -384,13 +388,13 @@ QString apiErrorMessage(std::exception_ptr error)
                 for (const Json &item : message) {
                     if (item.is_null())
                         continue;
-                    const QString part = textForm(item);
+                    const QString part = json::textForm(item);
                     if (!part.trimmed().isEmpty())
                         parts.append(part);
                 }
                 text = parts.join(QLatin1Char('\n'));
             } else if (!message.is_null()) {
-                text = textForm(message);
+                text = json::textForm(message);
             }
             // A blank message says nothing: fall through to the wording below.
             if (!text.trimmed().isEmpty())

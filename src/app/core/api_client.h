@@ -96,6 +96,9 @@ public:
     QCoro::Task<Json> put(QString path, std::optional<Json> body = {}) { return send({"PUT", std::move(path), {}, std::move(body)}); }
     QCoro::Task<Json> patch(QString path, std::optional<Json> body = {}) { return send({"PATCH", std::move(path), {}, std::move(body)}); }
     QCoro::Task<Json> del(QString path, std::optional<Json> body = {}) { return send({"DELETE", std::move(path), {}, std::move(body)}); }
+    // A POST whose body is not JSON (a multipart upload): the bytes go as they are, under the
+    // given Content-Type; the answer is read as for send.
+    QCoro::Task<Json> postBytes(QString path, QByteArray contentType, QByteArray data);
 
     // The absolute address of a path (image addresses and the like).
     QString urlFor(const QString &path) const;

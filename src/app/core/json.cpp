@@ -41,8 +41,11 @@ Json parseJson(QByteArrayView text)
 {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception &e) {
-        throw FormatError(QStringLiteral("JSON non valido: %1").arg(QString::fromUtf8(e.what())));
+    } catch (const Json::parse_error &e) {
+        // Only the position: the library's text quotes the bytes read, which may be a secret.
+        throw FormatError(QStringLiteral("JSON non valido (byte %1)").arg(qulonglong(e.byte)));
+    } catch (const Json::exception &) {
+        throw FormatError(QStringLiteral("JSON non valido"));
     }
 }
 
@@ -107,13 +110,15 @@ std::optional<QString> optText(const Json &object, std::string_view key)
 QString lenientText(const Json &object, std::string_view key, const QString &fallback)
 {
     const Json &v = at(object, key);
+    return v.is_string() || v.is_number() ? textForm(v) : fallback;
+}
+
+QString textForm(const Json &v)
+{
     if (v.is_string())
         return fromStd(v.get_ref<const std::string &>());
-    if (v.is_number_integer())
-        return QString::number(v.get<qint64>());
-    if (v.is_number())
-        return QString::number(v.get<double>());
-    return fallback;
+    // The library writes integers of either sign exactly and reals in their shortest form.
+    return QString::fromUtf8(dumpJson(v));
 }
 
 QString id(const Json &object, std::string_view key)
@@ -121,11 +126,17 @@ QString id(const Json &object, std::string_view key)
     const Json &v = at(object, key);
     if (v.is_null())
         return {};
-    if (v.is_string())
-        return fromStd(v.get_ref<const std::string &>());
-    if (v.is_number_integer())
-        return QString::number(v.get<qint64>());
-    wrongType(key, "un identificativo", v);
+    if (!v.is_string())
+        wrongType(key, "un identificativo di testo", v);
+    return fromStd(v.get_ref<const std::string &>());
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
 qint64 integer(const Json &object, std::string_view key, qint64 fallback)

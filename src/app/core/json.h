@@ -43,7 +43,10 @@ QString text(const Json &object, std::string_view key, const QString &fallback =
 std::optional<QString> optText(const Json &object, std::string_view key);
 // A text read leniently: a number is written as text, any other type gives the fallback.
 QString lenientText(const Json &object, std::string_view key, const QString &fallback = {});
-// An id: text as is, an integer written as text (ids travel as text but some servers send numbers).
+// The plain text form of any value: a text as it is, anything else as compact JSON (numbers
+// in decimal, true/false, null).
+QString textForm(const Json &value);
+// An id: ids are text; absent or null gives the empty text, any other type fails.
 QString id(const Json &object, std::string_view key);
 
 // Any JSON number, truncated towards zero and clamped to the qint64 range.
@@ -74,6 +77,8 @@ std::optional<QDateTime> optTime(const Json &object, std::string_view key);
 
 // A number truncated to qint64 with clamping (used by the readers above).
 qint64 truncateClamp(double value);
+// Sums of cents saturate at the ends of the qint64 range instead of wrapping.
+qint64 saturatingAdd(qint64 a, qint64 b);
 
 }  // namespace json
 

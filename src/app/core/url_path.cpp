@@ -30,6 +30,11 @@ QString apiPath(const QStringList &segments)
 
 QString apiPath(std::initializer_list<QString> segments) { return apiPath(QStringList(segments)); }
 
+QString sitePath(const QString &siteId, const QStringList &rest)
+{
+    return apiPath(QStringList{QStringLiteral("me"), QStringLiteral("sites"), siteId} + rest);
+}
+
 QString buildQuery(const QList<std::pair<QString, QString>> &items)
 {
     QStringList parts;

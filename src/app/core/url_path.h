@@ -14,6 +14,8 @@ namespace qv {
 // A segment "." or ".." throws std::invalid_argument: no encoding of it survives QUrl.
 QString apiPath(std::initializer_list<QString> segments);
 QString apiPath(const QStringList &segments);
+// "/me/sites/<encoded site>/<each of rest encoded>": the paths of a site's REST families.
+QString sitePath(const QString &siteId, const QStringList &rest);
 QString encodePathSegment(const QString &segment);
 QString encodeQueryValue(const QString &value);
 // "a=1&b=x%2By" in the given order; empty values are kept.

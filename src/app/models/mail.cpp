@@ -12,13 +12,6 @@ namespace {
     throw FormatError(QStringLiteral("campo \"%1\": obbligatorio").arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
 }
 
-QString requiredText(const Json &object, std::string_view key)
-{
-    if (!json::has(object, key))
-        missing(key);
-    return json::text(object, key);
-}
-
 qint64 requiredInteger(const Json &object, std::string_view key)
 {
     if (!json::has(object, key))

@@ -204,7 +204,7 @@ std::optional<qint64> MenuOrderableItem::unitPriceCents(const std::optional<Menu
         return std::nullopt;
     qint64 total = *base;
     for (const MenuChoiceOption &extra : extras)
-        total += extra.priceCents().value_or(0);
+        total = json::saturatingAdd(total, extra.priceCents().value_or(0));
     return total;
 }
 

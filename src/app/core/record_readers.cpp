@@ -1,27 +1,10 @@
-#include "models/record_support.h"
+#include "core/record_readers.h"
 
 #include "core/iso_time.h"
 
 namespace qv {
 
-std::optional<QDateTime> parseLenientTimestamp(QStringView text)
-{
-    if (text.size() == 10) {
-        const QDate day = QDate::fromString(text.toString(), QStringLiteral("yyyy-MM-dd"));
-        if (!day.isValid())
-            return std::nullopt;
-        return day.startOfDay(Qt::LocalTime);
-    }
-    if (auto zoned = parseIso8601(text))
-        return zoned;
-    // Without a zone: read the fields as if UTC, then take them as local wall time.
-    const QString asUtc = text.toString() + QLatin1Char('Z');
-    if (!parseIso8601(asUtc))
-        return std::nullopt;
-    const auto micros = parseIso8601Micros(asUtc);
-    const QDateTime fields = QDateTime::fromMSecsSinceEpoch(*micros / 1000 - (*micros % 1000 < 0 ? 1 : 0), Qt::UTC);
-    return QDateTime(fields.date(), fields.time(), Qt::LocalTime);
-}
+std::optional<QDateTime> parseLenientTimestamp(QStringView text) { return parseIso8601(text); }
 
 std::optional<QDateTime> lenientLocalTime(const Json &value)
 {
@@ -51,16 +34,38 @@ QString requiredId(const Json &object, std::string_view key)
     return json::id(object, key);
 }
 
+QString requiredText(const Json &object, std::string_view key)
+{
+    if (!json::has(object, key))
+        missing(key, "obbligatorio");
+    return json::text(object, key);
+}
+
 QDateTime requiredLocalTime(const Json &object, std::string_view key) { return json::requiredTime(object, key).toLocalTime(); }
 
-QDateTime requiredLocalDayOrTime(const Json &object, std::string_view key)
+QDateTime requiredLocalDayOrTime(const Json &object, std::string_view key) { return requiredLocalTime(object, key); }
+
+std::optional<QDateTime> lenientTypedLocalTime(const Json &object, std::string_view key)
 {
-    const Json &v = json::at(object, key);
-    if (v.is_string())
-        if (auto t = parseLenientTimestamp(fromStd(v.get_ref<const std::string &>())))
-            return t->toLocalTime();
-    missing(key, "data mancante o non valida");
+    json::optText(object, key);  // a value that is not text fails
+    return lenientLocalTime(json::at(object, key));
 }
+
+void checkOptionalTime(const Json &object, std::string_view key)
+{
+    if (json::has(object, key))
+        json::requiredTime(object, key);
+}
+
+const Json &answerObject(const Json &answer)
+{
+    static const Json empty = Json::object();
+    return answer.is_null() ? empty : json::requireObject(answer, "risposta");
+}
+
+void checkText(const Json &object, std::string_view key) { json::optText(object, key); }
+
+void checkNumber(const Json &object, std::string_view key) { json::optNumber(object, key); }
 
 QStringList strictTextList(const Json &object, std::string_view key)
 {
