@@ -744,6 +744,7 @@ template<typename T>
 const T &Ref::watch(Key<ValueTag, T> key) const
 {
     auto *el = container().element<ValueElement<T>>(key.def, key.arg);
+    el->ensureBuilt();  // a first build's change must not rebuild this instance
     self().addDependency(*el, false);
     return el->value();
 }
@@ -752,6 +753,7 @@ template<typename T>
 AsyncValue<T> Ref::watch(Key<AsyncTag, T> key) const
 {
     auto *el = container().element<AsyncElement<T>>(key.def, key.arg);
+    el->ensureBuilt();
     self().addDependency(*el, false);
     return el->state();
 }
@@ -760,6 +762,7 @@ template<typename N, typename S>
 const S &Ref::watch(Key<NotifierTag<N>, S> key) const
 {
     auto *el = container().element<NotifierElement<N>>(key.def, key.arg);
+    el->ensureBuilt();
     self().addDependency(*el, false);
     return el->state();
 }

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "core/push_service.h"
+#include "state/data_providers.h"
 #include "state/session.h"
 
 namespace qv {
@@ -19,6 +20,13 @@ void PushRefreshSources::invalidate(state::Container &container, const QString &
     auto it = m_sources.constFind(name);
     if (it != m_sources.constEnd())
         (*it)(container, siteId);
+}
+
+std::shared_ptr<PushRefreshSources> buildPushRefreshSources(state::Ref)
+{
+    auto sources = std::make_shared<PushRefreshSources>();
+    registerPushRefreshSources(*sources);
+    return sources;
 }
 
 const QHash<QString, QStringList> &PushRefreshSources::kindTable()

@@ -34,8 +34,10 @@ private:
     QHash<QString, Invalidate> m_sources;
 };
 
+// Holds every data source of the app that a kind names.
+std::shared_ptr<PushRefreshSources> buildPushRefreshSources(state::Ref ref);
 inline const state::Provider<std::shared_ptr<PushRefreshSources>> pushRefreshSourcesProvider{
-    "pushRefreshSourcesProvider", [](state::Ref) { return std::make_shared<PushRefreshSources>(); }};
+    "pushRefreshSourcesProvider", buildPushRefreshSources};
 
 namespace push {
 
