@@ -533,6 +533,46 @@ QCoro::Task<void> LocalStore::deleteRow(QString site, QString domain, QString id
     return batch(std::move(site), std::move(build));
 }
 
+namespace {
+
+// Every element checked before anything is written: a bad id fails the whole list.
+void checkServerRows(const Json &rows)
+{
+    if (!rows.is_array())
+        throw FormatError(QStringLiteral("upsertRows: attesa una lista di righe"));
+    for (const Json &r : rows) {
+        if (!r.is_object())
+            continue;
+        optionalTextKey(r, "id");
+        optionalTextKey(r, "clientId");
+    }
+}
+
+// Inside the caller's transaction; the rows were checked by checkServerRows.
+void writeServerRows(sqlite::Database &db, const std::string &s, const std::string &d, const Json &rows)
+{
+    // Site and domain stay bound for the whole list.
+    auto insert = db.query("INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)");
+    auto remove = db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+    insert.bind(1, s).bind(2, d);
+    remove.bind(1, s).bind(2, d);
+    std::string buffer;
+    for (const Json &r : rows) {
+        if (!r.is_object())
+            continue;
+        const std::string *id = optionalTextKey(r, "id");
+        if (!id)
+            continue;
+        encodeInto(buffer, r, "riga");
+        insert.bind(3, *id).bind(4, buffer).runAgain();
+        const std::string *clientId = optionalTextKey(r, "clientId");
+        if (clientId && *clientId != *id)
+            remove.bind(3, *clientId).runAgain();
+    }
+}
+
+}  // namespace
+
 QCoro::Task<void> LocalStore::upsertRows(QString site, QString domain, Json rows)
 {
     if (!rows.is_array())
@@ -541,35 +581,9 @@ QCoro::Task<void> LocalStore::upsertRows(QString site, QString domain, Json rows
         co_return;  // nothing to store and nothing to tell
     // Built apart from the co_await: GCC 12 destroys some temporaries of its operand twice.
     std::function<void(Job &)> work = [site, domain, rows = std::move(rows)](Job &job) {
-        // Check every element before writing anything: a bad id fails the whole list.
-        for (const Json &r : rows) {
-            if (!r.is_object())
-                continue;
-            optionalTextKey(r, "id");
-            optionalTextKey(r, "clientId");
-        }
-        const std::string s = utf8(site), d = utf8(domain);
+        checkServerRows(rows);
         sqlite::Transaction t(job.db);
-        {
-            // Site and domain stay bound for the whole list.
-            auto insert = job.db.query("INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)");
-            auto remove = job.db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
-            insert.bind(1, s).bind(2, d);
-            remove.bind(1, s).bind(2, d);
-            std::string buffer;
-            for (const Json &r : rows) {
-                if (!r.is_object())
-                    continue;
-                const std::string *id = optionalTextKey(r, "id");
-                if (!id)
-                    continue;
-                encodeInto(buffer, r, "riga");
-                insert.bind(3, *id).bind(4, buffer).runAgain();
-                const std::string *clientId = optionalTextKey(r, "clientId");
-                if (clientId && *clientId != *id)
-                    remove.bind(3, *clientId).runAgain();
-            }
-        }
+        writeServerRows(job.db, utf8(site), utf8(domain), rows);
         t.commit();
         job.notify(site, domainKey(domain));
     };
@@ -594,31 +608,41 @@ QSet<QString> pendingClientIdsOf(sqlite::Database &db, const std::string &site)
 
 }  // namespace
 
+namespace {
+
+// Inside the caller's transaction; true when a row was deleted.
+bool pruneIn(sqlite::Database &db, const std::string &s, const std::string &d, QSet<QString> keep,
+             LocalStore::KeepPending keepPending)
+{
+    if (keepPending == LocalStore::KeepPending::Yes)
+        keep.unite(pendingClientIdsOf(db, s));
+    std::vector<std::string> doomed;
+    {
+        auto q = db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2");
+        q.bind(1, s).bind(2, d);
+        while (q.next()) {
+            const auto id = q.textView(0);
+            if (!keep.contains(QString::fromUtf8(id.data(), qsizetype(id.size()))))
+                doomed.emplace_back(id);
+        }
+    }
+    if (doomed.empty())
+        return false;
+    auto remove = db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+    remove.bind(1, s).bind(2, d);
+    for (const std::string &id : doomed)
+        remove.bind(3, id).runAgain();
+    return true;
+}
+
+}  // namespace
+
 QCoro::Task<void> LocalStore::pruneRows(QString site, QString domain, QSet<QString> keep, KeepPending keepPending)
 {
     return run<void>([site, domain, keep = std::move(keep), keepPending](Job &job) mutable {
-        const std::string s = utf8(site), d = utf8(domain);
         sqlite::Transaction t(job.db);
-        if (keepPending == KeepPending::Yes)
-            keep.unite(pendingClientIdsOf(job.db, s));
-        std::vector<std::string> doomed;
-        {
-            auto q = job.db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2");
-            q.bind(1, s).bind(2, d);
-            while (q.next()) {
-                const auto id = q.textView(0);
-                if (!keep.contains(QString::fromUtf8(id.data(), qsizetype(id.size()))))
-                    doomed.emplace_back(id);
-            }
-        }
-        if (doomed.empty())
+        if (!pruneIn(job.db, utf8(site), utf8(domain), std::move(keep), keepPending))
             return;  // nothing deleted, nothing to tell
-        for (const std::string &id : doomed)
-            job.db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3")
-                .bind(1, s)
-                .bind(2, d)
-                .bind(3, id)
-                .run();
         t.commit();
         job.notify(site, domainKey(domain));
     });
@@ -755,6 +779,21 @@ void LocalStore::Batch::deleteOp(QString opId)
     m_writes.push_back(std::move(w));
 }
 
+void LocalStore::Batch::upsertRows(QString domain, Json rows)
+{
+    checkServerRows(rows);
+    if (rows.empty())
+        return;  // nothing to store and nothing to tell
+    Write w{Write::UpsertRows, std::move(domain), {}, std::move(rows), {}, {}, {}, {}, 0};
+    m_writes.push_back(std::move(w));
+}
+
+void LocalStore::Batch::pruneRows(QString domain, QSet<QString> keep, KeepPending keepPending)
+{
+    Write w{Write::PruneRows, std::move(domain), {}, {}, {}, {}, {}, {}, 0, std::move(keep), keepPending};
+    m_writes.push_back(std::move(w));
+}
+
 namespace {
 
 void storeRow(sqlite::Database &db, const std::string &site, const QString &domain, const Json &row)
@@ -840,6 +879,14 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
             case Batch::Write::DeleteOp:
                 job.db.query("DELETE FROM outbox WHERE opId = ?1").bind(1, w.id).run();
                 job.notify(site, outboxKey);
+                break;
+            case Batch::Write::UpsertRows:
+                writeServerRows(job.db, s, utf8(w.domainOrKey), w.value);
+                job.notify(site, domainKey(w.domainOrKey));
+                break;
+            case Batch::Write::PruneRows:
+                if (pruneIn(job.db, s, utf8(w.domainOrKey), w.keep, w.keepPending))
+                    job.notify(site, domainKey(w.domainOrKey));
                 break;
             }
         }

@@ -329,13 +329,17 @@ public:
     void enqueue(OutboxOp op);
     void markIssue(QString opId, QString status, std::optional<QString> reason);
     void deleteOp(QString opId);
+    // The same as LocalStore::upsertRows and pruneRows, inside the batch's transaction; a bad
+    // row fails the whole batch before anything is written.
+    void upsertRows(QString domain, Json rows);
+    void pruneRows(QString domain, QSet<QString> keep, KeepPending keepPending = KeepPending::No);
 
     const QString &site() const { return m_site; }
 
 private:
     friend class LocalStore;
     struct Write {
-        enum Kind { PutRow, MutateRow, DeleteRow, PutBlob, MutateBlob, Enqueue, MarkIssue, DeleteOp } kind;
+        enum Kind { PutRow, MutateRow, DeleteRow, PutBlob, MutateBlob, Enqueue, MarkIssue, DeleteOp, UpsertRows, PruneRows } kind;
         QString domainOrKey;
         QString id;
         Json value;
@@ -344,6 +348,8 @@ private:
         QString status;
         std::optional<QString> reason;
         qint64 createdAt = 0;
+        QSet<QString> keep;
+        KeepPending keepPending = KeepPending::No;
     };
     Batch(QString site, qint64 nowMs) : m_site(std::move(site)), m_nowMs(nowMs) {}
     QString m_site;

@@ -157,34 +157,41 @@ QCoro::Task<void> applyPull(std::shared_ptr<Core> d, QString site, Json data, Sy
 {
     if (!data.is_object())
         throw FormatError(QStringLiteral("Dati della sync che non sono un oggetto"));
-    for (const char *key : {"modules", "member", "config", "catalog", "rooms", "tables", "hubKey"}) {
-        const std::string_view k(key);
-        if ((k == "member" && !scope.withMember) || (k == "hubKey" && !scope.withHubKey))
-            continue;
-        const auto it = data.find(key);
-        if (it != data.end())
-            co_await d->store->putBlob(site, QString::fromLatin1(key), *it);
-    }
-    for (const char *domain : hub::kDomains) {
-        const auto it = data.find(domain);
-        if (it == data.end() || !it->is_object())
-            continue;
-        const Json &changed = json::array(*it, "changed");
-        QSet<QString> keep;
-        for (const Json &id : json::array(*it, "ids"))
-            if (id.is_string())
-                keep.insert(fromStd(id.get<std::string>()));
-        const QString name = QString::fromLatin1(domain);
-        co_await d->store->upsertRows(site, name, changed);
-        // The placeholders of operations still waiting to leave stay: they are read in the
-        // same transaction as the delete.
-        co_await d->store->pruneRows(site, name, keep, LocalStore::KeepPending::Yes);
-    }
-    if (scope.saveCursor) {
-        const auto it = data.find("cursor");
-        if (it != data.end() && it->is_string())
-            co_await d->store->putBlob(site, QStringLiteral("cursor"), *it);
-    }
+    // Blobs, rows, prunes and the cursor in one transaction: one commit for the whole pull, and
+    // each key's event after it. The rows move out of `data`: it is ours.
+    const std::function<void(LocalStore::Batch &)> build = [&data, scope](LocalStore::Batch &b) {
+        for (const char *key : {"modules", "member", "config", "catalog", "rooms", "tables", "hubKey"}) {
+            const std::string_view k(key);
+            if ((k == "member" && !scope.withMember) || (k == "hubKey" && !scope.withHubKey))
+                continue;
+            const auto it = data.find(key);
+            if (it != data.end())
+                b.putBlob(QString::fromLatin1(key), *it);
+        }
+        for (const char *domain : hub::kDomains) {
+            const auto it = data.find(domain);
+            if (it == data.end() || !it->is_object())
+                continue;
+            Json changed = Json::array();
+            if (!json::array(*it, "changed").empty())
+                changed = std::move((*it)["changed"]);
+            QSet<QString> keep;
+            for (const Json &id : json::array(*it, "ids"))
+                if (id.is_string())
+                    keep.insert(fromStd(id.get_ref<const std::string &>()));
+            const QString name = QString::fromLatin1(domain);
+            b.upsertRows(name, std::move(changed));
+            // The placeholders of operations still waiting to leave stay: they are read in the
+            // same transaction as the delete.
+            b.pruneRows(name, std::move(keep), LocalStore::KeepPending::Yes);
+        }
+        if (scope.saveCursor) {
+            const auto it = data.find("cursor");
+            if (it != data.end() && it->is_string())
+                b.putBlob(QStringLiteral("cursor"), *it);
+        }
+    };
+    co_await d->store->batch(site, build);
 }
 
 QCoro::Task<void> pull(std::shared_ptr<Core> d, QString site)
