@@ -437,15 +437,31 @@ Stream<ChangeEvent> LocalStore::changes() const
 
 // --- blobs -------------------------------------------------------------------------------
 
+namespace {
+
+Json readBlob(sqlite::Database &db, const std::string &site, const QString &key)
+{
+    auto q = db.query("SELECT data FROM blobs WHERE site = ?1 AND key = ?2");
+    q.bind(1, site).bind(2, key);
+    if (!q.next())
+        return Json();
+    return decode(q.textView(0), "blob");
+}
+
+void storeBlob(sqlite::Database &db, const std::string &site, const QString &key, const Json &value)
+{
+    db.query("INSERT OR REPLACE INTO blobs (site, key, data) VALUES (?1, ?2, ?3)")
+        .bind(1, site)
+        .bind(2, key)
+        .bind(3, encode(value, "blob"))
+        .run();
+}
+
+}  // namespace
+
 QCoro::Task<Json> LocalStore::blob(QString site, QString key)
 {
-    return run<Json>([site = utf8(site), key = utf8(key)](Job &job) {
-        auto q = job.db.query("SELECT data FROM blobs WHERE site = ?1 AND key = ?2");
-        q.bind(1, site).bind(2, key);
-        if (!q.next())
-            return Json();
-        return decode(q.textView(0), "blob");
-    });
+    return run<Json>([site = utf8(site), key](Job &job) { return readBlob(job.db, site, key); });
 }
 
 QCoro::Task<void> LocalStore::putBlob(QString site, QString key, Json value)
@@ -707,6 +723,14 @@ void LocalStore::Batch::putBlob(QString key, Json value)
     m_writes.push_back(std::move(w));
 }
 
+void LocalStore::Batch::mutateBlob(QString key, std::function<Json(Json)> change)
+{
+    if (!change)
+        throw std::invalid_argument("mutateBlob: nessuna modifica");
+    Write w{Write::MutateBlob, std::move(key), {}, {}, std::move(change), {}, {}, {}, 0};
+    m_writes.push_back(std::move(w));
+}
+
 void LocalStore::Batch::enqueue(OutboxOp op)
 {
     if (!op.payload().is_object())
@@ -781,11 +805,11 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
                 job.notify(site, domainKey(w.domainOrKey));
                 break;
             case Batch::Write::PutBlob:
-                job.db.query("INSERT OR REPLACE INTO blobs (site, key, data) VALUES (?1, ?2, ?3)")
-                    .bind(1, s)
-                    .bind(2, w.domainOrKey)
-                    .bind(3, encode(w.value, "blob"))
-                    .run();
+                storeBlob(job.db, s, w.domainOrKey, w.value);
+                job.notify(site, blobKey(w.domainOrKey));
+                break;
+            case Batch::Write::MutateBlob:
+                storeBlob(job.db, s, w.domainOrKey, w.change(readBlob(job.db, s, w.domainOrKey)));
                 job.notify(site, blobKey(w.domainOrKey));
                 break;
             case Batch::Write::Enqueue: {

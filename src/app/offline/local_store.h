@@ -320,6 +320,9 @@ public:
     void mutateRow(QString domain, QString id, std::function<Json(Json)> change);
     void deleteRow(QString domain, QString id);
     void putBlob(QString key, Json value);
+    // Reads, changes and writes a blob inside the transaction: `change` runs on the worker
+    // (keep it pure), gets null for a missing blob, and its result is always written.
+    void mutateBlob(QString key, std::function<Json(Json)> change);
     void enqueue(OutboxOp op);
     void markIssue(QString opId, QString status, std::optional<QString> reason);
     void deleteOp(QString opId);
@@ -329,7 +332,7 @@ public:
 private:
     friend class LocalStore;
     struct Write {
-        enum Kind { PutRow, MutateRow, DeleteRow, PutBlob, Enqueue, MarkIssue, DeleteOp } kind;
+        enum Kind { PutRow, MutateRow, DeleteRow, PutBlob, MutateBlob, Enqueue, MarkIssue, DeleteOp } kind;
         QString domainOrKey;
         QString id;
         Json value;
