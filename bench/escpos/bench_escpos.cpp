@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringBuilder>
 
 #include "printing/escpos.h"
 
@@ -63,14 +64,14 @@ QByteArray kitchenTicket(int columns, const QList<Dish> &dishes)
     for (const auto &dish : dishes) {
         if (printed >= 40)
             break;
-        job.text(dish.qty + u"x "_qs + dish.name, {.bold = true});
+        job.text(dish.qty % u"x "_qs % dish.name, {.bold = true});
         ++printed;
         if (!dish.extra.isEmpty() && printed < 40) {
-            job.text(u"   "_qs + dish.extra);
+            job.text(u"   "_qs % dish.extra);
             ++printed;
         }
         if (!dish.note.isEmpty() && printed < 40) {
-            job.text(u"   Nota: "_qs + dish.note);
+            job.text(u"   Nota: "_qs % dish.note);
             ++printed;
         }
     }
@@ -94,7 +95,7 @@ QByteArray preBill(int columns, const QList<Dish> &items)
     job.text(u"14/03/2025 21:05"_qs, {.center = true});
     job.hr();
     for (const auto &item : items)
-        job.row(item.qty + u"x "_qs + item.name, item.amount);
+        job.row(item.qty % u"x "_qs % item.name, item.amount);
     job.hr();
     job.row(u"TOTALE"_qs, u"321,00\u00A0€"_qs, {.bold = true});
     job.feed(1);

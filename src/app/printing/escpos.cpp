@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -40,85 +44,151 @@ char codePage858(char16_t c)
     }
 }
 
-// Text to printer bytes. Typographic marks become their plain forms, the table's letters and
-// signs their code page bytes, anything else one "?" per code point. Control characters of the
-// text become "?" too: text from outside (dish names, guests' notes) must never reach the
-// printer as commands.
-void appendEncoded(QByteArray &out, QStringView text)
+// Text to printer bytes, written at `out`; gives the end. Typographic marks become their
+// plain forms, the table's letters and signs their code page bytes, anything else one "?" per
+// code point. Control characters of the text become "?" too: text from outside (dish names,
+// guests' notes) must never reach the printer as commands. At most 3 bytes per UTF-16 unit.
+// `lineBreak` is what a line break of the text becomes.
+char *encodeInto(char *out, QStringView text, char lineBreak = '\n')
 {
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            out.append((c < 0x20 && c != u'\n') || c == 0x7F ? kUnprintable : char(c));
+    const char16_t *c = text.utf16();
+    const char16_t *const end = c + text.size();
+    for (; c < end; ++c) {
+        // Runs of printable ASCII, the bulk of every job, go eight characters at a time.
+#if defined(__SSE2__)
+        const __m128i below = _mm_set1_epi16(0x20);
+        const __m128i above = _mm_set1_epi16(0x7E);
+        while (end - c >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+            // Signed compares: units of 0x8000 and up count as negative, so they fail too.
+            const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(units, below), _mm_cmpgt_epi16(units, above));
+            if (_mm_movemask_epi8(outside) != 0)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+            out += 8;
+            c += 8;
+        }
+#endif
+        if (c == end)
+            break;
+        const char16_t u = *c;
+        if (u >= 0x20 && u < 0x7F) {
+            *out++ = char(u);
             continue;
         }
-        switch (c) {
+        if (u < 0x80) {
+            *out++ = u == u'\n' ? lineBreak : kUnprintable;
+            continue;
+        }
+        switch (u) {
         case u'\u2013':
         case u'\u2014':
-            out.append('-');
+            *out++ = '-';
             break;
         case u'\u2026':
-            out.append("...", 3);
+            *out++ = '.';
+            *out++ = '.';
+            *out++ = '.';
             break;
         case u'\u00A0':
-            out.append(' ');
+            *out++ = ' ';
             break;
         case u'\u2018':
         case u'\u2019':
         case u'\u201A':
-            out.append('\'');
+            *out++ = '\'';
             break;
         case u'\u201C':
         case u'\u201D':
         case u'\u201E':
-            out.append('"');
+            *out++ = '"';
             break;
         default:
             // A surrogate pair is one code point and so one "?"; a lone surrogate is one too.
-            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
-                ++i;
-            out.append(codePage858(c));
+            if (QChar::isHighSurrogate(u) && c + 1 < end && QChar::isLowSurrogate(c[1]))
+                ++c;
+            *out++ = codePage858(u);
         }
     }
+    return out;
 }
 
-// Greedy word wrap; hands each line to `emit`. Words are split at single blanks, so runs of
-// blanks survive inside a line; a word longer than the width keeps only its first `width`
-// characters. No line is longer than the width.
-template<typename Emit>
-void wrap(QStringView text, int width, Emit &&emit)
+constexpr qsizetype kMaxBytesPerUnit = 3;
+
+// The index of the first `unit` at or after `from`, or the text's size.
+qsizetype findUnit(QStringView text, qsizetype from, char16_t unit)
+{
+    const char16_t *chars = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(unit));
+    for (; n - i >= 8; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)))
+            return i + __builtin_ctz(unsigned(hits)) / 2;
+    }
+#endif
+    while (i < n && chars[i] != unit)
+        ++i;
+    return i;
+}
+
+// Greedy word wrap; hands each line to `lineOut` as a slice of the text. Words are split at
+// single blanks, so runs of blanks survive inside a line; a word longer than the width keeps
+// only its first `width` characters. No line is longer than the width. A line is always one
+// stretch of the text: the blanks between its words are the text's own.
+template<typename LineOut>
+void wrap(QStringView text, int width, LineOut &&lineOut)
 {
     if (text.size() <= width) {
-        emit(text);
+        lineOut(text);
         return;
     }
-    QString current;
-    current.reserve(width);
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf(u' ', start);
-        if (end < 0)
-            end = text.size();
-        const QStringView word = text.sliced(start, end - start);
-        if (!current.isEmpty() && current.size() + 1 + word.size() > width) {
-            emit(QStringView(current));
-            current.clear();
+    const qsizetype n = text.size();
+    qsizetype lineStart = 0;
+    qsizetype lineLength = 0;
+    for (qsizetype start = 0; start <= n;) {
+        const qsizetype end = findUnit(text, start, u' ');
+        const qsizetype wordLength = end - start;
+        if (lineLength > 0 && lineLength + 1 + wordLength > width) {
+            lineOut(text.sliced(lineStart, lineLength));
+            lineLength = 0;
         }
-        if (!current.isEmpty())
-            current.append(u' ');
-        current.append(word.first(std::min<qsizetype>(word.size(), width)));
+        if (lineLength > 0) {
+            lineLength += 1 + wordLength;
+        } else if (wordLength > 0) {
+            lineStart = start;
+            lineLength = std::min<qsizetype>(wordLength, width);
+        }
         start = end + 1;
     }
-    if (!current.isEmpty())
-        emit(QStringView(current));
+    if (lineLength > 0)
+        lineOut(text.sliced(lineStart, lineLength));
 }
 
-QString withoutLineBreaks(const QString &text)
+char *putCommand(char *out, char command, char n)
 {
-    if (!text.contains(u'\n'))
-        return text;
-    QString flat = text;
+    out[0] = kEsc;
+    out[1] = command;
+    out[2] = n;
+    return out + 3;
+}
+
+char modeBits(bool bold, bool doubleHeight, bool doubleWidth)
+{
+    return char((bold ? 8 : 0) | (doubleHeight ? 16 : 0) | (doubleWidth ? 32 : 0));
+}
+
+// The command pair that ends every text operation: normal mode, left alignment.
+char *putReset(char *out)
+{
+    return putCommand(putCommand(out, '!', 0), 'a', 0);
+}
+
+QString withoutLineBreaks(QStringView text)
+{
+    QString flat = text.toString();
     flat.replace(u'\n', u' ');
     return flat;
 }
@@ -153,7 +223,7 @@ std::optional<EscPosRaster> rasterFromImage(const QImage &image)
 EscPos::EscPos(int columns)
     : m_columns(std::max(columns, 2))
 {
-    m_bytes.reserve(2048);
+    m_bytes.resize(4096);
 }
 
 EscPos EscPos::forPaperWidth(int widthMm)
@@ -161,110 +231,141 @@ EscPos EscPos::forPaperWidth(int widthMm)
     return EscPos(widthMm == 58 ? kColumns58mm : kColumns80mm);
 }
 
+char *EscPos::room(qsizetype bytes)
+{
+    if (m_size + bytes > m_bytes.size())
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_size + bytes));
+    return m_bytes.data() + m_size;
+}
+
+void EscPos::commit(const char *end)
+{
+    m_size = end - m_bytes.constData();
+}
+
+void EscPos::append(const char *bytes, qsizetype count)
+{
+    commit(std::copy_n(bytes, count, room(count)));
+}
+
+QByteArray EscPos::build() const
+{
+    return QByteArray(m_bytes.constData(), m_size);
+}
+
 EscPos &EscPos::init()
 {
-    m_bytes.append("\x1B\x40\x1B\x74\x13", 5);
+    append("\x1B\x40\x1B\x74\x13", 5);
     return *this;
 }
 
 EscPos &EscPos::feed(int lines)
 {
-    m_bytes.append(kEsc);
-    m_bytes.append('d');
-    m_bytes.append(char(std::clamp(lines, 0, 255)));
+    commit(putCommand(room(3), 'd', char(std::clamp(lines, 0, 255))));
     return *this;
 }
 
 EscPos &EscPos::cut()
 {
-    feed(3);
-    m_bytes.append("\x1D\x56\x42\x00", 4);
+    append("\x1B\x64\x03\x1D\x56\x42\x00", 7);
     return *this;
 }
 
 void EscPos::mode(bool bold, bool doubleHeight, bool doubleWidth)
 {
-    m_bytes.append(kEsc);
-    m_bytes.append('!');
-    m_bytes.append(char((bold ? 8 : 0) | (doubleHeight ? 16 : 0) | (doubleWidth ? 32 : 0)));
+    commit(putCommand(room(3), '!', modeBits(bold, doubleHeight, doubleWidth)));
 }
 
 void EscPos::align(int alignment)
 {
-    m_bytes.append(kEsc);
-    m_bytes.append('a');
-    m_bytes.append(char(alignment));
+    commit(putCommand(room(3), 'a', char(alignment)));
 }
 
 void EscPos::line(QStringView text)
 {
-    appendEncoded(m_bytes, text);
-    m_bytes.append('\n');
+    char *out = encodeInto(room(kMaxBytesPerUnit * text.size() + 1), text);
+    *out++ = '\n';
+    commit(out);
 }
 
 EscPos &EscPos::text(const QString &text, TextStyle style)
 {
-    mode(style.bold, style.big, style.big);
-    align(style.center ? 1 : 0);
     const int width = style.big ? m_columns / 2 : m_columns;
+    // Room for every line: the encoded characters plus a line end per line, and a line holds
+    // at least one character unless it is a whole (possibly empty) paragraph.
+    // (at most one paragraph per character, plus one).
+    char *out = room(13 + (kMaxBytesPerUnit + 2) * text.size());
+    out = putCommand(out, '!', modeBits(style.bold, style.big, style.big));
+    out = putCommand(out, 'a', style.center ? 1 : 0);
+    const auto lineOut = [&out](QStringView l) {
+        out = encodeInto(out, l);
+        *out++ = '\n';
+    };
     // Each paragraph wraps on its own, so a printed line never runs past the paper's width.
     const QStringView all(text);
     qsizetype start = 0;
     while (true) {
-        qsizetype end = all.indexOf(u'\n', start);
-        const bool last = end < 0;
-        if (last)
-            end = all.size();
+        const qsizetype end = findUnit(all, start, u'\n');
+        const bool last = end == all.size();
         QStringView paragraph = all.sliced(start, end - start);
         if (paragraph.endsWith(u'\r'))
             paragraph.chop(1);
-        wrap(paragraph, width, [this](QStringView l) { line(l); });
+        wrap(paragraph, width, lineOut);
         if (last)
             break;
         start = end + 1;
     }
-    mode(false, false, false);
-    align(0);
+    commit(putReset(out));
     return *this;
 }
 
 EscPos &EscPos::hr()
 {
-    return text(QString(m_columns, u'-'));
+    // The bytes of text() of a full line of "-".
+    char *out = putReset(room(13 + m_columns));
+    out = std::fill_n(out, m_columns, '-');
+    *out++ = '\n';
+    commit(putReset(out));
+    return *this;
 }
 
 EscPos &EscPos::row(const QString &leftText, const QString &rightText, RowStyle style)
 {
-    // A row is one printed line; a line break inside would push the right text out of place.
-    const QString left = withoutLineBreaks(leftText);
-    const QString right = withoutLineBreaks(rightText);
-    mode(style.bold, false, false);
-    const qsizetype room = m_columns - right.size();
-    if (left.size() <= room - 1) {
-        appendEncoded(m_bytes, left);
-        m_bytes.append(room - left.size(), ' ');
-        appendEncoded(m_bytes, right);
-        m_bytes.append('\n');
-    } else if (room >= 4) {
-        // Cut so that the left text with "... " fills exactly its room.
-        appendEncoded(m_bytes, QStringView(left).first(room - 4));
-        m_bytes.append("... ", 4);
-        appendEncoded(m_bytes, right);
-        m_bytes.append('\n');
-    } else {
-        // The right text leaves no room for a cut left text: the left text gets lines of its
-        // own and the right text follows flush right, cut when it is wider than the paper.
-        if (!left.isEmpty())
-            wrap(QStringView(left), m_columns, [this](QStringView l) { line(l); });
-        if (right.size() <= m_columns) {
-            m_bytes.append(m_columns - right.size(), ' ');
-            line(right);
-        } else if (m_columns > 3) {
-            appendEncoded(m_bytes, QStringView(right).first(m_columns - 3));
-            m_bytes.append("...\n", 4);
+    // A row is one printed line; a line break inside would push the right text out of place,
+    // so line breaks print as blanks.
+    const QStringView left(leftText);
+    const QStringView right(rightText);
+    const qsizetype space = m_columns - right.size();
+    if (left.size() <= space - 1 || space >= 4) {
+        char *out = room(7 + kMaxBytesPerUnit * (left.size() + right.size()) + space);
+        out = putCommand(out, '!', style.bold ? 8 : 0);
+        if (left.size() <= space - 1) {
+            out = encodeInto(out, left, ' ');
+            out = std::fill_n(out, space - left.size(), ' ');
         } else {
-            line(QStringView(right).first(m_columns));  // no room even for "..."
+            // Cut so that the left text with "... " fills exactly its room.
+            out = encodeInto(out, left.first(space - 4), ' ');
+            out = std::copy_n("... ", 4, out);
         }
+        out = encodeInto(out, right, ' ');
+        *out++ = '\n';
+        commit(putCommand(out, '!', 0));
+        return *this;
+    }
+    // The right text leaves no room for a cut left text: the left text gets lines of its own
+    // and the right text follows flush right, cut when it is wider than the paper.
+    const QString flatLeft = withoutLineBreaks(left);
+    mode(style.bold, false, false);
+    if (!flatLeft.isEmpty())
+        wrap(QStringView(flatLeft), m_columns, [this](QStringView l) { line(l); });
+    if (right.size() <= m_columns) {
+        commit(std::fill_n(room(m_columns - right.size()), m_columns - right.size(), ' '));
+        line(withoutLineBreaks(right));
+    } else if (m_columns > 3) {
+        char *out = encodeInto(room(kMaxBytesPerUnit * (m_columns - 3) + 4), right.first(m_columns - 3), ' ');
+        commit(std::copy_n("...\n", 4, out));
+    } else {
+        line(withoutLineBreaks(right.first(m_columns)));  // no room even for "..."
     }
     mode(false, false, false);
     return *this;
@@ -283,14 +384,12 @@ EscPos &EscPos::image(const QByteArray &raster, int bytesPerRow, int rows)
     // Taller pictures go as several stacked raster commands.
     for (int top = 0; top < rows; top += kMaxRasterDimension) {
         const int height = std::min(rows - top, kMaxRasterDimension);
-        m_bytes.append(kGs);
-        m_bytes.append("v0", 2);
-        m_bytes.append('\0');
-        m_bytes.append(char(bytesPerRow & 0xFF));
-        m_bytes.append(char(bytesPerRow >> 8));
-        m_bytes.append(char(height & 0xFF));
-        m_bytes.append(char(height >> 8));
-        m_bytes.append(raster.constData() + qsizetype(top) * bytesPerRow, qsizetype(height) * bytesPerRow);
+        const qsizetype bytes = qsizetype(height) * bytesPerRow;
+        char *out = room(8 + bytes);
+        const char header[] = {kGs, 'v', '0', '\0', char(bytesPerRow & 0xFF), char(bytesPerRow >> 8),
+                               char(height & 0xFF), char(height >> 8)};
+        out = std::copy_n(header, 8, out);
+        commit(std::copy_n(raster.constData() + qsizetype(top) * bytesPerRow, bytes, out));
     }
     align(0);
     return *this;

@@ -59,15 +59,21 @@ public:
     EscPos &image(const QByteArray &raster, int bytesPerRow, int rows);
     EscPos &image(const EscPosRaster &raster) { return image(raster.bits, raster.bytesPerRow, raster.rows); }
 
-    QByteArray build() const { return m_bytes; }
+    QByteArray build() const;
 
 private:
     void mode(bool bold, bool doubleHeight, bool doubleWidth);
     void align(int alignment);
     void line(QStringView text);
+    // Room for `bytes` more at the end of the job; commit() then ends the job where the
+    // writing stopped. Lines are encoded straight into the buffer, never a byte at a time.
+    char *room(qsizetype bytes);
+    void commit(const char *end);
+    void append(const char *bytes, qsizetype count);
 
     int m_columns;
-    QByteArray m_bytes;
+    QByteArray m_bytes;  // its size is the room reserved; the job is the first m_size bytes
+    qsizetype m_size = 0;
 };
 
 }  // namespace qv

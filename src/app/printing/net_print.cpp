@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+#include "printing/turns.h"
+
 namespace qv {
 
 namespace {
@@ -17,6 +19,9 @@ constexpr auto kConnectLimit = 4s;
 constexpr auto kStallLimit = 10s;
 // How long the printer may take to close its side after reading the end of the job.
 constexpr auto kCloseLimit = 3s;
+// Once the printer has acknowledged the whole job and sends nothing more, its close is waited
+// for this long only: many printers keep their side open, and jobs to one printer queue.
+constexpr auto kCloseQuiet = 400ms;
 
 PrinterConnectionError::Kind connectFailureKind(QAbstractSocket::SocketError error)
 {
@@ -76,9 +81,21 @@ QCoro::Task<void> netPrint(QString host, int port, QByteArray job)
     }
 
     // Every byte is with the system now; the printer ends its side once it has read them all.
-    const auto ending = co_await printing::closeAfterPeer(&socket, kCloseLimit);
+    const auto ending = co_await printing::closeAfterPeer(&socket, kCloseLimit, kCloseQuiet);
     if (ending == printing::PeerEnding::Reset)
         throw PrinterConnectionError(Kind::Write, host, port, QStringLiteral("la stampante ha interrotto la connessione"));
+}
+
+QCoro::Task<void> printCopies(QString host, int port, QByteArray job, int copies)
+{
+    // Every printer this process prints to, by host and port.
+    static printing::KeyedTurns printers;
+    auto taking = printers.take(host.trimmed().toLower() + u'\n' + QString::number(port));
+    const auto turn = co_await std::move(taking);
+    for (int copy = 0; copy < copies; ++copy) {
+        auto sent = netPrint(host, port, job);
+        co_await std::move(sent);
+    }
 }
 
 }  // namespace qv

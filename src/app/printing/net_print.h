@@ -42,4 +42,10 @@ private:
 // Throws PrinterConnectionError on any failure.
 QCoro::Task<void> netPrint(QString host, int port, QByteArray job);
 
+// Sends `copies` copies of the job with netPrint, one after another, and stops at the first
+// copy that fails. Jobs to one printer (the same host and port) take turns, in the order they
+// came: the next starts once the one before has ended, since many receipt printers serve one
+// connection at a time and drop or stall a second one.
+QCoro::Task<void> printCopies(QString host, int port, QByteArray job, int copies);
+
 }  // namespace qv

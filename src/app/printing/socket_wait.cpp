@@ -1,5 +1,6 @@
 #include "printing/socket_wait.h"
 
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 
 #include <optional>
@@ -8,8 +9,12 @@
 #include <winsock2.h>
 #else
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#endif
 #endif
 
 namespace qv::printing {
@@ -128,12 +133,28 @@ std::optional<PeerEnding> readToEnd(int fd)
     return std::nullopt;
 }
 
-// Awaitable: resumes when the peer ended the connection on the descriptor, or after `limit`.
+// Bytes we sent that the peer has not acknowledged yet (our end of the stream included);
+// none when the system cannot tell.
+std::optional<int> unacknowledged(int fd)
+{
+#ifdef SIOCOUTQ
+    int pending = 0;
+    if (::ioctl(fd, SIOCOUTQ, &pending) == 0)
+        return pending;
+#else
+    Q_UNUSED(fd);
+#endif
+    return std::nullopt;
+}
+
+// Awaitable: resumes when the peer ended the connection on the descriptor; when the peer has
+// acknowledged everything and stayed silent for `quiet`; or after `limit`.
 class PeerEndWait {
 public:
-    PeerEndWait(int fd, std::chrono::milliseconds limit)
+    PeerEndWait(int fd, std::chrono::milliseconds limit, std::chrono::milliseconds quiet)
         : m_fd(fd)
         , m_limit(limit)
+        , m_quiet(quiet)
     {
     }
 
@@ -146,8 +167,10 @@ public:
     void await_suspend(std::coroutine_handle<> awaiting)
     {
         m_awaiting = awaiting;
+        m_silence.start();
         m_notifier = std::make_unique<QSocketNotifier>(qintptr(m_fd), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            m_silence.restart();  // the peer talked: its silence starts again
             if (const auto ending = readToEnd(m_fd))
                 finish(*ending);
         });
@@ -155,11 +178,28 @@ public:
         m_timer->setSingleShot(true);
         QObject::connect(m_timer.get(), &QTimer::timeout, [this] { finish(PeerEnding::TimedOut); });
         m_timer->start(m_limit);
+        if (unacknowledged(m_fd).has_value()) {
+            m_poll = std::make_unique<QTimer>();
+            m_poll->setTimerType(Qt::PreciseTimer);
+            QObject::connect(m_poll.get(), &QTimer::timeout, [this] { checkQuiet(); });
+            m_poll->start(kPollInterval);
+        }
     }
 
     PeerEnding await_resume() const { return m_ending.value_or(PeerEnding::TimedOut); }
 
 private:
+    static constexpr std::chrono::milliseconds kPollInterval{5};
+
+    void checkQuiet()
+    {
+        const auto pending = unacknowledged(m_fd);
+        if (pending.value_or(1) > 0)
+            m_silence.restart();  // still sending: the quiet time starts once all is through
+        else if (m_silence.elapsed() >= m_quiet.count())
+            finish(PeerEnding::Acknowledged);
+    }
+
     void finish(PeerEnding ending)
     {
         if (!m_awaiting)
@@ -167,14 +207,19 @@ private:
         m_ending = ending;
         m_notifier->setEnabled(false);
         m_timer->stop();
+        if (m_poll)
+            m_poll->stop();
         QTimer::singleShot(0, [awaiting = std::exchange(m_awaiting, {})] { awaiting.resume(); });
     }
 
     int m_fd;
     std::chrono::milliseconds m_limit;
+    std::chrono::milliseconds m_quiet;
     std::optional<PeerEnding> m_ending;
+    QElapsedTimer m_silence;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<QTimer> m_timer;
+    std::unique_ptr<QTimer> m_poll;
     std::coroutine_handle<> m_awaiting;
 };
 
@@ -187,10 +232,13 @@ struct DescriptorGuard {
 
 }  // namespace
 
-QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit)
+QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit,
+                                       std::chrono::milliseconds quiet)
 {
 #ifdef Q_OS_WIN
-    // Qt reads a reset as an ordinary close here, so the end can only be waited for.
+    // Qt reads a reset as an ordinary close here, so the end can only be waited for; the
+    // acknowledgements are not read here either, so the whole limit applies.
+    Q_UNUSED(quiet);
     ::shutdown(SOCKET(socket->socketDescriptor()), SD_SEND);
     const auto closed = co_await waitFor(socket, SocketEvent::Disconnected, limit);
     socket->readAll();
@@ -206,8 +254,8 @@ QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::mil
         co_return PeerEnding::TimedOut;
     DescriptorGuard guard{fd};
     ::shutdown(fd, SHUT_WR);
-    const auto ending = co_await PeerEndWait(fd, limit);
-    if (ending == PeerEnding::TimedOut)
+    const auto ending = co_await PeerEndWait(fd, limit, quiet);
+    if (ending == PeerEnding::TimedOut || ending == PeerEnding::Acknowledged)
         readToEnd(fd);  // nothing unread when the descriptor closes
     co_return ending;
 #endif

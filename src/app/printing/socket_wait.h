@@ -60,15 +60,19 @@ inline SocketWait waitFor(QAbstractSocket *socket, SocketEvent event, std::chron
 SocketWait connectWithin(QAbstractSocket *socket, const QString &host, quint16 port, std::chrono::milliseconds limit);
 
 enum class PeerEnding {
-    Closed,    // the peer closed its side in order, having read everything
-    Reset,     // the peer dropped the connection with a reset
-    TimedOut,  // the peer kept its side open
+    Closed,        // the peer closed its side in order, having read everything
+    Reset,         // the peer dropped the connection with a reset
+    Acknowledged,  // the peer acknowledged everything, then kept its side open and quiet
+    TimedOut,      // the peer kept its side open
 };
 
 // Ends a connection whose data are all handed to the system: ends our direction only, so the
 // peer reads our last byte and then the end, drops what the peer sends meanwhile and waits
-// up to `limit` for the peer to end its side. Closing at once instead, with the peer's bytes
-// unread, would answer with a reset that can cut the end of the data. Leaves the socket closed.
-QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit);
+// up to `limit` for the peer to end its side; once the peer has acknowledged every byte and
+// our end and has sent nothing for `quiet`, it waits no longer (where the system tells the
+// acknowledgements). Closing at once instead, with the peer's bytes unread, would answer with
+// a reset that can cut the end of the data. Leaves the socket closed.
+QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit,
+                                       std::chrono::milliseconds quiet);
 
 }  // namespace qv::printing
