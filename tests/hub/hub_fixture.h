@@ -32,10 +32,11 @@ struct HttpAnswer {
 
 // One request to the hub; `key` goes in the header when given.
 inline HttpAnswer hubRequest(quint16 port, const QByteArray &method, const QString &pathAndQuery,
-                             std::optional<QByteArray> key = std::nullopt, const QByteArray &body = {})
+                             std::optional<QByteArray> key = std::nullopt, const QByteArray &body = {},
+                             const QString &address = loopback)
 {
     QNetworkAccessManager nam;
-    QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2%3").arg(loopback).arg(port).arg(pathAndQuery)));
+    QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2%3").arg(address).arg(port).arg(pathAndQuery)));
     if (key)
         request.setRawHeader("x-hub-key", *key);
     if (!body.isEmpty())
