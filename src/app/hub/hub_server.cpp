@@ -315,8 +315,14 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
         const std::unique_ptr<printing::KeyedTurns::Turn> turn = co_await std::move(taking);
         if (!alive)
             throw std::runtime_error("hub stopped");
+        // Read inside the turn, so it holds every operation applied before this request; kept
+        // up to date here as this request applies its own.
+        auto reading = seenOps(site);
+        QSet<QString> seen = co_await std::move(reading);
+        if (!alive)
+            throw std::runtime_error("hub stopped");
         for (const hub::IncomingOp &op : incoming) {
-            auto one = applyOne(site, op, &noted);
+            auto one = applyOne(site, op, &seen, &noted);
             results.append(co_await std::move(one));
             if (!alive)
                 throw std::runtime_error("hub stopped");
@@ -357,14 +363,12 @@ QCoro::Task<QSet<QString>> HubServer::seenOps(QString site)
     co_return seen;
 }
 
-QCoro::Task<Json> HubServer::applyOne(QString site, hub::IncomingOp op, QList<Noted> *noted)
+QCoro::Task<Json> HubServer::applyOne(QString site, hub::IncomingOp op, QSet<QString> *seen, QList<Noted> *noted)
 {
     std::shared_ptr<OpApplier> applier = m_applier;
+    if (seen->contains(op.opId))
+        co_return hub::hubResult(op.opId, true, std::nullopt, true);
     try {
-        // Read inside the turn, so it holds every operation applied before this one.
-        auto reading = seenOps(site);
-        if ((co_await std::move(reading)).contains(op.opId))
-            co_return hub::hubResult(op.opId, true, std::nullopt, true);
 
         OutboxOp queued(op.opId, site, op.type, op.payload, op.at.value_or(now()), QStringLiteral("pending"),
                         std::nullopt, roomLabel);
@@ -375,6 +379,7 @@ QCoro::Task<Json> HubServer::applyOne(QString site, hub::IncomingOp op, QList<No
         };
         auto applying = applier->apply(site, op.type, op.payload, std::move(rider));
         const ApplyResult applied = co_await std::move(applying);
+        seen->insert(op.opId);
         if (applied.ok && op.type == comandaType)
             noted->append(Noted{op.opId, op.payload});
         co_return hub::hubResult(op.opId, applied.ok, applied.reason, false);

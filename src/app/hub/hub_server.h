@@ -99,7 +99,7 @@ private:
     bool authorized(const std::optional<QByteArray> &header, const std::optional<QByteArray> &query) const;
     QCoro::Task<void> ops(QByteArray body, std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket);
     QCoro::Task<Json> opsAnswer(QString site, QByteArray body);
-    QCoro::Task<Json> applyOne(QString site, hub::IncomingOp op, QList<Noted> *noted);
+    QCoro::Task<Json> applyOne(QString site, hub::IncomingOp op, QSet<QString> *seen, QList<Noted> *noted);
     QCoro::Task<void> printNoted(QString site, QList<Noted> noted, QList<Json> *results);
     QCoro::Task<void> pull(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket);
     QCoro::Task<Json> snapshot(QString site);
