@@ -6,9 +6,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "session_harness.h"
+#include "sync_fixture.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -74,6 +76,54 @@ private Q_SLOTS:
         await(h.session().logout());
         QVERIFY(!await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo")));  // known device
         QVERIFY(isSignedIn(h.sessionState()));
+    }
+
+    void syncsTheDemoRestaurant()
+    {
+        SessionHarness h;
+        h.settings.apiProd = QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+        auto s = h.settings;
+        h.c.overrideWith(settingsProvider, [s](state::Ref) { return s; });
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+        if (await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo"))) {
+            QString code;
+            QTRY_VERIFY(!(code = lastCode()).isEmpty());
+            await(h.session().verifyOtp("demo@quorvel.it", code));
+        }
+        QVERIFY(isSignedIn(h.sessionState()));
+        QTemporaryDir dir;
+        auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+        SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+        const QString site = QStringLiteral("demo-ristorante");
+        await(engine.sync(site));
+        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 3);
+        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 3);
+        QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 3);
+        QVERIFY(!await(store->blob(site, QStringLiteral("hubKey"))).get<std::string>().empty());
+        QCOMPARE(await(store->blob(site, QStringLiteral("catalog"))).at("menu").size(), std::size_t(10));
+
+        // A table order made offline replaces its placeholder once the cloud has it.
+        await(store->putRow(site, QStringLiteral("orders"), Json{{"id", "c-new"}, {"clientId", "c-new"}}));
+        await(store->enqueue(pendingOp(QStringLiteral("op-new"), site,
+                                       Json{{"clientId", "c-new"}, {"tableId", "t1"},
+                                            {"items", {{{"menuItemId", "menu:m3"}, {"quantity", 2}}}}})));
+        await(engine.sync(site));
+        QVERIFY(await(store->ops(site)).isEmpty());
+        QVERIFY(await(store->issues(site)).isEmpty());
+        const auto orders = await(store->rows(site, QStringLiteral("orders")));
+        QCOMPARE(orders.size(), 4);
+        QVERIFY(!await(store->row(site, QStringLiteral("orders"), QStringLiteral("c-new"))).is_object());
+        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 4);
+        const Json first = *engine.finalResult(QStringLiteral("op-new"));
+        QVERIFY(first.at("number").get<int>() > 0);
+
+        // The same operation again is answered as the first time and applied once.
+        const Json again = await(h.http()->post(QStringLiteral("/me/sites/demo-ristorante/sync/ops"),
+                                                Json{{"deviceId", "d"}, {"ops", {{{"opId", "op-new"}, {"type", "tavolo.comanda"},
+                                                     {"at", "2025-03-10T11:00:00.000Z"}, {"payload", Json::object()}}}}}));
+        QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
+        await(engine.sync(site));
+        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);
     }
 };
 

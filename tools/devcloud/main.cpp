@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "demo_sync.h"
 #include "fake_cloud.h"
 
 using qv::Json;
@@ -200,6 +201,7 @@ int main(int argc, char **argv)
         return 1;
     }
     script(cloud, demo);
+    devcloud::scriptSync(cloud, [demo](const RecordedRequest &r) { return demo->authorized(r); });
     say(QStringLiteral("in ascolto su http://127.0.0.1:%1 (API sotto /api)").arg(port));
     say(QStringLiteral("account demo: %1, password %2").arg(QLatin1String(kEmail), demo->password));
     return app.exec();

@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -27,6 +28,8 @@
 #include "core/theme.h"
 #include "fake_cloud.h"
 #include "features/auth/login_page.h"
+#include "features/sync/sync_badge.h"
+#include "offline/offline_providers.h"
 #include "await.h"
 #include "features/update/update_page.h"
 #include "state/app_update.h"
@@ -179,6 +182,30 @@ QUrl module(const char *path)
     return QUrl(QStringLiteral("qrc:/Quorvel/") + QLatin1String(path));
 }
 
+// A badge of a store with `pending` queued operations and `problems` refused ones.
+QVariantMap syncBadgeWith(Fixture &f, int pending, int problems)
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // the stores' files, for the whole run
+    dirs.push_back(std::make_unique<QTemporaryDir>());
+    auto store = std::make_shared<LocalStore>(dirs.back()->path(), f.clock);
+    f.c.overrideWith(localStoreProvider, [store](state::Ref) { return store; });
+    const QString site = QStringLiteral("demo-ristorante");
+    const char *labels[] = {"Comanda tavolo 4", "Ordine: ready", "Conto richiesto", "Comanda tavolo 7"};
+    for (int i = 0; i < pending + problems; ++i) {
+        const QString opId = QStringLiteral("op-%1").arg(i);
+        test::await(store->enqueue(OutboxOp(opId, site, QStringLiteral("tavolo.comanda"), Json::object(),
+                                            QStringLiteral("2025-03-03T09:00:00.000Z"), QStringLiteral("pending"), std::nullopt,
+                                            QString::fromUtf8(labels[i % 4]))));
+        if (i >= pending)
+            test::await(store->markIssue(site, opId, QStringLiteral("conflict"),
+                                         QStringLiteral("Il tavolo 7 è stato chiuso dalla cassa nel frattempo.")));
+    }
+    auto *state = new SyncBadgeState(f.c, site);
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+    settle(100);
+    return {{QStringLiteral("badgeState"), QVariant::fromValue(state)}};
+}
+
 // A login state in `step`, driven there the way a user gets there.
 QVariantMap loginAt(Fixture &f, const std::function<void(LoginPageState &)> &drive)
 {
@@ -307,6 +334,13 @@ int main(int argc, char **argv)
     };
     for (const auto &[name, then] : overlays)
         shooter.shoot(QStringLiteral("gallery-") + QLatin1String(name), gallery, {}, then);
+
+    const QUrl badgeFrame = QUrl::fromLocalFile(QStringLiteral(QUORVEL_SHOTS_DIR "/SyncBadgeFrame.qml"));
+    shooter.shoot(QStringLiteral("sync-badge-hidden"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 0, 0); });
+    shooter.shoot(QStringLiteral("sync-badge-amber"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 3, 0); });
+    shooter.shoot(QStringLiteral("sync-badge-red"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 3, 1); });
+    shooter.shoot(QStringLiteral("sync-sheet"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 2, 1); },
+                  [](Fixture &f) { showSyncSheet(f.c, QStringLiteral("demo-ristorante")); });
 
     for (const QString &file : shooter.written())
         qInfo().noquote() << file;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/iso_time.h"
 #include "offline/op_catalog.h"
+#include "offline/sync_engine.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -26,10 +27,33 @@ bool isFinal(const Json &result)
     return outcome == "applied" || outcome == "conflict" || outcome == "rejected";
 }
 
+// The engine's side of the actions: its passes and the results that settled an operation.
+class EngineLink final : public SyncLink {
+public:
+    EngineLink(std::shared_ptr<SyncEngine> engine, std::shared_ptr<LocalStore> store)
+        : m_engine(std::move(engine)), m_store(std::move(store))
+    {
+    }
+    LocalStore &store() override { return *m_store; }
+    void kick(const QString &site) override { m_engine->kick(site); }
+    QCoro::Task<void> sync(const QString &site) override { return m_engine->sync(site); }
+    std::optional<Json> result(const QString &opId) const override { return m_engine->finalResult(opId); }
+
+private:
+    std::shared_ptr<SyncEngine> m_engine;
+    std::shared_ptr<LocalStore> m_store;
+};
+
 }  // namespace
 
 OfflineActions::OfflineActions(std::shared_ptr<SyncLink> sync, std::shared_ptr<const Clock> clock)
     : m_sync(std::move(sync)), m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>())
+{
+}
+
+OfflineActions::OfflineActions(std::shared_ptr<SyncEngine> engine, std::shared_ptr<LocalStore> store,
+                               std::shared_ptr<const Clock> clock)
+    : OfflineActions(std::make_shared<EngineLink>(std::move(engine), std::move(store)), std::move(clock))
 {
 }
 
@@ -369,14 +393,15 @@ QCoro::Task<std::optional<Json>> OfflineActions::enqueueAndWait(QString site, QS
 
     QDeadlineTimer deadline(maxWait);
     // An operation queued while a pass runs goes out with the next one: at most two passes.
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int passes = 0; passes < 2;) {
         const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0)
             break;
         auto bounded = withTimeout(m_sync->sync(site), std::chrono::milliseconds(remaining));
         const auto done = co_await std::move(bounded);
         if (!done)
-            break;  // the pass goes on by itself
+            continue;  // the timer may fire a little early: wait out the rest on the same pass
+        ++passes;
         if (auto result = finalResult(opId))
             co_return result;
     }

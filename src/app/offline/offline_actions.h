@@ -61,9 +61,14 @@ struct MoveResult {
     bool operator==(const MoveResult &other) const = default;
 };
 
+class SyncEngine;
+
 class OfflineActions {
 public:
     explicit OfflineActions(std::shared_ptr<SyncLink> sync, std::shared_ptr<const Clock> clock = {});
+    // On the app's engine and the store it synchronises.
+    OfflineActions(std::shared_ptr<SyncEngine> engine, std::shared_ptr<LocalStore> store,
+                   std::shared_ptr<const Clock> clock = {});
 
     // Status actions: a missing row changes nothing locally; the operation is queued all the same.
     QCoro::Task<void> advanceTicket(QString site, QString ticketId, QString status);

@@ -542,9 +542,11 @@ QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
         co_return ApplyResult::refused(QStringLiteral("Nessuna voce del menù riconosciuta"));
 
     const Json &label = json::at(table, "label");
-    const QString name = json::lenientText(payload, "name").trimmed().isEmpty()
+    const Json &asked = json::at(payload, "name");
+    const QString ownName = asked.is_string() ? QString::fromStdString(asked.get<std::string>()) : QString();
+    const QString name = ownName.trimmed().isEmpty()
                              ? QStringLiteral("Tavolo ") + (label.is_null() ? QString() : ops::textForm(label))
-                             : json::text(payload, "name");
+                             : ownName;
     const std::string at = utf8(now());
     Json row{{"id", utf8(clientId)},
              {"clientId", utf8(clientId)},

@@ -56,26 +56,51 @@ QCoro::Task<QString> device(std::shared_ptr<Core> d)
     co_return id;
 }
 
-// One result of the cloud (or a hub's result that carries the cloud's).
-QCoro::Task<void> resolveFinal(std::shared_ptr<Core> d, QString site, Json result)
+struct Settled {
+    QString opId;
+    QString outcome;
+    std::optional<QString> reason;
+};
+
+// The results of one answer, in its order: each settling one is kept in `finals` at once. A
+// result of an unexpected type fails before anything of the answer is recorded.
+std::vector<Settled> recordFinals(Core &d, const QList<Json> &results)
 {
-    const Json &opIdValue = json::at(result, "opId");
-    if (!opIdValue.is_null() && !opIdValue.is_string())
-        throw FormatError(QStringLiteral("Risultato della sync con un opId che non è un testo"));
-    const std::optional<QString> outcome = json::optText(result, "outcome");
-    const std::optional<QString> reason = json::optText(result, "reason");
-    if (!opIdValue.is_string())
+    std::vector<std::pair<Settled, const Json *>> found;
+    for (const Json &result : results) {
+        const Json &opIdValue = json::at(result, "opId");
+        if (!opIdValue.is_null() && !opIdValue.is_string())
+            throw FormatError(QStringLiteral("Risultato della sync con un opId che non è un testo"));
+        const std::optional<QString> outcome = json::optText(result, "outcome");
+        const std::optional<QString> reason = json::optText(result, "reason");
+        // No id, or "pending" or a word we do not know: the operation goes out again.
+        if (opIdValue.is_string() && SyncEngine::isSettling(result))
+            found.push_back({{fromStd(opIdValue.get<std::string>()), *outcome, reason}, &result});
+    }
+    std::vector<Settled> settled;
+    for (auto &[s, result] : found) {
+        if (d.finals.size() > SyncEngine::kMaxFinals)
+            d.finals.clear();
+        d.finals.insert(s.opId, *result);
+        settled.push_back(std::move(s));
+    }
+    return settled;
+}
+
+// The outbox changes of settled operations, in one transaction (one "outbox" event).
+QCoro::Task<void> commitSettled(std::shared_ptr<Core> d, QString site, std::vector<Settled> settled)
+{
+    if (settled.empty())
         co_return;
-    const QString opId = fromStd(opIdValue.get<std::string>());
-    if (!SyncEngine::isSettling(result))
-        co_return;  // "pending" or a word we do not know: the operation goes out again
-    if (d->finals.size() > SyncEngine::kMaxFinals)
-        d->finals.clear();
-    d->finals.insert(opId, result);
-    if (*outcome == u"applied")
-        co_await d->store->deleteOp(site, opId);
-    else
-        co_await d->store->markIssue(site, opId, *outcome, reason);
+    const std::function<void(LocalStore::Batch &)> build = [settled](LocalStore::Batch &b) {
+        for (const auto &s : settled) {
+            if (s.outcome == u"applied")
+                b.deleteOp(s.opId);
+            else
+                b.markIssue(s.opId, s.outcome, s.reason);
+        }
+    };
+    co_await d->store->batch(site, build);
 }
 
 QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
@@ -84,18 +109,48 @@ QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
     if (ops.isEmpty())
         co_return;
     const QString deviceId = co_await device(d);
+    const QString path = opsPath(site);
+    // Each chunk goes out only after the answer to the one before it has been read and its
+    // results recorded in `finals`; the outbox commit of those results runs while the next
+    // chunk travels (commits stay in answer order). A resend after a crash is harmless: the
+    // cloud answers a known operation id as the first time.
+    std::optional<QCoro::Task<void>> settling;
     for (qsizetype first = 0; first < ops.size(); first += SyncEngine::kChunk) {
         const Json body = hub::opsBody(deviceId, ops.mid(first, SyncEngine::kChunk));
-        const QString path = opsPath(site);
-        const Json answer = co_await d->http->post(path, body);
-        if (!answer.is_null() && !answer.is_object())
-            throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
-        const Json &results = json::array(answer, "results");
-        for (const Json &result : results) {
-            if (result.is_object())
-                co_await resolveFinal(d, site, result);
+        Json answer;
+        std::exception_ptr failure;
+        try {
+            answer = co_await d->http->post(path, body);
+            if (!answer.is_null() && !answer.is_object())
+                throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
+        } catch (...) {
+            failure = std::current_exception();
         }
+        if (failure) {
+            // What earlier chunks settled is committed before the failure goes on.
+            if (settling)
+                co_await std::move(*settling);
+            std::rethrow_exception(failure);
+        }
+        std::vector<Settled> settled;
+        std::exception_ptr badResults;
+        try {
+            QList<Json> results;
+            for (const Json &result : json::array(answer, "results"))
+                if (result.is_object())
+                    results.append(result);
+            settled = recordFinals(*d, results);
+        } catch (...) {
+            badResults = std::current_exception();
+        }
+        if (settling)
+            co_await std::move(*settling);
+        if (badResults)
+            std::rethrow_exception(badResults);
+        settling.emplace(commitSettled(d, site, std::move(settled)));
     }
+    if (settling)
+        co_await std::move(*settling);
 }
 
 QCoro::Task<void> applyPull(std::shared_ptr<Core> d, QString site, Json data, SyncEngine::PullScope scope)
@@ -176,11 +231,12 @@ QCoro::Task<void> hubFallback(std::shared_ptr<Core> d, QString site)
             const auto results = co_await hub->postOps(site, deviceId, chunk);
             if (!results)
                 break;
-            for (const Json &result : *results) {
-                // Only what the hub already had from the cloud settles an operation here.
+            // Only what the hub already had from the cloud settles an operation here.
+            QList<Json> fromCloud;
+            for (const Json &result : *results)
                 if (json::at(result, "final") == Json(true))
-                    co_await resolveFinal(d, site, result);
-            }
+                    fromCloud.append(result);
+            co_await commitSettled(d, site, recordFinals(*d, fromCloud));
         }
     }
     co_await hubPull(d, site);

@@ -18,6 +18,18 @@
 #include "offline/local_store.h"
 #include "offline/offline_actions.h"
 
+namespace qv {
+// What QCOMPARE prints for a create result.
+inline char *toString(const CreateResult &r)
+{
+    return qstrdup(qPrintable(QStringLiteral("{clientId %1, errore %2, number %3, ok %4, queued %5}")
+                                  .arg(r.clientId, r.errore.value_or(QStringLiteral("<none>")))
+                                  .arg(r.number)
+                                  .arg(r.ok)
+                                  .arg(r.queued)));
+}
+}  // namespace qv
+
 namespace qv::test {
 
 inline const QString site = QStringLiteral("S");

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void applies_data();
     void applies();
     void createIsAppliedOnce();
+    void storeFailureIsARefusal();
     void roundTrip_data();
     void roundTrip();
 };
@@ -236,11 +237,13 @@ void TestOpApplier::applies_data()
         << R"({"orders:c1":{"id":"c1","clientId":"c1","number":0,"name":"Festa","phone":"","fulfillment":"table","tableId":"T2","table":{"id":"T2","label":"2","roomId":"R1"},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":"veloce","totalCents":1600,"createdAt":"2025-06-12T10:00:00.000Z",
                "items":[{"id":"UUID","menuItemId":"m1","name":"Margherita","quantity":2,"unit":"pezzo","priceCents":800,"note":"ben cotta","extras":{"removals":["cipolla"]}}]}})"
         << orders;
-    QTest::newRow("table order: blank name") << "{}" << "tavolo.comanda"
-                                             << R"({"clientId":"c1","tableId":"T3","name":"  ","items":[{"productId":"menu:m1"}]})"
-                                             << true << "-"
-                                             << R"({"orders:c1":{"id":"c1","clientId":"c1","number":0,"name":"Tavolo 3","phone":"","fulfillment":"table","tableId":"T3","table":{"id":"T3","label":"3","roomId":"R2"},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":null,"totalCents":800,"createdAt":"2025-06-12T10:00:00.000Z","items":[{"id":"UUID","menuItemId":"m1","name":"Margherita","quantity":1,"unit":"pezzo","priceCents":800,"note":null,"extras":null}]}})"
-                                             << orders;
+    for (const char *name : {"\"  \"", "42"}) {
+        QTest::addRow("table order: name %s", name) << "{}" << "tavolo.comanda"
+                                                 << QString(R"({"clientId":"c1","tableId":"T3","name":%1,"items":[{"productId":"menu:m1"}]})").arg(name)
+                                                 << true << "-"
+                                                 << R"({"orders:c1":{"id":"c1","clientId":"c1","number":0,"name":"Tavolo 3","phone":"","fulfillment":"table","tableId":"T3","table":{"id":"T3","label":"3","roomId":"R2"},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":null,"totalCents":800,"createdAt":"2025-06-12T10:00:00.000Z","items":[{"id":"UUID","menuItemId":"m1","name":"Margherita","quantity":1,"unit":"pezzo","priceCents":800,"note":null,"extras":null}]}})"
+                                                 << orders;
+    }
     QTest::newRow("no dish known") << "{}" << "tavolo.comanda"
                                    << R"({"clientId":"c1","tableId":"T1","items":[{"productId":"menu:zz"},{"name":"x"}]})" << false
                                    << "Nessuna voce del menù riconosciuta" << R"({"orders:c1":null})" << none;
@@ -357,6 +360,19 @@ void TestOpApplier::createIsAppliedOnce()
     QCOMPARE(await(applier.apply(site, "tavolo.comanda", payload)), ApplyResult::success());
     QVERIFY(await(hub.store->row(site, "orders", "c1")).is_null());
     QCOMPARE(await(hub.store->rows(site, "orders")).size(), 5);
+}
+
+// The hub server gets an answer for every operation, also when its own store fails.
+void TestOpApplier::storeFailureIsARefusal()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    LocalStore broken(dir.filePath("file/below/a/file.db"));  // cannot be made
+    OpApplier applier(broken);
+    const ApplyResult r = await(applier.apply(site, "ordine.stato", j(R"({"orderId":"O1","status":"ready"})")));
+    QCOMPARE(r.ok, false);
+    QVERIFY2(r.reason && r.reason->startsWith("Errore locale: "), qPrintable(r.reason.value_or("<none>")));
 }
 
 // An action on device A, its queued operation applied on hub B: B's data agree with A's own

@@ -1,0 +1,426 @@
+#include "demo_sync.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTimeZone>
+
+#include <map>
+#include <memory>
+#include <string>
+
+using qv::Json;
+using qv::test::CloudReply;
+using qv::test::FakeCloud;
+using qv::test::RecordedRequest;
+
+namespace devcloud {
+
+namespace {
+
+const char *kDomains[] = {"orders", "tickets", "bookings", "reservations"};
+
+std::string iso(const QDateTime &t)
+{
+    return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
+}
+
+// Today at a local time, as UTC text.
+std::string today(int hour, int minute)
+{
+    return iso(QDateTime(QDate::currentDate(), QTime(hour, minute)));
+}
+
+std::string randomKey()
+{
+    QByteArray raw(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
+    return raw.toHex().toStdString();
+}
+
+std::string text(const Json &o, const char *key, const std::string &fallback = {})
+{
+    const auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+// One site's data as the cloud holds it. Every row change takes a new revision; the cursor is
+// the revision a device has seen.
+struct Site {
+    std::map<std::string, Json> blobs;
+    std::map<std::string, std::map<std::string, std::pair<Json, qint64>>> rows;  // domain -> id -> (row, revision)
+    QHash<QString, Json> answers;  // opId -> the first answer, given again for a repeat
+    qint64 revision = 0;
+    qint64 nextNumber = 41;
+    qint64 nextId = 1;
+
+    void put(const char *domain, Json row)
+    {
+        const std::string id = row.at("id").get<std::string>();
+        rows[domain][id] = {std::move(row), ++revision};
+    }
+    Json *find(const char *domain, const std::string &id)
+    {
+        auto &d = rows[domain];
+        const auto it = d.find(id);
+        return it == d.end() ? nullptr : &it->second.first;
+    }
+    void touch(const char *domain, const std::string &id) { rows[domain][id].second = ++revision; }
+    std::string newId(const char *prefix) { return prefix + std::to_string(nextId++); }
+    Json *table(const std::string &id)
+    {
+        for (auto &t : blobs["tables"])
+            if (text(t, "id") == id)
+                return &t;
+        return nullptr;
+    }
+    const Json *dish(const std::string &menuItemId)
+    {
+        for (const auto &d : blobs["catalog"]["menu"])
+            if (text(d, "menuItemId") == menuItemId)
+                return &d;
+        return nullptr;
+    }
+};
+
+Json option(const char *id, const char *name, int cents) { return Json{{"id", id}, {"name", name}, {"priceCents", cents}}; }
+
+Json dish(const char *id, const char *name, const char *category, int cents, Json sizes = Json::array(), Json extras = Json::array(),
+          Json removals = Json::array())
+{
+    return Json{{"menuItemId", id}, {"name", name}, {"description", ""}, {"priceCents", cents}, {"category", category},
+                {"options", {{"sizes", sizes}, {"extras", extras}, {"removals", removals}}}, {"photo", nullptr}};
+}
+
+Json orderLine(const Json &dishJson, int quantity, Json note = nullptr)
+{
+    return Json{{"id", "l-" + randomKey().substr(0, 8)}, {"menuItemId", dishJson.at("menuItemId")}, {"name", dishJson.at("name")},
+                {"quantity", quantity}, {"unit", "pezzo"}, {"priceCents", dishJson.at("priceCents")}, {"note", note},
+                {"extras", nullptr}};
+}
+
+// A table order and its kitchen ticket.
+void addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId, Json note, const std::string &at)
+{
+    const Json *t = s.table(tableId);
+    const std::string label = t ? text(*t, "label") : tableId;
+    qint64 total = 0;
+    for (const auto &line : items)
+        if (line["priceCents"].is_number())
+            total += line["quantity"].get<qint64>() * line["priceCents"].get<qint64>();
+    const std::string id = s.newId("ord-");
+    const qint64 number = s.nextNumber++;
+    s.put("orders", Json{{"id", id}, {"clientId", clientId}, {"number", number}, {"name", "Tavolo " + label}, {"phone", ""},
+                         {"fulfillment", "table"}, {"tableId", tableId},
+                         {"table", {{"id", tableId}, {"label", label}, {"roomId", t ? (*t)["roomId"] : Json()}}},
+                         {"requestedFor", at}, {"status", "confirmed"}, {"source", "waiter"}, {"note", note},
+                         {"totalCents", total}, {"createdAt", at}, {"items", items}});
+    Json ticketItems = Json::array();
+    for (const auto &line : items)
+        ticketItems.push_back(Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", line["note"]}});
+    s.put("tickets", Json{{"id", s.newId("tk-")}, {"status", "new"}, {"createdAt", at}, {"items", ticketItems},
+                          {"departmentId", "cucina"}, {"departmentName", "Cucina"},
+                          {"order", {{"id", id}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+}
+
+void fillRestaurant(Site &s)
+{
+    s.blobs["modules"] = Json::array({"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi"});
+    s.blobs["member"] = Json{{"role", "owner"}, {"departmentIds", {"cucina", "bar"}}};
+    s.blobs["config"] = Json{{"tavoli", {{"qrOrdering", true}, {"waiterOrdering", true}}},
+                             {"ordini", Json::object()}, {"prenotazioni", Json::object()}};
+    s.blobs["hubKey"] = randomKey();
+    s.blobs["rooms"] = Json::array({Json{{"id", "sala"}, {"name", "Sala"}, {"floorplanUrl", nullptr}, {"sortOrder", 1}, {"active", true}},
+                                    Json{{"id", "dehors"}, {"name", "Dehors"}, {"floorplanUrl", nullptr}, {"sortOrder", 2}, {"active", true}}});
+    Json tables = Json::array();
+    for (int i = 1; i <= 8; ++i)
+        tables.push_back(Json{{"id", "t" + std::to_string(i)}, {"roomId", "sala"}, {"label", std::to_string(i)}, {"seats", i % 3 == 0 ? 6 : 4},
+                              {"shape", i % 2 ? "square" : "round"}, {"x", 80 + ((i - 1) % 4) * 140}, {"y", 80 + ((i - 1) / 4) * 160},
+                              {"active", true}, {"billRequestedAt", nullptr}});
+    for (int i = 1; i <= 4; ++i)
+        tables.push_back(Json{{"id", "d" + std::to_string(i)}, {"roomId", "dehors"}, {"label", "D" + std::to_string(i)}, {"seats", 2},
+                              {"shape", "round"}, {"x", 80 + (i - 1) * 140}, {"y", 80}, {"active", true}, {"billRequestedAt", nullptr}});
+    s.blobs["tables"] = tables;
+    const Json sizes = Json::array({option("s-norm", "Normale", 0), option("s-gr", "Grande", 250)});
+    const Json pizzaExtras = Json::array({option("e-buf", "Bufala", 200), option("e-ndu", "'Nduja", 150)});
+    s.blobs["catalog"] = Json{
+        {"menu", Json::array({
+                     dish("m1", "Bruschetta al pomodoro", "Antipasti", 600),
+                     dish("m2", "Tagliere di salumi", "Antipasti", 1400),
+                     dish("m3", "Margherita", "Pizze", 700, sizes, pizzaExtras, Json::array({"basilico"})),
+                     dish("m4", "Diavola", "Pizze", 850, sizes, pizzaExtras, Json::array({"cipolla"})),
+                     dish("m5", "Spaghetti alla carbonara", "Primi", 1200),
+                     dish("m6", "Tagliatelle al ragù", "Primi", 1150),
+                     dish("m7", "Tagliata di manzo", "Secondi", 1900),
+                     dish("m8", "Tiramisù", "Dolci", 550),
+                     dish("m9", "Acqua naturale 75 cl", "Bevande", 250),
+                     dish("m10", "Vino rosso della casa ¼", "Bevande", 500),
+                 })},
+        {"products", Json::array()},
+        {"bookingServices", Json::array()}};
+    auto d = [&](const char *id) { return *s.dish(id); };
+    addTableOrder(s, "t2", Json::array({orderLine(d("m3"), 2), orderLine(d("m9"), 1)}), "seed-1", nullptr, today(19, 40));
+    addTableOrder(s, "t5", Json::array({orderLine(d("m5"), 1), orderLine(d("m6"), 1, "senza parmigiano"), orderLine(d("m10"), 2)}),
+                  "seed-2", "Allergia alle noci", today(20, 5));
+    addTableOrder(s, "d1", Json::array({orderLine(d("m1"), 1), orderLine(d("m8"), 2)}), "seed-3", nullptr, today(20, 20));
+    (*s.table("t5"))["billRequestedAt"] = today(21, 10);
+    const struct {
+        const char *name, *phone;
+        int hour, minute, party;
+        const char *status;
+    } reservations[] = {{"Marco Rossi", "+39 333 111 2233", 20, 30, 4, "confirmed"},
+                        {"Elena Bianchi", "+39 347 555 0101", 21, 0, 2, "pending"},
+                        {"Famiglia Conti", "+39 320 987 6543", 21, 15, 6, "confirmed"}};
+    for (const auto &r : reservations)
+        s.put("reservations", Json{{"id", s.newId("res-")}, {"startAt", today(r.hour, r.minute)}, {"endAt", today(r.hour + 2, r.minute)},
+                                   {"partySize", r.party}, {"serviceLabel", "Cena"}, {"areaLabel", "Sala"}, {"name", r.name},
+                                   {"phone", r.phone}, {"note", nullptr}, {"status", r.status}, {"source", "site"}});
+}
+
+void fillSalon(Site &s)
+{
+    s.blobs["modules"] = Json::array({"prenotazioni", "clienti", "whatsapp-plus"});
+    s.blobs["member"] = Json{{"role", "owner"}, {"departmentIds", Json::array()}};
+    s.blobs["config"] = Json{{"prenotazioni", Json::object()}};
+    s.blobs["hubKey"] = randomKey();
+    s.blobs["rooms"] = Json::array();
+    s.blobs["tables"] = Json::array();
+    const Json services = Json::array({Json{{"id", "taglio"}, {"name", "Taglio donna"}, {"durationMin", 45}, {"priceCents", 3500}},
+                                       Json{{"id", "piega"}, {"name", "Piega"}, {"durationMin", 30}, {"priceCents", 2000}},
+                                       Json{{"id", "colore"}, {"name", "Colore"}, {"durationMin", 90}, {"priceCents", 6000}}});
+    s.blobs["catalog"] = Json{{"menu", Json::array()}, {"products", Json::array()}, {"bookingServices", services}};
+    const struct {
+        const char *name, *phone, *service;
+        int hour, minute, duration;
+        const char *status;
+    } bookings[] = {{"Sara Galli", "+39 333 222 4455", "Taglio donna", 9, 30, 45, "confirmed"},
+                    {"Luca Ferri", "+39 349 777 1212", "Piega", 11, 0, 30, "pending"},
+                    {"Anna Moretti", "+39 328 000 9090", "Colore", 15, 0, 90, "confirmed"}};
+    for (const auto &b : bookings) {
+        const QDateTime start(QDate::currentDate(), QTime(b.hour, b.minute));
+        s.put("bookings", Json{{"id", s.newId("bk-")}, {"startAt", iso(start)}, {"endAt", iso(start.addSecs(b.duration * 60))},
+                               {"name", b.name}, {"phone", b.phone}, {"email", nullptr}, {"note", nullptr}, {"status", b.status},
+                               {"source", "site"}, {"service", {{"name", b.service}, {"durationMin", b.duration}}}});
+    }
+}
+
+Json outcome(const std::string &opId, const char *word, Json reason = nullptr, Json number = nullptr)
+{
+    Json r{{"opId", opId}, {"outcome", word}, {"reason", std::move(reason)}};
+    if (!number.is_null())
+        r["number"] = std::move(number);
+    return r;
+}
+
+// Changes the status of a row; the stand-in's rules are plain: any word, no order checked.
+Json setStatus(Site &s, const std::string &opId, const char *domain, const std::string &id, const std::string &word)
+{
+    Json *row = s.find(domain, id);
+    if (!row)
+        return outcome(opId, "rejected", "Non trovato");
+    (*row)["status"] = word;
+    s.touch(domain, id);
+    return outcome(opId, "applied");
+}
+
+Json apply(Site &s, const std::string &opId, const std::string &type, const Json &p)
+{
+    const std::string now = iso(QDateTime::currentDateTimeUtc());
+    if (type == "tavolo.comanda") {
+        const std::string clientId = text(p, "clientId");
+        const std::string tableId = text(p, "tableId");
+        if (clientId.empty())
+            return outcome(opId, "rejected", "clientId mancante");
+        if (!s.table(tableId))
+            return outcome(opId, "rejected", "Tavolo non trovato");
+        Json lines = Json::array();
+        for (const auto &item : p.value("items", Json::array())) {
+            std::string menuId = text(item, "menuItemId");
+            if (menuId.rfind("menu:", 0) == 0)
+                menuId = menuId.substr(5);
+            const Json *d = s.dish(menuId);
+            if (!d)
+                continue;
+            const int qty = item.value("quantity", Json(1)).is_number() ? item.value("quantity", 1) : 1;
+            Json line = orderLine(*d, qty, item.value("note", Json()));
+            if (item.contains("extras"))
+                line["extras"] = item["extras"];
+            lines.push_back(line);
+        }
+        if (lines.empty())
+            return outcome(opId, "rejected", "Nessuna voce del menù riconosciuta");
+        addTableOrder(s, tableId, lines, clientId, p.value("note", Json()), now);
+        return outcome(opId, "applied", nullptr, s.nextNumber - 1);
+    }
+    if (type == "ordine.crea" || type == "appuntamento.crea" || type == "prenotazione.crea") {
+        const std::string clientId = text(p, "clientId");
+        if (clientId.empty())
+            return outcome(opId, "rejected", "clientId mancante");
+        const qint64 number = s.nextNumber++;
+        if (type == "ordine.crea") {
+            s.put("orders", Json{{"id", s.newId("ord-")}, {"clientId", clientId}, {"number", number}, {"name", text(p, "name", "Cliente")},
+                                 {"phone", text(p, "phone")}, {"fulfillment", "pickup"}, {"requestedFor", now}, {"status", "confirmed"},
+                                 {"source", "manual"}, {"note", p.value("note", Json())}, {"internalNote", nullptr}, {"totalCents", nullptr},
+                                 {"createdAt", now}, {"items", p.value("items", Json::array())}});
+        } else {
+            const QDateTime start = QDateTime::fromString(QString::fromStdString(text(p, "date") + "T" + text(p, "time", "12:00")), Qt::ISODate);
+            if (!start.isValid())
+                return outcome(opId, "rejected", "Data non valida");
+            const bool booking = type == "appuntamento.crea";
+            Json row{{"id", s.newId(booking ? "bk-" : "res-")}, {"clientId", clientId}, {"startAt", iso(start)},
+                     {"endAt", iso(start.addSecs(booking ? 3600 : 7200))}, {"name", text(p, "name")}, {"phone", text(p, "phone")},
+                     {"note", p.value("note", Json())}, {"status", "confirmed"}, {"source", "manual"}};
+            if (booking)
+                row["service"] = Json{{"name", "Appuntamento"}, {"durationMin", 60}};
+            else
+                row["partySize"] = p.value("partySize", Json(2));
+            s.put(booking ? "bookings" : "reservations", row);
+        }
+        return outcome(opId, "applied", nullptr, number);
+    }
+    if (type == "ordine.stato")
+        return setStatus(s, opId, "orders", text(p, "orderId"), text(p, "status"));
+    if (type == "comanda.stato")
+        return setStatus(s, opId, "tickets", text(p, "ticketId"), text(p, "status"));
+    if (type == "prenotazione.stato" || type == "prenotazione.conferma" || type == "prenotazione.annulla")
+        return setStatus(s, opId, "reservations", text(p, "reservationId"),
+                         type == "prenotazione.stato" ? text(p, "status") : type == "prenotazione.conferma" ? "confirmed" : "cancelled_owner");
+    if (type == "appuntamento.stato" || type == "appuntamento.conferma" || type == "appuntamento.annulla")
+        return setStatus(s, opId, "bookings", text(p, "bookingId"),
+                         type == "appuntamento.stato" ? text(p, "status") : type == "appuntamento.conferma" ? "confirmed" : "cancelled_owner");
+    if (type == "comanda.stampata") {
+        if (Json *row = s.find("tickets", text(p, "ticketId"))) {
+            (*row)["printedAt"] = now;
+            s.touch("tickets", text(p, "ticketId"));
+        }
+        return outcome(opId, "applied");
+    }
+    if (type == "ordine.pagato") {
+        Json *row = s.find("orders", text(p, "orderId"));
+        if (!row)
+            return outcome(opId, "rejected", "Ordine non trovato");
+        const bool paid = p.value("paid", false);
+        (*row)["paid"] = paid;
+        (*row)["paidAt"] = paid ? Json(now) : Json();
+        if (paid && text(*row, "status") != "canceled")
+            (*row)["status"] = "completed";
+        s.touch("orders", text(p, "orderId"));
+        return outcome(opId, "applied");
+    }
+    if (type == "tavolo.conto" || type == "tavolo.chiudi" || type == "tavolo.sposta") {
+        const std::string from = text(p, type == "tavolo.sposta" ? "fromTableId" : "tableId");
+        Json *source = s.table(from);
+        Json *target = type == "tavolo.sposta" ? s.table(text(p, "toTableId")) : nullptr;
+        if (!source || (type == "tavolo.sposta" && !target))
+            return outcome(opId, "rejected", "Tavolo non trovato");
+        if (type == "tavolo.conto") {
+            (*source)["billRequestedAt"] = p.value("requested", true) ? Json(now) : Json();
+            ++s.revision;
+            return outcome(opId, "applied");
+        }
+        const bool paid = p.value("paid", false);
+        for (auto &[id, entry] : s.rows["orders"]) {
+            Json &row = entry.first;
+            const std::string status = text(row, "status");
+            const bool open = status == "new" || status == "confirmed" || status == "preparing" || status == "ready";
+            if (!open || text(row, "tableId") != from)
+                continue;
+            if (target) {
+                row["tableId"] = (*target)["id"];
+                row["table"] = Json{{"id", (*target)["id"]}, {"label", (*target)["label"]}, {"roomId", (*target)["roomId"]}};
+            } else {
+                row["status"] = paid ? "completed" : "canceled";
+                if (paid) {
+                    row["paid"] = true;
+                    row["paidAt"] = now;
+                }
+            }
+            entry.second = ++s.revision;
+        }
+        if (target && (*target)["billRequestedAt"].is_null())
+            (*target)["billRequestedAt"] = (*source)["billRequestedAt"];
+        (*source)["billRequestedAt"] = nullptr;
+        return outcome(opId, "applied");
+    }
+    return outcome(opId, "rejected", "Operazione sconosciuta al cloud di prova");
+}
+
+struct Cloud {
+    std::map<QString, Site> sites;
+    Site *site(const RecordedRequest &r)
+    {
+        const auto it = sites.find(r.path.section(QLatin1Char('/'), 4, 4));
+        return it == sites.end() ? nullptr : &it->second;
+    }
+};
+
+CloudReply pull(Site &s, const RecordedRequest &r)
+{
+    qint64 since = 0;
+    const QString cursor = r.query.queryItemValue(QStringLiteral("since"));
+    if (cursor.startsWith(u"c-"))
+        since = cursor.mid(2).toLongLong();
+    Json body = Json::object();
+    for (const char *key : {"modules", "member", "config", "catalog", "rooms", "tables", "hubKey"})
+        body[key] = s.blobs[key];
+    for (const char *domain : kDomains) {
+        Json changed = Json::array();
+        Json ids = Json::array();
+        for (const auto &[id, entry] : s.rows[domain]) {
+            ids.push_back(id);
+            if (entry.second > since)
+                changed.push_back(entry.first);
+        }
+        body[domain] = Json{{"changed", changed}, {"ids", ids}};
+    }
+    body["cursor"] = "c-" + std::to_string(s.revision);
+    return CloudReply::json(body);
+}
+
+CloudReply pushOps(Site &s, const RecordedRequest &r)
+{
+    Json body;
+    try {
+        body = r.json();
+    } catch (...) {
+        return CloudReply::json(Json{{"message", "Corpo non valido."}}, 400);
+    }
+    const Json ops = body.value("ops", Json::array());
+    if (!ops.is_array() || ops.size() > 100)
+        return CloudReply::json(Json{{"message", "Da 1 a 100 operazioni per richiesta."}}, 400);
+    Json results = Json::array();
+    for (const auto &op : ops) {
+        const std::string opId = text(op, "opId");
+        if (opId.empty())
+            continue;
+        const QString key = QString::fromStdString(opId);
+        if (!s.answers.contains(key))
+            s.answers.insert(key, apply(s, opId, text(op, "type"), op.value("payload", Json::object())));
+        results.push_back(s.answers.value(key));
+    }
+    return CloudReply::json(Json{{"results", results}});
+}
+
+}  // namespace
+
+void scriptSync(FakeCloud &cloud, Authorized authorized)
+{
+    auto state = std::make_shared<Cloud>();
+    fillRestaurant(state->sites[QStringLiteral("demo-ristorante")]);
+    fillSalon(state->sites[QStringLiteral("demo-parrucchiere")]);
+    auto guarded = [state, authorized](CloudReply (*handle)(Site &, const RecordedRequest &)) {
+        return [state, authorized, handle](const RecordedRequest &r) {
+            if (!authorized(r))
+                return CloudReply::json(Json{{"message", "Sessione scaduta: accedi di nuovo."}}, 401);
+            Site *s = state->site(r);
+            if (!s)
+                return CloudReply::json(Json{{"message", "Sito non trovato."}}, 404);
+            return handle(*s, r);
+        };
+    };
+    cloud.onHandler("GET", QStringLiteral("/api/me/sites/*/sync"), guarded(pull));
+    cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/sync/ops"), guarded(pushOps));
+}
+
+}  // namespace devcloud
