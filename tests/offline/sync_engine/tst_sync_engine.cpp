@@ -68,6 +68,7 @@ class TestSyncEngine : public QObject {
 
 private Q_SLOTS:
     void pushSendsChunksOfAHundredOneAfterTheOther();
+    void failedChunkKeepsWhatEarlierChunksSettled();
     void resultOutcomes_data();
     void resultOutcomes();
     void finalsAreEmptiedPastFiveHundred();
@@ -124,6 +125,22 @@ void TestSyncEngine::pushSendsChunksOfAHundredOneAfterTheOther()
     QCOMPARE(sent, queued);
     QVERIFY(f.pendingIds(S).isEmpty());
     QCOMPARE(f.h.cloud.count("GET", kPull), 1);
+}
+
+void TestSyncEngine::failedChunkKeepsWhatEarlierChunksSettled()
+{
+    SyncFixture f;
+    f.enqueue(S, 250);
+    int posts = 0;
+    f.h.cloud.onHandler("POST", kOps, [&posts](const RecordedRequest &r) {
+        return ++posts == 2 ? CloudReply::status(502) : CloudReply::json(resultsFor(r.json()));
+    });
+    await(f.engine->sync(S));  // the failure ends in the hub fallback, not at the caller
+    QCOMPARE(f.h.cloud.count("POST", kOps), 2);  // nothing after the failed chunk
+    const QStringList left = f.pendingIds(S);
+    QCOMPARE(left.size(), 150);
+    QCOMPARE(left.first(), u"op-100"_qs);
+    QCOMPARE(f.h.cloud.count("GET", kPull), 0);  // the pull is skipped too
 }
 
 void TestSyncEngine::resultOutcomes_data()
