@@ -1,5 +1,7 @@
 // Building whole print jobs in memory: a 40-line kitchen ticket and a 30-line pre-bill, on
-// both paper widths. Reported as jobs per second.
+// both paper widths, against the goal of 100,000 jobs a second on one core; and the print
+// service's pre-bill with a 512-dot logo, decoded and rastered for every job as the service
+// does, against the goal of 2 ms a job.
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +9,14 @@
 #include <QString>
 #include <QStringBuilder>
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include "core/json.h"
+#include "models/tavoli.h"
 #include "printing/escpos.h"
+#include "printing/print_layout.h"
 
 namespace {
 
@@ -110,7 +119,58 @@ void buildJobs(benchmark::State &state, QByteArray (*build)(int, const QList<Dis
     for (auto _ : state)
         benchmark::DoNotOptimize(build(columns, lines));
     state.SetItemsProcessed(state.iterations());
+    state.counters["goal_jobs_per_s"] = 100000;
     state.SetLabel("jobs");
+}
+
+// A receipt logo as the station page stores it: base64 of a PNG file, 512 dots wide.
+QString logo()
+{
+    QImage image(512, 160, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRect(16, 16, 128, 128));
+    painter.fillRect(QRect(176, 40, 320, 24), Qt::black);
+    painter.fillRect(QRect(176, 88, 240, 16), Qt::darkGray);
+    painter.end();
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    image.save(&file, "PNG");
+    return QString::fromLatin1(file.data().toBase64());
+}
+
+qv::TableBill logoBill()
+{
+    qv::Json items = qv::Json::array();
+    for (const auto &line : billLines())
+        items.push_back({{"name", qv::toStd(line.name)}, {"quantity", line.qty.toInt()}, {"priceCents", 850}});
+    return qv::TableBill::fromJson(qv::Json{{"orders", qv::Json::array({{{"id", "o1"}, {"items", items}}})},
+                                            {"totalCents", 25500}});
+}
+
+// The pre-bill as the print service builds it: logo decoded, scaled to the paper and
+// rastered, header, rows, total.
+void BM_LogoPreBill(benchmark::State &state)
+{
+    const int widthMm = int(state.range(0));
+    const qv::PrintersSetup setup({}, qv::PrinterProfile(true, u"192.0.2.1"_qs, 9100, widthMm),
+                                  u"Trattoria da Gino\nVia Roma 12, 00100 Roma\nP. IVA 01234567890"_qs, logo());
+    const qv::TableBill bill = logoBill();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        qv::EscPos job = qv::EscPos::forPaperWidth(widthMm);
+        job.init();
+        qv::print_layout::preBill(job, setup, bill, u"12"_qs, now);
+        job.cut();
+        benchmark::DoNotOptimize(job.build());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["ms_per_job"] = benchmark::Counter(double(state.iterations()) / 1000,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["goal_ms"] = 2;
+    state.SetLabel(widthMm == 58 ? "jobs, logo scaled to 384 dots" : "jobs, logo at 512 dots");
 }
 
 void BM_KitchenTicket(benchmark::State &state)
@@ -127,5 +187,6 @@ void BM_PreBill(benchmark::State &state)
 
 BENCHMARK(BM_KitchenTicket)->Arg(qv::EscPos::kColumns58mm)->Arg(qv::EscPos::kColumns80mm);
 BENCHMARK(BM_PreBill)->Arg(qv::EscPos::kColumns58mm)->Arg(qv::EscPos::kColumns80mm);
+BENCHMARK(BM_LogoPreBill)->Arg(80)->Arg(58)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -20,9 +20,15 @@ FakePrinter::FakePrinter(Behaviour behaviour)
 
 FakePrinter::~FakePrinter()
 {
+    closeOpenConnections();
+}
+
+void FakePrinter::closeOpenConnections()
+{
     m_notifiers.clear();
     for (const int fd : m_rawDescriptors)
         ::close(fd);
+    m_rawDescriptors.clear();
 }
 
 void FakePrinter::Server::incomingConnection(qintptr descriptor)

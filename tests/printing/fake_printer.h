@@ -39,6 +39,8 @@ public:
     const QList<Connection> &connections() const { return m_connections; }
     int closedCount() const;
     int endedCount() const;  // connections whose sender has finished
+    // A printer that keeps its side open closes every connection now.
+    void closeOpenConnections();
 
 private:
     class Server : public QTcpServer {

@@ -199,22 +199,32 @@ std::optional<EscPosRaster> rasterFromImage(const QImage &image)
 {
     if (image.isNull())
         return std::nullopt;
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull())
+    // Pictures decode as 32-bit ARGB or RGB mostly: read as they are, anything else converted.
+    const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage pixels = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
+    if (pixels.isNull())
         return std::nullopt;
+    const bool opaque = pixels.format() == QImage::Format_RGB32;
     EscPosRaster raster;
-    const int width = rgba.width();
+    const int width = pixels.width();
     raster.bytesPerRow = (width + 7) / 8;
-    raster.rows = rgba.height();
+    raster.rows = pixels.height();
     raster.bits = QByteArray(qsizetype(raster.bytesPerRow) * raster.rows, '\0');
     char *bits = raster.bits.data();
     for (int y = 0; y < raster.rows; ++y) {
-        const uchar *pixel = rgba.constScanLine(y);
+        const QRgb *pixel = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
         char *row = bits + qsizetype(y) * raster.bytesPerRow;
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            const int luma = (299 * pixel[0] + 587 * pixel[1] + 114 * pixel[2]) / 1000;
-            if (pixel[3] > 128 && luma < 160)
-                row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
+        for (int x0 = 0; x0 < width; x0 += 8) {
+            unsigned byte = 0;
+            const int end = std::min(width, x0 + 8);
+            for (int x = x0; x < end; ++x) {
+                const QRgb p = pixel[x];
+                // (299 R + 587 G + 114 B) / 1000 below 160, without the division.
+                const unsigned luma = 299u * qRed(p) + 587u * qGreen(p) + 114u * qBlue(p);
+                const bool black = (opaque || qAlpha(p) > 128) && luma < 160000u;
+                byte |= unsigned(black) << (7 - (x - x0));
+            }
+            row[x0 / 8] = char(byte);
         }
     }
     return raster;

@@ -4,8 +4,10 @@
 #include <QImageReader>
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "core/format.h"
 #include "models/tavoli.h"
@@ -68,6 +70,61 @@ void comandaBody(EscPos &job, const Comanda &comanda)
     }
 }
 
+namespace {
+
+// The picture scaled down to `width` x `height` dots and rastered in one go: each dot averages
+// the pixels it covers (colour weighted by opacity), then the threshold of rasterFromImage
+// applies. Much quicker than a smooth QImage::scaled, which would be thrown away at once.
+EscPosRaster scaledRaster(const QImage &picture, int width, int height)
+{
+    const bool opaque = picture.format() == QImage::Format_RGB32;
+    const QImage pixels = opaque || picture.format() == QImage::Format_ARGB32
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_ARGB32);
+    const int sourceWidth = pixels.width();
+    const int sourceHeight = pixels.height();
+    // The dot each source column falls in, and how many columns each dot covers.
+    std::vector<int> dotOf(sourceWidth);
+    std::vector<quint32> columns(width, 0);
+    for (int sx = 0; sx < sourceWidth; ++sx) {
+        dotOf[sx] = int(qint64(sx) * width / sourceWidth);
+        ++columns[dotOf[sx]];
+    }
+
+    EscPosRaster raster;
+    raster.bytesPerRow = (width + 7) / 8;
+    raster.rows = height;
+    raster.bits = QByteArray(qsizetype(raster.bytesPerRow) * height, '\0');
+    std::vector<quint64> luma(width);  // sums of (299 R + 587 G + 114 B) x alpha
+    std::vector<quint64> alpha(width);
+    for (int y = 0; y < height; ++y) {
+        const int top = int(qint64(y) * sourceHeight / height);
+        const int bottom = std::max(top + 1, int(qint64(y + 1) * sourceHeight / height));
+        std::fill(luma.begin(), luma.end(), 0);
+        std::fill(alpha.begin(), alpha.end(), 0);
+        for (int sy = top; sy < bottom; ++sy) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(sy));
+            for (int sx = 0; sx < sourceWidth; ++sx) {
+                const QRgb p = line[sx];
+                const quint32 a = opaque ? 255u : quint32(qAlpha(p));
+                luma[dotOf[sx]] += quint64(299u * qRed(p) + 587u * qGreen(p) + 114u * qBlue(p)) * a;
+                alpha[dotOf[sx]] += a;
+            }
+        }
+        const quint64 lines = quint64(bottom - top);
+        char *row = raster.bits.data() + qsizetype(y) * raster.bytesPerRow;
+        for (int x = 0; x < width; ++x) {
+            // Mean alpha above 128, and the opacity-weighted mean luma below 160.
+            const bool black = alpha[x] > 128u * columns[x] * lines && luma[x] < 160000u * alpha[x];
+            if (black)
+                row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
+        }
+    }
+    return raster;
+}
+
+}  // namespace
+
 std::optional<EscPosRaster> rasterLogo(const QString &base64, int maxDots)
 {
     // Line breaks and blanks are how some encoders wrap base64; any other stray character
@@ -80,19 +137,14 @@ std::optional<EscPosRaster> rasterLogo(const QString &base64, int maxDots)
     QBuffer buffer(&decoded.decoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const auto scaledHeight = [maxDots](QSize size) {
-        return std::max(1, int(std::lround(double(size.height()) * maxDots / size.width())));
-    };
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > maxDots)
-        reader.setScaledSize(QSize(maxDots, scaledHeight(size)));
-    QImage image = reader.read();
+    const QImage image = reader.read();  // the first frame
     if (image.isNull())
         return std::nullopt;
-    // A format that tells no size ahead is scaled once decoded.
-    if (image.width() > maxDots)
-        image = image.scaled(maxDots, scaledHeight(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return rasterFromImage(image);
+    if (image.width() <= maxDots)
+        return rasterFromImage(image);
+    // Wider than the paper: exactly `maxDots` wide, the height in proportion.
+    const int height = std::max(1, int(std::lround(double(image.height()) * maxDots / image.width())));
+    return scaledRaster(image, maxDots, height);
 }
 
 void receiptHead(EscPos &job, const PrintersSetup &setup)

@@ -186,7 +186,9 @@ QString text(const Json &value)
     return value.is_string() ? fromStd(value.get<std::string>()) : QString();
 }
 
-QCoro::Task<void> autoPrintPass(StatePtr s, QString site)
+// `listening`, when given, turns false once nobody wants automatic printing any more: the
+// pass then prints nothing further.
+QCoro::Task<void> autoPrintPass(StatePtr s, QString site, std::shared_ptr<const bool> listening)
 {
     auto taking = s->passes.take(site);
     const auto turn = co_await std::move(taking);
@@ -198,6 +200,8 @@ QCoro::Task<void> autoPrintPass(StatePtr s, QString site)
     const QList<Json> rows = co_await s->store->rows(site, kTicketsDomain);
 
     for (const Json &row : rows) {
+        if (listening && !*listening)
+            co_return;
         const Json &id = json::at(row, "id");
         if (!id.is_string())
             continue;
@@ -243,10 +247,10 @@ QCoro::Task<void> autoPrintPass(StatePtr s, QString site)
 
 // A pass of the automatic printing that never ends its stream: a failure is logged, and the
 // next change of the tickets runs a new pass.
-QCoro::Task<AutoPrintPass> loggedAutoPrintPass(StatePtr s, QString site)
+QCoro::Task<AutoPrintPass> loggedAutoPrintPass(StatePtr s, QString site, std::shared_ptr<const bool> listening)
 {
     try {
-        co_await autoPrintPass(s, site);
+        co_await autoPrintPass(s, site, listening);
     } catch (...) {
         diagnostic(QStringLiteral("Stampa automatica (sito %1) interrotta: %2")
                        .arg(site, describeException(std::current_exception())));
@@ -300,14 +304,24 @@ QCoro::Task<bool> PrintService::printQueuedComanda(QString siteId, QString clien
 
 QCoro::Task<void> PrintService::autoPrintNew(QString siteId) const
 {
-    return autoPrintPass(m_state, std::move(siteId));
+    return autoPrintPass(m_state, std::move(siteId), nullptr);
 }
 
 Stream<AutoPrintPass> PrintService::autoPrint(QString siteId) const
 {
     StatePtr s = m_state;
-    return s->store->watch(siteId, QSet<QString>{QStringLiteral("domain:tickets")},
-                           [s, siteId] { return loggedAutoPrintPass(s, siteId); });
+    using Passes = Stream<AutoPrintPass>;
+    return Passes([s, siteId](Passes::OnData onData, Passes::OnError onError) {
+        auto listening = std::make_shared<bool>(true);
+        const Passes passes = s->store->watch(siteId, QSet<QString>{QStringLiteral("domain:tickets")},
+                                              [s, siteId, listening] { return loggedAutoPrintPass(s, siteId, listening); });
+        auto inner = std::make_shared<Subscription>(passes.listen(std::move(onData), std::move(onError)));
+        // A pass still running when the listener goes prints nothing more.
+        return Subscription([listening, inner] {
+            *listening = false;
+            inner->cancel();
+        });
+    });
 }
 
 }  // namespace qv
