@@ -2,7 +2,6 @@
 
 #include "core/async.h"
 #include "core/wakelock.h"
-#include "offline/offline_actions.h"
 #include "offline/op_applier.h"
 
 namespace qv {
@@ -30,23 +29,6 @@ void letGoWakeLock()
     s_wakeLockHeld = false;
     fireAndForget(QvWakelock::release(), QStringLiteral("hub wake lock"));
 }
-
-// The actions' view of the engine, for the tickets that the print service marks printed.
-class EngineLink final : public SyncLink {
-public:
-    EngineLink(std::shared_ptr<SyncEngine> engine, std::shared_ptr<LocalStore> store)
-        : m_engine(std::move(engine)), m_store(std::move(store))
-    {
-    }
-    LocalStore &store() override { return *m_store; }
-    void kick(const QString &site) override { m_engine->kick(site); }
-    QCoro::Task<void> sync(const QString &site) override { return m_engine->sync(site); }
-    std::optional<Json> result(const QString &opId) const override { return m_engine->finalResult(opId); }
-
-private:
-    std::shared_ptr<SyncEngine> m_engine;
-    std::shared_ptr<LocalStore> m_store;
-};
 
 QCoro::Task<Json> readBlob(std::shared_ptr<LocalStore> store, QString site, QString key)
 {
@@ -130,18 +112,6 @@ QCoro::Task<void> statusLoop(std::shared_ptr<StatusRun> run, std::shared_ptr<Loc
 }  // namespace
 
 bool hubWakeLockHeld() { return s_wakeLockHeld; }
-
-std::shared_ptr<PrintService> buildPrintService(state::Ref ref)
-{
-    std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
-    std::shared_ptr<SyncEngine> engine = ref.watch(syncEngineProvider);
-    std::shared_ptr<const Clock> clock = ref.watch(clockProvider);
-    auto actions = std::make_shared<OfflineActions>(std::make_shared<EngineLink>(engine, store), clock);
-    PrintService::MarkTicketPrinted mark = [actions](QString site, QString ticketId) {
-        return actions->markTicketPrinted(std::move(site), std::move(ticketId));
-    };
-    return std::make_shared<PrintService>(store, std::move(mark), clock);
-}
 
 Stream<bool> hubModeStream(state::Ref ref, QString site)
 {

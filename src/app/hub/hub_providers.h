@@ -16,6 +16,7 @@
 #include "printing/lan_scan.h"
 #include "printing/print_service.h"
 #include "state/container.h"
+#include "state/print_sources.h"
 
 namespace qv {
 
@@ -53,11 +54,6 @@ inline const state::Provider<HubSettings> hubSettingsProvider{"hubSettingsProvid
                                                                   settings.server.clock = ref.watch(clockProvider);
                                                                   return settings;
                                                               }};
-
-// The one print service of the app, on the local store.
-std::shared_ptr<PrintService> buildPrintService(state::Ref ref);
-inline const state::Provider<std::shared_ptr<PrintService>> printServiceProvider{"printServiceProvider",
-                                                                                 buildPrintService};
 
 // True when the site's blob "hubMode" is exactly true.
 Stream<bool> hubModeStream(state::Ref ref, QString site);

@@ -42,18 +42,6 @@ struct Room {
     SyncFixture f;
 };
 
-class EngineLink final : public SyncLink {
-public:
-    explicit EngineLink(SyncFixture &f) : m_f(f) {}
-    LocalStore &store() override { return *m_f.store; }
-    void kick(const QString &s) override { m_f.engine->kick(s); }
-    QCoro::Task<void> sync(const QString &s) override { return m_f.engine->sync(s); }
-    std::optional<Json> result(const QString &opId) const override { return m_f.engine->finalResult(opId); }
-
-private:
-    SyncFixture &m_f;
-};
-
 QStringList idsOf(const Json &rows)
 {
     QStringList ids;
@@ -91,7 +79,7 @@ void TestHubProcesses::tableOrderReachesTheHubAndComesBack()
 
     Room room(port);
     seed(*room.f.store);
-    OfflineActions actions(std::make_shared<EngineLink>(room.f), room.f.h.clock);
+    OfflineActions actions(room.f.engine, room.f.store, room.f.h.clock);
     const CreateResult created = await(actions.sendTableOrder(
         site, QStringLiteral("senza sale"),
         j(R"([{"productId":"menu:m1","name":"Margherita","quantity":2,"choice":{"sizeId":"s1","extraIds":["e1"]}}])"),
