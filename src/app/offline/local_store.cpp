@@ -767,6 +767,12 @@ void LocalStore::Batch::enqueue(OutboxOp op)
     m_writes.push_back(std::move(w));
 }
 
+void LocalStore::Batch::enqueueUnlessQueued(OutboxOp op)
+{
+    enqueue(std::move(op));
+    m_writes.back().keepQueued = true;
+}
+
 void LocalStore::Batch::markIssue(QString opId, QString status, std::optional<QString> reason)
 {
     Write w{Write::MarkIssue, {}, std::move(opId), {}, {}, {}, std::move(status), std::move(reason), 0};
@@ -858,8 +864,10 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
             case Batch::Write::Enqueue: {
                 const OutboxOp &op = w.op;
                 auto q = job.db.query(
-                    "INSERT INTO outbox (opId, site, type, payload, at, status, reason, label, createdAt)"
-                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                    w.keepQueued ? "INSERT OR IGNORE INTO outbox (opId, site, type, payload, at, status, reason, label,"
+                                   " createdAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                                 : "INSERT INTO outbox (opId, site, type, payload, at, status, reason, label, createdAt)"
+                                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
                 q.bind(1, op.opId()).bind(2, op.site()).bind(3, op.type());
                 q.bind(4, encode(op.payload(), "payload dell'operazione")).bind(5, op.at()).bind(6, op.status());
                 op.reason() ? q.bind(7, *op.reason()) : q.bindNull(7);

@@ -327,6 +327,8 @@ public:
     // (keep it pure), gets null for a missing blob, and its result is always written.
     void mutateBlob(QString key, std::function<Json(Json)> change);
     void enqueue(OutboxOp op);
+    // Like enqueue, but an operation already in the outbox under this id is left as it is.
+    void enqueueUnlessQueued(OutboxOp op);
     void markIssue(QString opId, QString status, std::optional<QString> reason);
     void deleteOp(QString opId);
     // The same as LocalStore::upsertRows and pruneRows, inside the batch's transaction; a bad
@@ -350,6 +352,7 @@ private:
         qint64 createdAt = 0;
         QSet<QString> keep;
         KeepPending keepPending = KeepPending::No;
+        bool keepQueued = false;
     };
     Batch(QString site, qint64 nowMs) : m_site(std::move(site)), m_nowMs(nowMs) {}
     QString m_site;

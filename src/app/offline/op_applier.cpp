@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <map>
+#include <stdexcept>
+#include <utility>
 
 namespace qv {
 
@@ -173,6 +175,52 @@ QCoro::Task<ApplyResult> OpApplier::apply(QString site, QString type, Json paylo
     }
 }
 
+namespace {
+
+QCoro::Task<void> committing(QCoro::Task<void> write, std::shared_ptr<bool> committed)
+{
+    co_await std::move(write);
+    if (committed)
+        *committed = true;
+}
+
+}  // namespace
+
+QCoro::Task<void> OpApplier::write(QString site, std::function<void(LocalStore::Batch &)> build)
+{
+    if (!m_rider)
+        return m_store.batch(std::move(site), std::move(build));
+    std::shared_ptr<RiderState> rider = m_rider;
+    std::function<void(LocalStore::Batch &)> both = [build = std::move(build), rider](LocalStore::Batch &b) {
+        build(b);
+        rider->writes(b);
+    };
+    auto committed = std::shared_ptr<bool>(rider, &rider->committed);
+    return committing(m_store.batch(std::move(site), std::move(both)), std::move(committed));
+}
+
+// Not a coroutine: the rider is in place while the dispatch records its writes, which happens
+// before its first suspension only for some operations, so it stays until the work is done.
+QCoro::Task<ApplyResult> OpApplier::apply(QString site, QString type, Json payload, Rider rider)
+{
+    if (m_rider)
+        throw std::logic_error("OpApplier::apply with a rider while another runs");
+    m_rider = std::make_shared<RiderState>(RiderState{std::move(rider), false});
+    auto work = apply(site, std::move(type), std::move(payload));
+    return riding(std::move(work), std::move(site));
+}
+
+QCoro::Task<ApplyResult> OpApplier::riding(QCoro::Task<ApplyResult> work, QString site)
+{
+    const ApplyResult result = co_await std::move(work);  // apply() never throws
+    const std::shared_ptr<RiderState> rider = std::exchange(m_rider, {});
+    if (!rider->committed) {
+        auto alone = m_store.batch(site, rider->writes);
+        co_await std::move(alone);
+    }
+    co_return result;
+}
+
 QCoro::Task<ApplyResult> OpApplier::dispatch(QString site, QString type, Json payload)
 {
     const ops::OpType *t = ops::find(utf8(type));
@@ -284,7 +332,7 @@ QCoro::Task<ApplyResult> OpApplier::changeRow(QString site, QString domain, QStr
     std::function<void(LocalStore::Batch &)> build = [domain, id, counted](LocalStore::Batch &b) {
         b.mutateRow(domain, id, counted);
     };
-    return settle(m_store.batch(std::move(site), std::move(build)), std::move(verdict), missing);
+    return settle(write(std::move(site), std::move(build)), std::move(verdict), missing);
 }
 
 // --- statuses ----------------------------------------------------------------------------
@@ -332,7 +380,7 @@ QCoro::Task<ApplyResult> OpApplier::comandaStampata(QString site, Json payload)
             return row;
         });
     };
-    auto write = m_store.batch(site, std::move(build));
+    auto write = this->write(site, std::move(build));
     co_await std::move(write);  // a missing ticket is left alone
     co_return ApplyResult::success();
 }
@@ -362,7 +410,7 @@ QCoro::Task<ApplyResult> OpApplier::tavoloConto(QString site, Json payload)
             return ops::changedTables(blob, id, "billRequestedAt", value);
         });
     };
-    auto write = m_store.batch(site, std::move(build));
+    auto write = this->write(site, std::move(build));
     co_await std::move(write);
     co_return ApplyResult::success();
 }
@@ -377,7 +425,7 @@ QCoro::Task<ApplyResult> OpApplier::tavoloChiudi(QString site, Json payload, boo
     std::function<void(LocalStore::Batch &)> build = [open, tableId, paid, at = now()](LocalStore::Batch &b) {
         ops::closeOrders(b, open, tableId, paid, at);
     };
-    auto write = m_store.batch(site, std::move(build));
+    auto write = this->write(site, std::move(build));
     co_await std::move(write);
     co_return ApplyResult::success();
 }
@@ -399,7 +447,7 @@ QCoro::Task<ApplyResult> OpApplier::tavoloSposta(QString site, Json payload)
         b.mutateBlob(QString::fromLatin1(ops::tablesBlob),
                      [from](Json blob) { return ops::changedTables(blob, from, "billRequestedAt", Json()); });
     };
-    auto write = m_store.batch(site, std::move(build));
+    auto write = this->write(site, std::move(build));
     co_await std::move(write);
     co_return ApplyResult::success();
 }
@@ -444,7 +492,10 @@ QCoro::Task<ApplyResult> OpApplier::ordineCrea(QString site, Json payload)
              {"totalCents", nullptr},
              {"createdAt", at},
              {"items", std::move(items)}};
-    auto write = m_store.putRow(site, domain, std::move(row));
+    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
+        b.putRow(domain, row);
+    };
+    auto write = this->write(site, std::move(build));
     co_await std::move(write);
     co_return ApplyResult::success();
 }
@@ -512,7 +563,10 @@ QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
              {"totalCents", total},
              {"createdAt", at},
              {"items", std::move(lines)}};
-    auto write = m_store.putRow(site, domain, std::move(row));
+    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
+        b.putRow(domain, row);
+    };
+    auto write = this->write(site, std::move(build));
     co_await std::move(write);
     co_return ApplyResult::success();
 }
@@ -543,7 +597,10 @@ QCoro::Task<ApplyResult> OpApplier::prenotazioneCrea(QString site, Json payload)
              {"status", "confirmed"},
              {"source", "manual"},
              {"createdAt", utf8(now())}};
-    auto write = m_store.putRow(site, domain, std::move(row));
+    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
+        b.putRow(domain, row);
+    };
+    auto write = this->write(site, std::move(build));
     co_await std::move(write);
     co_return ApplyResult::success();
 }
@@ -586,7 +643,10 @@ QCoro::Task<ApplyResult> OpApplier::appuntamentoCrea(QString site, Json payload)
              {"source", "manual"},
              {"service", Json{{"id", serviceId}, {"name", serviceName.is_string() ? serviceName : Json("")}, {"durationMin", minutes}}},
              {"createdAt", utf8(now())}};
-    auto write = m_store.putRow(site, domain, std::move(row));
+    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
+        b.putRow(domain, row);
+    };
+    auto write = this->write(site, std::move(build));
     co_await std::move(write);
     co_return ApplyResult::success();
 }

@@ -15,10 +15,9 @@
 
 #include "base/clock.h"
 #include "base/json.h"
+#include "offline/local_store.h"
 
 namespace qv {
-
-class LocalStore;
 
 // `ok` false is a refusal with its reason, and nothing was written.
 struct ApplyResult {
@@ -37,6 +36,12 @@ public:
     // Never throws: a payload of the wrong shape, an unreadable blob or a failing store end in
     // a refusal with its reason. A type outside the catalogue is only forwarded ("solo inoltro").
     QCoro::Task<ApplyResult> apply(QString site, QString type, Json payload);
+
+    // Writes that must commit together with the operation's own change: they join the
+    // transaction of an accepted write, or run alone in one when nothing was written (a refusal,
+    // nothing to do). Calls with a rider never overlap on one applier (the hub serialises them).
+    using Rider = std::function<void(LocalStore::Batch &)>;
+    QCoro::Task<ApplyResult> apply(QString site, QString type, Json payload, Rider rider);
 
 private:
     // The client id of a create, or the answer when there is nothing to create.
@@ -68,6 +73,15 @@ private:
     QCoro::Task<ApplyResult> changeRow(QString site, QString domain, QString id, std::function<Json(Json)> change,
                                        QString missing);
     QString now() const;
+    // Every write of an operation goes through here, so that the rider joins it.
+    QCoro::Task<void> write(QString site, std::function<void(LocalStore::Batch &)> build);
+
+    struct RiderState {
+        Rider writes;
+        bool committed = false;
+    };
+    QCoro::Task<ApplyResult> riding(QCoro::Task<ApplyResult> work, QString site);
+    std::shared_ptr<RiderState> m_rider;
 
     LocalStore &m_store;
     std::shared_ptr<const Clock> m_clock;

@@ -1,0 +1,152 @@
+// The hub under the room's load, side by side with a bare HTTP server on the same loopback
+// transport: 8 room clients post batches of 50 table orders at once, the cloud refuses every
+// connection. Prints operations applied per second and the 99th percentile of the answer time
+// of each, next to the goals (1,000 operations a second, p99 under 300 ms).
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHttpServer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "hub_fixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+constexpr int clients = 8;
+constexpr int batchSize = 50;
+constexpr int batchesPerClient = 2;
+
+struct Figures {
+    double opsPerSecond = 0;
+    double p50Ms = 0;
+    double p99Ms = 0;
+    int failed = 0;
+};
+
+// Every client posts its batches one after another, all clients at once.
+Figures drive(quint16 port, const QByteArray &key, bool tableOrders, const QString &tag)
+{
+    std::vector<std::unique_ptr<QNetworkAccessManager>> nams;
+    std::vector<double> latencies;
+    int done = 0, failed = 0;
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    std::function<void(int, int)> post = [&](int client, int batch) {
+        Json ops = Json::array();
+        for (int i = 0; i < batchSize; ++i) {
+            const QString id = QStringLiteral("%1-%2-%3-%4").arg(tag).arg(client).arg(batch).arg(i);
+            ops.push_back(tableOrders ? opObject(QStringLiteral("op-") + id, QStringLiteral("tavolo.comanda"),
+                                                 comandaPayload(QStringLiteral("c-") + id))
+                                      : opObject(QStringLiteral("op-") + id, QStringLiteral("tavolo.conto"), j(R"({"tableId":"T2"})")));
+        }
+        QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/ops").arg(loopback).arg(port)));
+        request.setRawHeader("x-hub-key", key);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QNetworkReply *reply = nams[size_t(client)]->post(request, opsBody(ops));
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply, started, client, batch] {
+            latencies.push_back(double(started->nsecsElapsed()) / 1e6);
+            if (reply->error() != QNetworkReply::NoError || hub::resultsOf(Json::parse(reply->readAll().toStdString())).size() != batchSize)
+                ++failed;
+            reply->deleteLater();
+            if (batch + 1 < batchesPerClient)
+                post(client, batch + 1);
+            else if (++done == clients)
+                loop.quit();
+        });
+    };
+    for (int c = 0; c < clients; ++c) {
+        nams.push_back(std::make_unique<QNetworkAccessManager>());
+        post(c, 0);
+    }
+    loop.exec();
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) { return latencies[std::min(latencies.size() - 1, size_t(q * double(latencies.size())))]; };
+    return Figures{double(clients * batchesPerClient * batchSize) / seconds, at(0.50), at(0.99), failed};
+}
+
+// The transport alone: an answer of the right shape, nothing applied.
+quint16 bareServer(QHttpServer &server)
+{
+    server.route(QStringLiteral("/ops"), QHttpServerRequest::Method::Post, [](const QHttpServerRequest &request) {
+        Json results = Json::array();
+        for (const hub::IncomingOp &op : hub::readOps(parseJson(request.body())))
+            results.push_back(hub::hubResult(op.opId, true, std::nullopt, false));
+        return QHttpServerResponse(QByteArrayLiteral("application/json"), dumpJson(Json{{"results", results}}));
+    });
+    return server.listen(QHostAddress(loopback), 0);
+}
+
+void print(const char *name, const Figures &f)
+{
+    std::printf("%-34s %10.0f %10.1f %10.1f %8d\n", name, f.opsPerSecond, f.p50Ms, f.p99Ms, f.failed);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    useRomeTime();
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    SessionHarness h;
+    h.storeSession(QStringLiteral("T1"));
+    // The cloud refuses: nothing listens on its port.
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress(loopback), 0);
+        closed = probe.serverPort();
+    }
+    AppSettings settings = h.settings;
+    settings.apiProd = settings.apiDev = QStringLiteral("http://%1:%2").arg(loopback).arg(closed);
+    h.c.overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
+
+    QTemporaryDir dir;
+    auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+    seed(*store);
+    await(store->putBlob(site, QStringLiteral("hubKey"), Json(hubKey.toStdString())));
+    auto engine = std::make_shared<SyncEngine>(h.http(), store, noHubAnywhere(h.clock));
+    engine->setActiveHub(nullptr);
+    auto applier = std::make_shared<OpApplier>(*store, h.clock);
+    auto printer = std::make_shared<PrintService>(
+        store, [](QString, QString) -> QCoro::Task<void> { co_return; }, h.clock);
+    HubServer::Options options;
+    options.address = QHostAddress(loopback);
+    options.port = 0;
+    options.clock = h.clock;
+    HubServer server(store, engine, applier, printer, options);
+    await(server.start(site));
+    const quint16 hubPort = server.port();
+
+    QHttpServer bare;
+    const quint16 barePort = bareServer(bare);
+
+    std::printf("%d clients x %d batches of %d operations each, cloud refused\n", clients, batchesPerClient, batchSize);
+    std::printf("%-34s %10s %10s %10s %8s\n", "", "ops/s", "p50 ms", "p99 ms", "failed");
+    const Figures bareFigures = drive(barePort, hubKey, true, QStringLiteral("bare"));
+    const Figures billFigures = drive(hubPort, hubKey, false, QStringLiteral("bill"));
+    const Figures hubFigures = drive(hubPort, hubKey, true, QStringLiteral("order"));
+    print("bare HTTP server (nothing applied)", bareFigures);
+    print("hub, bill requests", billFigures);
+    print("hub, table orders", hubFigures);
+    std::printf("%-34s %10s %10s %10s\n", "goal for the hub", ">= 1000", "", "< 300");
+    const int applied = int(await(store->ops(site)).size());
+    std::printf("operations in the hub's outbox: %d of %d\n", applied, 2 * clients * batchesPerClient * batchSize);
+    return 0;
+}
