@@ -146,8 +146,8 @@ qv::TableBill logoBill()
     qv::Json items = qv::Json::array();
     for (const auto &line : billLines())
         items.push_back({{"name", qv::toStd(line.name)}, {"quantity", line.qty.toInt()}, {"priceCents", 850}});
-    return qv::TableBill::fromJson(qv::Json{{"orders", qv::Json::array({{{"id", "o1"}, {"items", items}}})},
-                                            {"totalCents", 25500}});
+    return qv::TableBill::fromJson(
+        qv::Json{{"orders", qv::Json::array({{{"id", "o1"}, {"items", items}}})}, {"totalCents", 25500}});
 }
 
 // The pre-bill as the print service builds it: logo decoded, scaled to the paper and
@@ -167,21 +167,15 @@ void BM_LogoPreBill(benchmark::State &state)
         benchmark::DoNotOptimize(job.build());
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["ms_per_job"] = benchmark::Counter(double(state.iterations()) / 1000,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_job"] =
+        benchmark::Counter(double(state.iterations()) / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_ms"] = 2;
     state.SetLabel(widthMm == 58 ? "jobs, logo scaled to 384 dots" : "jobs, logo at 512 dots");
 }
 
-void BM_KitchenTicket(benchmark::State &state)
-{
-    buildJobs(state, kitchenTicket, kitchenLines());
-}
+void BM_KitchenTicket(benchmark::State &state) { buildJobs(state, kitchenTicket, kitchenLines()); }
 
-void BM_PreBill(benchmark::State &state)
-{
-    buildJobs(state, preBill, billLines());
-}
+void BM_PreBill(benchmark::State &state) { buildJobs(state, preBill, billLines()); }
 
 }  // namespace
 

@@ -47,9 +47,10 @@ Figures drive(quint16 port, const QByteArray &key, bool tableOrders, const QStri
         Json ops = Json::array();
         for (int i = 0; i < batchSize; ++i) {
             const QString id = QStringLiteral("%1-%2-%3-%4").arg(tag).arg(client).arg(batch).arg(i);
-            ops.push_back(tableOrders ? opObject(QStringLiteral("op-") + id, QStringLiteral("tavolo.comanda"),
-                                                 comandaPayload(QStringLiteral("c-") + id))
-                                      : opObject(QStringLiteral("op-") + id, QStringLiteral("tavolo.conto"), j(R"({"tableId":"T2"})")));
+            ops.push_back(tableOrders
+                              ? opObject(QStringLiteral("op-") + id, QStringLiteral("tavolo.comanda"),
+                                         comandaPayload(QStringLiteral("c-") + id))
+                              : opObject(QStringLiteral("op-") + id, QStringLiteral("tavolo.conto"), j(R"({"tableId":"T2"})")));
         }
         QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/ops").arg(loopback).arg(port)));
         request.setRawHeader("x-hub-key", key);
@@ -59,7 +60,8 @@ Figures drive(quint16 port, const QByteArray &key, bool tableOrders, const QStri
         QNetworkReply *reply = nams[size_t(client)]->post(request, opsBody(ops));
         QObject::connect(reply, &QNetworkReply::finished, [&, reply, started, client, batch] {
             latencies.push_back(double(started->nsecsElapsed()) / 1e6);
-            if (reply->error() != QNetworkReply::NoError || hub::resultsOf(Json::parse(reply->readAll().toStdString())).size() != batchSize)
+            if (reply->error() != QNetworkReply::NoError ||
+                hub::resultsOf(Json::parse(reply->readAll().toStdString())).size() != batchSize)
                 ++failed;
             reply->deleteLater();
             if (batch + 1 < batchesPerClient)

@@ -45,8 +45,15 @@ Json orderRow(int i)
                 {"note", nullptr},
                 {"totalCents", 2350 + i},
                 {"createdAt", "2024-03-01T19:30:00.000Z"},
-                {"items", Json::array({Json{{"id", "l1"}, {"menuItemId", "m1"}, {"name", "Margherita"}, {"quantity", 2},
-                                            {"unit", "pezzo"}, {"priceCents", 800}, {"note", nullptr}, {"extras", nullptr}}})}};
+                {"items",
+                 Json::array({Json{{"id", "l1"},
+                                   {"menuItemId", "m1"},
+                                   {"name", "Margherita"},
+                                   {"quantity", 2},
+                                   {"unit", "pezzo"},
+                                   {"priceCents", 800},
+                                   {"note", nullptr},
+                                   {"extras", nullptr}}})}};
 }
 
 const Json &rowsOf10k()
@@ -84,8 +91,8 @@ public:
         exec(("PRAGMA synchronous=" + std::to_string(synchronous)).c_str());
         exec("CREATE TABLE IF NOT EXISTS rows (site TEXT NOT NULL, domain TEXT NOT NULL, id TEXT NOT NULL,"
              " data TEXT NOT NULL, PRIMARY KEY (site, domain, id))");
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)", -1,
-                           &insert, nullptr);
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)", -1, &insert,
+                           nullptr);
     }
     ~RawDb()
     {

@@ -28,15 +28,18 @@ int main(int argc, char **argv)
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1280, 720);
     view.setSource(QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [&view] {
-        static bool reported = false;
-        if (reported)
-            return;
-        reported = true;
-        std::printf("bare: primo frame, VmRSS %ld kB\n", residentKilobytes());
-        std::fflush(stdout);
-        view.close();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &app,
+        [&view] {
+            static bool reported = false;
+            if (reported)
+                return;
+            reported = true;
+            std::printf("bare: primo frame, VmRSS %ld kB\n", residentKilobytes());
+            std::fflush(stdout);
+            view.close();
+        },
+        Qt::QueuedConnection);
     view.show();
     return app.exec();
 }

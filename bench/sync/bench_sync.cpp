@@ -53,8 +53,9 @@ CloudReply applyAll(const RecordedRequest &r)
 OutboxOp benchOp(int i)
 {
     return OutboxOp(QStringLiteral("op-%1").arg(i, 5, 10, QLatin1Char('0')), kSite, QStringLiteral("comanda.stato"),
-                    Json{{"ticketId", "tk-" + std::to_string(i)}, {"status", "ready"}}, QStringLiteral("2025-03-10T11:00:00.000Z"),
-                    QStringLiteral("pending"), std::nullopt, QStringLiteral("Comanda: ready"));
+                    Json{{"ticketId", "tk-" + std::to_string(i)}, {"status", "ready"}},
+                    QStringLiteral("2025-03-10T11:00:00.000Z"), QStringLiteral("pending"), std::nullopt,
+                    QStringLiteral("Comanda: ready"));
 }
 
 void enqueueAll(LocalStore &store)
@@ -134,12 +135,27 @@ Json pullOf10k()
     Json ids = Json::array();
     for (int i = 0; i < kOps; ++i) {
         const std::string id = "srv-" + std::to_string(i);
-        changed.push_back(Json{{"id", id}, {"clientId", "c-" + std::to_string(i)}, {"number", i}, {"name", "Tavolo 4"},
-                               {"fulfillment", "table"}, {"tableId", "t4"}, {"table", {{"id", "t4"}, {"label", "4"}, {"roomId", "sala"}}},
-                               {"status", "confirmed"}, {"source", "waiter"}, {"note", nullptr}, {"totalCents", 2350},
+        changed.push_back(Json{{"id", id},
+                               {"clientId", "c-" + std::to_string(i)},
+                               {"number", i},
+                               {"name", "Tavolo 4"},
+                               {"fulfillment", "table"},
+                               {"tableId", "t4"},
+                               {"table", {{"id", "t4"}, {"label", "4"}, {"roomId", "sala"}}},
+                               {"status", "confirmed"},
+                               {"source", "waiter"},
+                               {"note", nullptr},
+                               {"totalCents", 2350},
                                {"createdAt", "2025-03-10T19:30:00.000Z"},
-                               {"items", Json::array({Json{{"id", "l1"}, {"menuItemId", "m1"}, {"name", "Margherita"}, {"quantity", 2},
-                                                           {"unit", "pezzo"}, {"priceCents", 800}, {"note", nullptr}, {"extras", nullptr}}})}});
+                               {"items",
+                                Json::array({Json{{"id", "l1"},
+                                                  {"menuItemId", "m1"},
+                                                  {"name", "Margherita"},
+                                                  {"quantity", 2},
+                                                  {"unit", "pezzo"},
+                                                  {"priceCents", 800},
+                                                  {"note", nullptr},
+                                                  {"extras", nullptr}}})}});
         ids.push_back(id);
     }
     return Json{{"orders", {{"changed", changed}, {"ids", ids}}}, {"cursor", "c-1"}};

@@ -53,9 +53,12 @@ Json order(int i, int version = 0)
                 {"totalCents", 1200 + i % 900 + version},
                 {"createdAt", at(i % 1400)},
                 {"requestedFor", at(i % 1400)},
-                {"items", Json::array({{{"name", "Margherita"}, {"quantity", 2}, {"priceCents", 800},
-                                        {"extras", {{"size", {{"name", "Grande"}}}, {"removals", {"cipolla"}}}}},
-                                       {{"name", "Acqua"}, {"quantity", 1}, {"priceCents", 200}}})}};
+                {"items",
+                 Json::array({{{"name", "Margherita"},
+                               {"quantity", 2},
+                               {"priceCents", 800},
+                               {"extras", {{"size", {{"name", "Grande"}}}, {"removals", {"cipolla"}}}}},
+                              {{"name", "Acqua"}, {"quantity", 1}, {"priceCents", 200}}})}};
 }
 
 Json ticket(int i)
@@ -122,8 +125,10 @@ int main(int argc, char **argv)
     for (int r = 0; r < kRooms; ++r)
         rooms.push_back({{"id", "r" + std::to_string(r)}, {"name", "Sala " + std::to_string(r)}, {"sortOrder", r}});
     for (int t = 0; t < kTables; ++t)
-        tables.push_back({{"id", "t" + std::to_string(t)}, {"roomId", "r" + std::to_string(t % kRooms)},
-                          {"label", std::to_string(t)}, {"seats", 4}});
+        tables.push_back({{"id", "t" + std::to_string(t)},
+                          {"roomId", "r" + std::to_string(t % kRooms)},
+                          {"label", std::to_string(t)},
+                          {"seats", 4}});
     for (int i = 0; i < kOrders; ++i)
         orders.push_back(order(i));
     for (int i = 0; i < kTickets; ++i)
@@ -138,15 +143,16 @@ int main(int argc, char **argv)
     // Three watching views, as the tables screen and the kitchen display hold them.
     int delivered = 0;
     auto counted = [&delivered](auto) { ++delivered; };
-    Subscription map = store->watch(kSite, {"domain:orders", "blob:rooms", "blob:tables", "blob:config"}, [store] {
-        return buildTablesMap(store, kSite);
-    }).listen(counted, [](std::exception_ptr) { std::abort(); });
-    Subscription tableOrders = store->watch(kSite, {"domain:orders"}, [store, clock] {
-        return buildTableOrders(store, kSite, std::nullopt, clock);
-    }).listen(counted, [](std::exception_ptr) { std::abort(); });
-    Subscription kitchen = store->watch(kSite, {"domain:tickets", "blob:member"}, [store, clock] {
-        return buildTickets(store, kSite, clock);
-    }).listen(counted, [](std::exception_ptr) { std::abort(); });
+    Subscription map = store
+                           ->watch(kSite, {"domain:orders", "blob:rooms", "blob:tables", "blob:config"},
+                                   [store] { return buildTablesMap(store, kSite); })
+                           .listen(counted, [](std::exception_ptr) { std::abort(); });
+    Subscription tableOrders =
+        store->watch(kSite, {"domain:orders"}, [store, clock] { return buildTableOrders(store, kSite, std::nullopt, clock); })
+            .listen(counted, [](std::exception_ptr) { std::abort(); });
+    Subscription kitchen =
+        store->watch(kSite, {"domain:tickets", "blob:member"}, [store, clock] { return buildTickets(store, kSite, clock); })
+            .listen(counted, [](std::exception_ptr) { std::abort(); });
     auto waitFor = [&delivered](int n) {
         while (delivered < n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -181,8 +187,8 @@ int main(int argc, char **argv)
     const Json member = await(store->blob(kSite, "member"));
     const Json config = await(store->blob(kSite, "config"));
 
-    std::printf("Restaurant: %d tables in %d rooms, %d orders, %d tickets; %d runs, milliseconds.\n\n", kTables,
-                kRooms, kOrders, kTickets, kRuns);
+    std::printf("Restaurant: %d tables in %d rooms, %d orders, %d tickets; %d runs, milliseconds.\n\n", kTables, kRooms, kOrders,
+                kTickets, kRuns);
     std::printf("One table order written, then room map + table orders + kitchen delivered:\n");
     std::printf("  write -> three views   median %.2f  p95 %.2f   (goal: median under 8)\n", writeToViews.median,
                 writeToViews.p95);

@@ -14,16 +14,16 @@
 #include <channels.h>
 
 #include "base/async.h"
+#include "base/container.h"
 #include "core/config.h"
 #include "core/push_service.h"
-#include "state/push_wiring.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
 #include "router/root_navigator.h"
 #include "router/router.h"
 #include "state/app_update.h"
-#include "base/container.h"
+#include "state/push_wiring.h"
 #include "state/session.h"
 
 namespace qv {
@@ -149,9 +149,6 @@ void *startApp(engine::AppContext &context)
     return app;
 }
 
-void stopApp(void *handle)
-{
-    delete static_cast<QuorvelApp *>(handle);
-}
+void stopApp(void *handle) { delete static_cast<QuorvelApp *>(handle); }
 
 }  // namespace qv

@@ -12,7 +12,4 @@ extern "C" __attribute__((visibility("default"))) void *quorvel_app_main(qv::eng
     return qv::startApp(*context);
 }
 
-extern "C" __attribute__((visibility("default"))) void quorvel_app_stop(void *handle)
-{
-    qv::stopApp(handle);
-}
+extern "C" __attribute__((visibility("default"))) void quorvel_app_stop(void *handle) { qv::stopApp(handle); }

@@ -28,10 +28,11 @@ private:
 using detail::ListenTicket;
 
 ChannelError::ChannelError(QString channel, QString code, QString message)
-    : m_channel(std::move(channel)), m_code(std::move(code)), m_message(std::move(message)),
+    : m_channel(std::move(channel)),
+      m_code(std::move(code)),
+      m_message(std::move(message)),
       m_what((m_channel + QStringLiteral(" [") + m_code + QStringLiteral("]: ") + m_message).toStdString())
-{
-}
+{}
 
 ChannelError ChannelError::notImplemented(const QString &channel, const QString &method)
 {

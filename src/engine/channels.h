@@ -88,8 +88,7 @@ public:
     QCoro::Task<QVariant> call(QString channel, QString method, QVariant arguments = {});
     // Listens until `context` is destroyed or `unlisten` is given the returned handle; either
     // counts the listener out exactly once. Events arrive on the thread of `context`.
-    QMetaObject::Connection listen(const QString &stream, QObject *context,
-                                   std::function<void(const QVariant &)> onEvent);
+    QMetaObject::Connection listen(const QString &stream, QObject *context, std::function<void(const QVariant &)> onEvent);
     void unlisten(const QString &stream, QMetaObject::Connection &connection);
 
 private:

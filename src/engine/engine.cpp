@@ -199,8 +199,9 @@ struct QvViewController final : qv::engine::AppContext {
         window.engine()->addImportPath(QStringLiteral("qrc:/"));
         window.resize(width, height);
         QvEngine *owner = engine.get();
-        QObject::connect(&window, &QQuickWindow::frameSwapped, owner->frameReceiver.get(), [owner] { owner->frameRendered(); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, owner->frameReceiver.get(), [owner] { owner->frameRendered(); },
+            Qt::QueuedConnection);
 
         if (runApp())
             return true;
@@ -294,10 +295,7 @@ QvViewController *qv_view_controller_create(int width, int height, QvEngine *eng
 
 void qv_view_controller_destroy(QvViewController *controller) { delete controller; }
 
-QvEngine *qv_view_controller_get_engine(QvViewController *controller)
-{
-    return controller ? controller->engine.get() : nullptr;
-}
+QvEngine *qv_view_controller_get_engine(QvViewController *controller) { return controller ? controller->engine.get() : nullptr; }
 
 QvView *qv_view_controller_get_view(QvViewController *controller)
 {
@@ -319,8 +317,7 @@ void qv_view_controller_force_redraw(QvViewController *controller)
     window.update();  // a frame even when the scene did not change
 }
 
-bool qv_view_controller_handle_top_level_window_message(QvViewController *, void *, uint32_t, uintptr_t, intptr_t,
-                                                        intptr_t *)
+bool qv_view_controller_handle_top_level_window_message(QvViewController *, void *, uint32_t, uintptr_t, intptr_t, intptr_t *)
 {
     return false;
 }

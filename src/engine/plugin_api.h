@@ -9,4 +9,3 @@
 struct QvRegistrar : qv::engine::Registrar {
     using Registrar::Registrar;
 };
-

@@ -40,7 +40,7 @@ typedef struct QvEngineProject {
     const QvPathChar *assets_path;
     const QvPathChar *icu_data_path; /* optional: the system's ICU serves when the file is absent */
     const QvPathChar *app_library_path;
-    const char *entry_point;         /* UTF-8; null or empty: the app's default entry point */
+    const char *entry_point;                  /* UTF-8; null or empty: the app's default entry point */
     const char *const *entry_point_arguments; /* UTF-8 */
     size_t entry_point_argument_count;
     /* Engine settings, 0 = the engine's default. */
@@ -70,8 +70,8 @@ QV_ENGINE_API void qv_view_controller_force_redraw(QvViewController *controller)
 /* Offers a message of the host's top-level window to the engine first. Returns true and sets
  * result when the engine handled it; this engine handles none. */
 QV_ENGINE_API bool qv_view_controller_handle_top_level_window_message(QvViewController *controller, void *window,
-                                                                      uint32_t message, uintptr_t wparam,
-                                                                      intptr_t lparam, intptr_t *result);
+                                                                      uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                                                      intptr_t *result);
 
 /* The native window of the view (an X11 window id under X11). */
 QV_ENGINE_API uintptr_t qv_view_get_native_window(QvView *view);

@@ -7,13 +7,13 @@
 #include <functional>
 #include <memory>
 
+#include "../models/local_time.h"
 #include "await.h"
-#include "core/api_client.h"
 #include "base/clock.h"
+#include "core/api_client.h"
 #include "core/session_store.h"
 #include "fake_cloud.h"
 #include "test_engine.h"
-#include "../models/local_time.h"
 
 namespace qv::test {
 

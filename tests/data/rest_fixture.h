@@ -10,8 +10,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "await.h"
-#include "core/api_client.h"
 #include "base/clock.h"
+#include "core/api_client.h"
 #include "core/session_store.h"
 #include "fake_cloud.h"
 #include "test_engine.h"
@@ -64,8 +64,8 @@ inline bool sentOne(const FakeCloud &cloud, const QByteArray &method, const QStr
     const RecordedRequest &r = sent[0];
     const QString rawPath = QString::fromUtf8(r.rawPath);
     if (r.method != method || rawPath != QStringLiteral("/api") + path || r.rawQuery != query || r.body != body) {
-        *why = QStringLiteral("sent %1 %2 ?%3 %4").arg(QString::fromUtf8(r.method), rawPath, QString::fromUtf8(r.rawQuery),
-                                                       QString::fromUtf8(r.body));
+        *why = QStringLiteral("sent %1 %2 ?%3 %4")
+                   .arg(QString::fromUtf8(r.method), rawPath, QString::fromUtf8(r.rawQuery), QString::fromUtf8(r.body));
         return false;
     }
     return true;
@@ -73,8 +73,8 @@ inline bool sentOne(const FakeCloud &cloud, const QByteArray &method, const QStr
 
 }  // namespace qv::test
 
-#define QVERIFY_SENT_ONE(cloud, method, path, query, body)                                        \
-    do {                                                                                           \
-        QString why_;                                                                              \
-        QVERIFY2(qv::test::sentOne(cloud, method, path, query, body, &why_), qPrintable(why_));    \
+#define QVERIFY_SENT_ONE(cloud, method, path, query, body)                                                                       \
+    do {                                                                                                                         \
+        QString why_;                                                                                                            \
+        QVERIFY2(qv::test::sentOne(cloud, method, path, query, body, &why_), qPrintable(why_));                                  \
     } while (false)

@@ -49,7 +49,7 @@ STUB_EXPORT void *quorvel_app_main(qv::engine::AppContext *context)
         QTimer::singleShot(0, &context->view(), [channels] {
             QStringList served;
             for (const QString &name : {QString(qv::engine::channel::connectivity), QString(qv::engine::channel::secureStorage),
-                                       QString(qv::engine::channel::urlLauncher)})
+                                        QString(qv::engine::channel::urlLauncher)})
                 if (channels->serves(name))
                     served << name;
             report(QStringLiteral("serves=") + served.join(QLatin1Char(',')));

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "hub/hub_server.h"
-#include "offline/op_applier.h"
 #include "json_compare.h"
+#include "offline/op_applier.h"
 #include "offline_fixture.h"
 #include "printing/print_service.h"
 #include "sync_fixture.h"
@@ -65,7 +65,9 @@ inline Json comandaPayload(const QString &clientId, const char *table = "T1")
 
 inline Json opObject(const QString &opId, const QString &type, Json payload)
 {
-    return Json{{"opId", opId.toStdString()}, {"type", type.toStdString()}, {"at", "2025-06-12T09:59:00.000Z"},
+    return Json{{"opId", opId.toStdString()},
+                {"type", type.toStdString()},
+                {"at", "2025-06-12T09:59:00.000Z"},
                 {"payload", std::move(payload)}};
 }
 

@@ -40,8 +40,8 @@ bool fieldsMatch(const T &record, const QVariantMap &expected, QString *mismatch
 
 }  // namespace qv::test
 
-#define QCOMPARE_FIELDS(record, expected)                                                       \
-    do {                                                                                         \
-        QString mismatch_;                                                                       \
-        QVERIFY2(qv::test::fieldsMatch(record, expected, &mismatch_), qPrintable(mismatch_));   \
+#define QCOMPARE_FIELDS(record, expected)                                                                                        \
+    do {                                                                                                                         \
+        QString mismatch_;                                                                                                       \
+        QVERIFY2(qv::test::fieldsMatch(record, expected, &mismatch_), qPrintable(mismatch_));                                    \
     } while (false)

@@ -9,8 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-FakePrinter::FakePrinter(Behaviour behaviour)
-    : m_behaviour(std::move(behaviour))
+FakePrinter::FakePrinter(Behaviour behaviour) : m_behaviour(std::move(behaviour))
 {
     m_clock.start();
     m_server.takeRaw = [this](qintptr descriptor) { return acceptRaw(descriptor); };
@@ -18,10 +17,7 @@ FakePrinter::FakePrinter(Behaviour behaviour)
     m_server.listen(QHostAddress::LocalHost);
 }
 
-FakePrinter::~FakePrinter()
-{
-    closeOpenConnections();
-}
+FakePrinter::~FakePrinter() { closeOpenConnections(); }
 
 void FakePrinter::closeOpenConnections()
 {

@@ -24,10 +24,10 @@ public:
         qint64 endedMs = -1;   // when the sender's end arrived (or the connection closed)
     };
     struct Behaviour {
-        QByteArray status;          // sent back as soon as a connection opens
-        int holdReadingMs = 0;      // takes nothing from the connection for this long at first
-        int resetAfterMs = -1;      // drops every connection with a reset after this long, unread
-        bool keepOpen = false;      // reads everything but never closes its side
+        QByteArray status;      // sent back as soon as a connection opens
+        int holdReadingMs = 0;  // takes nothing from the connection for this long at first
+        int resetAfterMs = -1;  // drops every connection with a reset after this long, unread
+        bool keepOpen = false;  // reads everything but never closes its side
     };
 
     FakePrinter() : FakePrinter(Behaviour{}) {}

@@ -62,8 +62,7 @@ QStringList decodedSegments(const QByteArray &rawPath)
 
 // Score of a route pattern against a request path: -1 when it does not match, otherwise the
 // number of literal segments (so a literal route wins over a wildcard one).
-int matchScore(const QStringList &pattern, const QString &patternText, const QStringList &segments,
-               const QString &decodedPath)
+int matchScore(const QStringList &pattern, const QString &patternText, const QStringList &segments, const QString &decodedPath)
 {
     if (pattern.size() == segments.size()) {
         int literal = 0;
@@ -85,21 +84,15 @@ int matchScore(const QStringList &pattern, const QString &patternText, const QSt
 
 bool matches(const QByteArray &method, const QString &path, const RecordedRequest &request)
 {
-    return method.toUpper() == request.method
-           && matchScore(path.split(QLatin1Char('/')), path, decodedSegments(request.rawPath), request.path) >= 0;
+    return method.toUpper() == request.method &&
+        matchScore(path.split(QLatin1Char('/')), path, decodedSegments(request.rawPath), request.path) >= 0;
 }
 
 }  // namespace
 
-qv::Json RecordedRequest::json() const
-{
-    return qv::Json::parse(body.constBegin(), body.constEnd());
-}
+qv::Json RecordedRequest::json() const { return qv::Json::parse(body.constBegin(), body.constEnd()); }
 
-QByteArray RecordedRequest::header(const QByteArray &name) const
-{
-    return headers.value(name.toLower());
-}
+QByteArray RecordedRequest::header(const QByteArray &name) const { return headers.value(name.toLower()); }
 
 CloudReply CloudReply::json(const qv::Json &body, int status)
 {
@@ -145,15 +138,9 @@ FakeCloud::FakeCloud(QObject *parent) : QAbstractHttpServer(parent)
 
 FakeCloud::~FakeCloud() = default;
 
-QString FakeCloud::origin() const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
-}
+QString FakeCloud::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 
-QString FakeCloud::apiBase() const
-{
-    return origin() + QStringLiteral("/api");
-}
+QString FakeCloud::apiBase() const { return origin() + QStringLiteral("/api"); }
 
 FakeCloud::Route *FakeCloud::findRoute(const QByteArray &method, const QString &path)
 {
@@ -181,10 +168,7 @@ void FakeCloud::onHandler(const QByteArray &method, const QString &path, Handler
     route->handler = std::move(handler);
 }
 
-void FakeCloud::clearRoutes()
-{
-    m_routes.clear();
-}
+void FakeCloud::clearRoutes() { m_routes.clear(); }
 
 QList<RecordedRequest> FakeCloud::requestsTo(const QByteArray &method, const QString &path) const
 {

@@ -26,11 +26,11 @@ using Json = nlohmann::ordered_json;
 namespace qv::test {
 
 struct RecordedRequest {
-    QByteArray method;                  // upper case: "GET", "POST" ...
-    QString path;                       // percent-decoded once, without the query
-    QByteArray rawPath;                 // as it went over the wire
+    QByteArray method;   // upper case: "GET", "POST" ...
+    QString path;        // percent-decoded once, without the query
+    QByteArray rawPath;  // as it went over the wire
     QUrlQuery query;
-    QByteArray rawQuery;                // without the "?"
+    QByteArray rawQuery;                    // without the "?"
     QHash<QByteArray, QByteArray> headers;  // lower-case names
     QByteArray body;
 

@@ -70,26 +70,23 @@ bool FakeHub::authorized(const Seen &seen) const
 bool FakeHub::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     Seen seen;
-    seen.method = request.method() == QHttpServerRequest::Method::Get    ? QByteArray("GET")
-                : request.method() == QHttpServerRequest::Method::Post ? QByteArray("POST")
-                                                                         : QByteArray("OTHER");
+    seen.method = request.method() == QHttpServerRequest::Method::Get ? QByteArray("GET")
+        : request.method() == QHttpServerRequest::Method::Post        ? QByteArray("POST")
+                                                                      : QByteArray("OTHER");
     seen.path = request.url().path();
     seen.headerKey = request.value(hub::kKeyHeader);
     seen.queryKey = request.query().queryItemValue(QString::fromLatin1(hub::kKeyQuery), QUrl::FullyDecoded).toUtf8();
     if (!request.body().isEmpty()) {
         try {
             seen.body = parseJson(request.body());
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     m_seen.append(seen);
 
     auto answer = [&](const Json &body) {
         makeResponder(request, socket).write(dumpJson(body), "application/json; charset=utf-8");
     };
-    auto status = [&](int code) {
-        makeResponder(request, socket).write(QHttpServerResponder::StatusCode(code));
-    };
+    auto status = [&](int code) { makeResponder(request, socket).write(QHttpServerResponder::StatusCode(code)); };
     if (seen.path == QString::fromLatin1(hub::kInfoPath) && seen.method == "GET") {
         if (stallInfo)
             return true;
@@ -120,9 +117,7 @@ bool FakeHub::handleRequest(const QHttpServerRequest &request, QTcpSocket *socke
     return true;
 }
 
-void FakeHub::missingHandler(const QHttpServerRequest &, QTcpSocket *)
-{
-}
+void FakeHub::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}
 
 void FakeHub::acceptSocket()
 {

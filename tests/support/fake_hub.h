@@ -28,7 +28,7 @@ public:
         QString path;
         QByteArray headerKey;  // x-hub-key, empty when absent
         QByteArray queryKey;
-        Json body;             // null when there was none or it was no JSON
+        Json body;  // null when there was none or it was no JSON
     };
     // What /ops answers; the default applies everything as the hub's own ("final" false).
     using OpsHandler = std::function<Json(const Json &body)>;
@@ -41,13 +41,13 @@ public:
     quint16 port() const { return m_port; }
 
     // Scripting.
-    QString infoSiteId;                // what /info names
+    QString infoSiteId;  // what /info names
     QString infoApp = QStringLiteral("quorvel-hub");
-    Json snapshot = Json::object();    // the /pull answer
+    Json snapshot = Json::object();  // the /pull answer
     OpsHandler opsHandler;
-    int opsStatus = 200;               // another status answers /ops with it, empty
-    bool stallOps = false;             // /ops never answers
-    bool stallInfo = false;            // /info never answers
+    int opsStatus = 200;     // another status answers /ops with it, empty
+    bool stallOps = false;   // /ops never answers
+    bool stallInfo = false;  // /info never answers
 
     QList<Seen> seen() const { return m_seen; }
     QList<Seen> seenAt(const QString &path) const;

@@ -17,7 +17,8 @@ inline QProcessEnvironment isolatedEnvironment(const QTemporaryDir &home,
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("nessun-bus")));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + home.filePath(QStringLiteral("nessun-bus")));
     env.insert(QStringLiteral("QUORVEL_API_PROD"), apiOrigin);
     env.insert(QStringLiteral("QUORVEL_API_DEV"), apiOrigin);
     return env;

@@ -6,5 +6,5 @@
 
 #include "base/json.h"
 
-#define QCOMPARE_JSON(actual, expected) \
+#define QCOMPARE_JSON(actual, expected)                                                                                          \
     QCOMPARE(QString::fromStdString(qv::Json(actual).dump()), QString::fromStdString(qv::Json(expected).dump()))

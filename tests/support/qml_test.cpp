@@ -27,13 +27,10 @@ QStringList describe(const QList<QQmlError> &errors)
 
 }  // namespace
 
-QUrl moduleUrl(const QString &pathInModule)
-{
-    return QUrl(QStringLiteral("qrc:/Quorvel/") + pathInModule);
-}
+QUrl moduleUrl(const QString &pathInModule) { return QUrl(QStringLiteral("qrc:/Quorvel/") + pathInModule); }
 
-std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVariantMap &initialProperties,
-                                 QQuickWindow *window, QStringList *errors)
+std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVariantMap &initialProperties, QQuickWindow *window,
+                                 QStringList *errors)
 {
     QQmlComponent component(&engine, url, QQmlComponent::PreferSynchronous);
     if (component.isLoading()) {
@@ -77,8 +74,7 @@ std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVar
     return object;
 }
 
-QmlLoad::QmlLoad(Warnings mode, QSize windowSize)
-    : m_mode(mode), m_engine(std::make_unique<QQmlEngine>())
+QmlLoad::QmlLoad(Warnings mode, QSize windowSize) : m_mode(mode), m_engine(std::make_unique<QQmlEngine>())
 {
     if (m_mode == Warnings::Fail) {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
@@ -132,10 +128,7 @@ QObject *QmlLoad::load(const QUrl &url, const QVariantMap &initialProperties)
     return m_object.get();
 }
 
-QString QmlLoad::errorString() const
-{
-    return (m_errors + m_warnings).join(QLatin1Char('\n'));
-}
+QString QmlLoad::errorString() const { return (m_errors + m_warnings).join(QLatin1Char('\n')); }
 
 void QmlLoad::collectMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {

@@ -8,12 +8,12 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "base/clock.h"
-#include "core/config.h"
 #include "await.h"
+#include "base/clock.h"
+#include "base/container.h"
+#include "core/config.h"
 #include "core/session_store.h"
 #include "fake_cloud.h"
-#include "base/container.h"
 #include "state/session.h"
 #include "test_engine.h"
 

@@ -28,8 +28,8 @@ inline HubClient::Options noHubAnywhere(std::shared_ptr<const Clock> clock)
 inline OutboxOp pendingOp(const QString &opId, const QString &site, Json payload = Json::object(),
                           const QString &type = QStringLiteral("tavolo.comanda"))
 {
-    return OutboxOp(opId, site, type, std::move(payload), QStringLiteral("2025-03-10T11:00:00.000Z"),
-                    QStringLiteral("pending"), std::nullopt, QStringLiteral("Comanda"));
+    return OutboxOp(opId, site, type, std::move(payload), QStringLiteral("2025-03-10T11:00:00.000Z"), QStringLiteral("pending"),
+                    std::nullopt, QStringLiteral("Comanda"));
 }
 
 // Results of a sync/ops body: every operation with the same outcome.

@@ -1,5 +1,5 @@
-#include "await.h"
 #include "test_engine.h"
+#include "await.h"
 
 namespace qv::test {
 
@@ -42,16 +42,14 @@ void FakeChannels::serveAll()
 
 void FakeChannels::serveSecureStorage()
 {
-    serveMethod(channel::secureStorage, [this](QString method, QVariant arguments) {
-        return secureStorage(std::move(method), std::move(arguments));
-    });
+    serveMethod(channel::secureStorage,
+                [this](QString method, QVariant arguments) { return secureStorage(std::move(method), std::move(arguments)); });
 }
 
 void FakeChannels::serveUrlLauncher()
 {
-    serveMethod(channel::urlLauncher, [this](QString method, QVariant arguments) {
-        return urlLauncher(std::move(method), std::move(arguments));
-    });
+    serveMethod(channel::urlLauncher,
+                [this](QString method, QVariant arguments) { return urlLauncher(std::move(method), std::move(arguments)); });
 }
 
 void FakeChannels::serveConnectivity(const QStringList &initial)
@@ -119,8 +117,7 @@ QCoro::Task<QVariant> FakeChannels::connectivityCheck(QString method, QVariant a
 
 TestEngine::TestEngine(QStringList arguments, QString assetsPath)
     : m_arguments(std::move(arguments)), m_assetsPath(std::move(assetsPath))
-{
-}
+{}
 
 TestEngine::~TestEngine() = default;
 

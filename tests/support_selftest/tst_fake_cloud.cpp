@@ -145,12 +145,10 @@ private Q_SLOTS:
 
         QTest::newRow("wildcard segment") << QByteArray("/api/sites/s1/orders") << 200 << QByteArray("any");
         QTest::newRow("literal beats wildcard") << QByteArray("/api/sites/main/orders") << 200 << QByteArray("main");
-        QTest::newRow("wildcard is one segment") << QByteArray("/api/sites/s1/x/orders") << 404
-                                                 << QByteArray(R"({"message":"non previsto"})");
-        QTest::newRow("encoded slash stays in its segment") << QByteArray("/api/sites/a%2Fb/orders") << 200
-                                                            << QByteArray("any");
-        QTest::newRow("other method") << QByteArray("/api/sites/s1/items") << 404
-                                      << QByteArray(R"({"message":"non previsto"})");
+        QTest::newRow("wildcard is one segment")
+            << QByteArray("/api/sites/s1/x/orders") << 404 << QByteArray(R"({"message":"non previsto"})");
+        QTest::newRow("encoded slash stays in its segment") << QByteArray("/api/sites/a%2Fb/orders") << 200 << QByteArray("any");
+        QTest::newRow("other method") << QByteArray("/api/sites/s1/items") << 404 << QByteArray(R"({"message":"non previsto"})");
         QTest::newRow("unscripted") << QByteArray("/api/nothing") << 404 << QByteArray(R"({"message":"non previsto"})");
     }
     void routeMatching()
@@ -239,9 +237,8 @@ private Q_SLOTS:
             QCOMPARE(cloud->heldCount(), 0);
         }
         const Answer answer = finish(reply);
-        QVERIFY2(answer.error == QNetworkReply::RemoteHostClosedError
-                     || answer.error == QNetworkReply::ConnectionRefusedError
-                     || answer.error == QNetworkReply::UnknownNetworkError,
+        QVERIFY2(answer.error == QNetworkReply::RemoteHostClosedError || answer.error == QNetworkReply::ConnectionRefusedError ||
+                     answer.error == QNetworkReply::UnknownNetworkError,
                  qPrintable(QString::number(answer.error)));
         QCOMPARE(answer.status, 0);
         QVERIFY(cloud->count("POST", "/api/gone") >= 1);

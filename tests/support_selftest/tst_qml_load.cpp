@@ -67,13 +67,14 @@ private Q_SLOTS:
 
     void initialPropertiesReachRequiredOnes()
     {
-        const QUrl url = writeQml("Titled.qml", "import QtQuick\n"
-                                                "Item {\n"
-                                                "    required property string title\n"
-                                                "    property int shown: label.text.length\n"
-                                                "    anchors.fill: parent\n"
-                                                "    Text { id: label; text: parent.title }\n"
-                                                "}\n");
+        const QUrl url = writeQml("Titled.qml",
+                                  "import QtQuick\n"
+                                  "Item {\n"
+                                  "    required property string title\n"
+                                  "    property int shown: label.text.length\n"
+                                  "    anchors.fill: parent\n"
+                                  "    Text { id: label; text: parent.title }\n"
+                                  "}\n");
         QmlLoad qml;
         QObject *item = qml.load(url, {{"title", QStringLiteral("Caffè")}});
         QVERIFY2(item, qPrintable(qml.errorString()));
@@ -88,25 +89,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("created");
         QTest::addColumn<QString>("mentions");
 
-        QTest::newRow("undefined name in a binding")
-            << QByteArray("import QtQuick\nItem { width: undefinedThing.width }\n") << QVariantMap() << true
-            << QStringLiteral("undefinedThing");
+        QTest::newRow("undefined name in a binding") << QByteArray("import QtQuick\nItem { width: undefinedThing.width }\n")
+                                                     << QVariantMap() << true << QStringLiteral("undefinedThing");
         QTest::newRow("type error in a binding")
-            << QByteArray("import QtQuick\nItem { property var model: null; width: model.count }\n") << QVariantMap()
-            << true << QStringLiteral("count");
+            << QByteArray("import QtQuick\nItem { property var model: null; width: model.count }\n") << QVariantMap() << true
+            << QStringLiteral("count");
         QTest::newRow("warning from script")
-            << QByteArray("import QtQuick\nItem { Component.onCompleted: console.warn(\"attenzione\") }\n")
-            << QVariantMap() << true << QStringLiteral("attenzione");
+            << QByteArray("import QtQuick\nItem { Component.onCompleted: console.warn(\"attenzione\") }\n") << QVariantMap()
+            << true << QStringLiteral("attenzione");
         QTest::newRow("syntax error") << QByteArray("import QtQuick\nItem { width: }\n") << QVariantMap() << false
                                       << QStringLiteral("Expected token");
-        QTest::newRow("unknown type") << QByteArray("import QtQuick\nItem { Nonesuch {} }\n") << QVariantMap()
-                                      << false << QStringLiteral("Nonesuch");
-        QTest::newRow("required property missing")
-            << QByteArray("import QtQuick\nItem { required property string title }\n") << QVariantMap() << false
-            << QStringLiteral("title");
+        QTest::newRow("unknown type") << QByteArray("import QtQuick\nItem { Nonesuch {} }\n") << QVariantMap() << false
+                                      << QStringLiteral("Nonesuch");
+        QTest::newRow("required property missing") << QByteArray("import QtQuick\nItem { required property string title }\n")
+                                                   << QVariantMap() << false << QStringLiteral("title");
         QTest::newRow("unknown initial property")
-            << QByteArray("import QtQuick\nItem { }\n") << QVariantMap{{"nosuch", 1}} << false
-            << QStringLiteral("nosuch");
+            << QByteArray("import QtQuick\nItem { }\n") << QVariantMap{{"nosuch", 1}} << false << QStringLiteral("nosuch");
     }
     void faultsAreDetected()
     {

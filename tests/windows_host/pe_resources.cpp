@@ -7,18 +7,9 @@ namespace {
 struct Reader {
     const QByteArray &bytes;
 
-    bool has(qint64 offset, qint64 length) const
-    {
-        return offset >= 0 && length >= 0 && offset + length <= bytes.size();
-    }
-    quint16 u16(qint64 offset) const
-    {
-        return qFromLittleEndian<quint16>(bytes.constData() + offset);
-    }
-    quint32 u32(qint64 offset) const
-    {
-        return qFromLittleEndian<quint32>(bytes.constData() + offset);
-    }
+    bool has(qint64 offset, qint64 length) const { return offset >= 0 && length >= 0 && offset + length <= bytes.size(); }
+    quint16 u16(qint64 offset) const { return qFromLittleEndian<quint16>(bytes.constData() + offset); }
+    quint32 u32(qint64 offset) const { return qFromLittleEndian<quint32>(bytes.constData() + offset); }
 };
 
 struct Section {

@@ -6,8 +6,8 @@
 #include <QString>
 
 struct PeResource {
-    quint32 type = 0; // RT_ICON 3, RT_GROUP_ICON 14, RT_VERSION 16, RT_MANIFEST 24
-    quint32 id = 0;   // named resources are skipped
+    quint32 type = 0;  // RT_ICON 3, RT_GROUP_ICON 14, RT_VERSION 16, RT_MANIFEST 24
+    quint32 id = 0;    // named resources are skipped
     quint32 language = 0;
     QByteArray data;
 };
@@ -17,9 +17,9 @@ struct PeResource {
 QList<PeResource> readPeResources(const QByteArray &image, QString *error);
 
 struct PeVersion {
-    quint16 file[4] = {};    // major, minor, patch, build of the fixed file version
+    quint16 file[4] = {};  // major, minor, patch, build of the fixed file version
     quint16 product[4] = {};
-    QMap<QString, QString> strings; // StringFileInfo values, all tables merged
+    QMap<QString, QString> strings;  // StringFileInfo values, all tables merged
 };
 
 // Parses a version resource (RT_VERSION); false when it is malformed.

@@ -78,9 +78,8 @@ private Q_SLOTS:
         QVERIFY(wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\Explorer"),
                       QStringLiteral("/v"), QStringLiteral("Desktop"), QStringLiteral("/d"), QStringLiteral("Default"),
                       QStringLiteral("/f")}));
-        QVERIFY(wine({QStringLiteral("reg"), QStringLiteral("add"),
-                      QStringLiteral("HKCU\\Software\\Wine\\Explorer\\Desktops"), QStringLiteral("/v"),
-                      QStringLiteral("Default"), QStringLiteral("/d"), QStringLiteral("3000x2000"),
+        QVERIFY(wine({QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\Explorer\\Desktops"),
+                      QStringLiteral("/v"), QStringLiteral("Default"), QStringLiteral("/d"), QStringLiteral("3000x2000"),
                       QStringLiteral("/f")}));
         wineServer({QStringLiteral("-k")});
         wineServer({QStringLiteral("-w")});
@@ -117,15 +116,15 @@ private Q_SLOTS:
         QFETCH(int, origin);
         QFETCH(int, width);
         QFETCH(int, height);
-        const Run run = start({}, {{QStringLiteral("QV_STUB_DPI"), QString::number(dpi)},
-                                   {QStringLiteral("QV_STUB_AFTER_SHOW"), QStringLiteral("close")}});
+        const Run run = start({},
+                              {{QStringLiteral("QV_STUB_DPI"), QString::number(dpi)},
+                               {QStringLiteral("QV_STUB_AFTER_SHOW"), QStringLiteral("close")}});
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.log.join(u'\n') + run.err));
         QVERIFY(run.log.contains(QStringLiteral("qv_engine_monitor_dpi x=10 y=10 -> %1").arg(dpi)));
-        QVERIFY2(run.log.contains(QStringLiteral("host window x=%1 y=%1 width=%2 height=%3 visible=0 icon=1")
-                                      .arg(origin)
-                                      .arg(width)
-                                      .arg(height)),
-                 qPrintable(run.log.join(u'\n')));
+        QVERIFY2(
+            run.log.contains(
+                QStringLiteral("host window x=%1 y=%1 width=%2 height=%3 visible=0 icon=1").arg(origin).arg(width).arg(height)),
+            qPrintable(run.log.join(u'\n')));
     }
 
     // Moved to another monitor, the window takes the rectangle Windows suggests and the view
@@ -189,8 +188,8 @@ private Q_SLOTS:
             if (!m.hasMatch())
                 continue;
             ++plugins;
-            QCOMPARE(sequence.at(i - 1), QStringLiteral("qv_engine_get_registrar name=%1 registrar=%2")
-                                             .arg(m.captured(1), m.captured(2)));
+            QCOMPARE(sequence.at(i - 1),
+                     QStringLiteral("qv_engine_get_registrar name=%1 registrar=%2").arg(m.captured(1), m.captured(2)));
         }
         QCOMPARE(plugins, 6);
 
@@ -248,8 +247,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, setting);
         QFETCH(QStringList, lastCalls);
-        const Run run = start({}, {{setting, QStringLiteral("0")},
-                                   {QStringLiteral("QV_STUB_AFTER_SHOW"), QStringLiteral("close")}});
+        const Run run =
+            start({}, {{setting, QStringLiteral("0")}, {QStringLiteral("QV_STUB_AFTER_SHOW"), QStringLiteral("close")}});
         QVERIFY2(run.finished, qPrintable(run.err));
         QCOMPARE(run.exitCode, 1);
         const QStringList sequence = calls(run.log);
@@ -263,9 +262,9 @@ private Q_SLOTS:
 
     void titleBarFollowsTheAppTheme_data()
     {
-        QTest::addColumn<int>("initial"); // AppsUseLightTheme at start, -1 for none
+        QTest::addColumn<int>("initial");  // AppsUseLightTheme at start, -1 for none
         QTest::addColumn<QString>("steps");
-        QTest::addColumn<QList<int>>("dark"); // the attribute's values in order
+        QTest::addColumn<QList<int>>("dark");  // the attribute's values in order
         QTest::newRow("dark, switched to light") << 0 << "light=1,colorization,close" << QList<int>{1, 0};
         QTest::newRow("light, switched to dark") << 1 << "light=0,colorization,close" << QList<int>{0, 1};
         QTest::newRow("no value") << -1 << "colorization,close" << QList<int>{};
@@ -278,11 +277,15 @@ private Q_SLOTS:
         QFETCH(int, initial);
         QFETCH(QString, steps);
         QFETCH(QList<int>, dark);
-        QStringList reg = {QStringLiteral("reg"), initial < 0 ? QStringLiteral("delete") : QStringLiteral("add"),
-                           kThemeKey, QStringLiteral("/v"), QStringLiteral("AppsUseLightTheme"), QStringLiteral("/f")};
+        QStringList reg = {QStringLiteral("reg"),
+                           initial < 0 ? QStringLiteral("delete") : QStringLiteral("add"),
+                           kThemeKey,
+                           QStringLiteral("/v"),
+                           QStringLiteral("AppsUseLightTheme"),
+                           QStringLiteral("/f")};
         if (initial >= 0)
             reg << QStringLiteral("/t") << QStringLiteral("REG_DWORD") << QStringLiteral("/d") << QString::number(initial);
-        wine(reg); // deleting an absent value fails, which is fine
+        wine(reg);  // deleting an absent value fails, which is fine
 
         const Run run = start({}, {{QStringLiteral("QV_STUB_AFTER_SHOW"), steps}});
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.log.join(u'\n') + run.err));
@@ -345,8 +348,7 @@ private Q_SLOTS:
         QCOMPARE(int(version.file[3]), QV_BUILD_NUMBER);
         QCOMPARE(int(version.product[3]), QV_BUILD_NUMBER);
         QCOMPARE(version.strings.value(QStringLiteral("FileVersion")), QStringLiteral(QV_VERSION));
-        QCOMPARE(version.strings.value(QStringLiteral("ProductVersion")),
-                 QStringLiteral(QV_VERSION "+%1").arg(QV_BUILD_NUMBER));
+        QCOMPARE(version.strings.value(QStringLiteral("ProductVersion")), QStringLiteral(QV_VERSION "+%1").arg(QV_BUILD_NUMBER));
         QCOMPARE(version.strings.value(QStringLiteral("OriginalFilename")), QStringLiteral("quorvel.exe"));
 
         // Exactly one manifest, the one the loader reads for a program.
@@ -379,8 +381,7 @@ private:
         QProcess process;
         process.setProcessEnvironment(m_env);
         process.start(tool, arguments);
-        return process.waitForFinished(90000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        return process.waitForFinished(90000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
     Run start(const QStringList &arguments, const QList<QPair<QString, QString>> &settings)

@@ -21,16 +21,10 @@ namespace {
 
 const char *kDomains[] = {"orders", "tickets", "bookings", "reservations"};
 
-std::string iso(const QDateTime &t)
-{
-    return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
-}
+std::string iso(const QDateTime &t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString(); }
 
 // Today at a local time, as UTC text.
-std::string today(int hour, int minute)
-{
-    return iso(QDateTime(QDate::currentDate(), QTime(hour, minute)));
-}
+std::string today(int hour, int minute) { return iso(QDateTime(QDate::currentDate(), QTime(hour, minute))); }
 
 std::string randomKey()
 {
@@ -86,17 +80,24 @@ struct Site {
 
 Json option(const char *id, const char *name, int cents) { return Json{{"id", id}, {"name", name}, {"priceCents", cents}}; }
 
-Json dish(const char *id, const char *name, const char *category, int cents, Json sizes = Json::array(), Json extras = Json::array(),
-          Json removals = Json::array())
+Json dish(const char *id, const char *name, const char *category, int cents, Json sizes = Json::array(),
+          Json extras = Json::array(), Json removals = Json::array())
 {
-    return Json{{"menuItemId", id}, {"name", name}, {"description", ""}, {"priceCents", cents}, {"category", category},
-                {"options", {{"sizes", sizes}, {"extras", extras}, {"removals", removals}}}, {"photo", nullptr}};
+    return Json{{"menuItemId", id},     {"name", name},
+                {"description", ""},    {"priceCents", cents},
+                {"category", category}, {"options", {{"sizes", sizes}, {"extras", extras}, {"removals", removals}}},
+                {"photo", nullptr}};
 }
 
 Json orderLine(const Json &dishJson, int quantity, Json note = nullptr)
 {
-    return Json{{"id", "l-" + randomKey().substr(0, 8)}, {"menuItemId", dishJson.at("menuItemId")}, {"name", dishJson.at("name")},
-                {"quantity", quantity}, {"unit", "pezzo"}, {"priceCents", dishJson.at("priceCents")}, {"note", note},
+    return Json{{"id", "l-" + randomKey().substr(0, 8)},
+                {"menuItemId", dishJson.at("menuItemId")},
+                {"name", dishJson.at("name")},
+                {"quantity", quantity},
+                {"unit", "pezzo"},
+                {"priceCents", dishJson.at("priceCents")},
+                {"note", note},
                 {"extras", nullptr}};
 }
 
@@ -111,17 +112,33 @@ void addTableOrder(Site &s, const std::string &tableId, Json items, const std::s
             total += line["quantity"].get<qint64>() * line["priceCents"].get<qint64>();
     const std::string id = s.newId("ord-");
     const qint64 number = s.nextNumber++;
-    s.put("orders", Json{{"id", id}, {"clientId", clientId}, {"number", number}, {"name", "Tavolo " + label}, {"phone", ""},
-                         {"fulfillment", "table"}, {"tableId", tableId},
-                         {"table", {{"id", tableId}, {"label", label}, {"roomId", t ? (*t)["roomId"] : Json()}}},
-                         {"requestedFor", at}, {"status", "confirmed"}, {"source", "waiter"}, {"note", note},
-                         {"totalCents", total}, {"createdAt", at}, {"items", items}});
+    s.put("orders",
+          Json{{"id", id},
+               {"clientId", clientId},
+               {"number", number},
+               {"name", "Tavolo " + label},
+               {"phone", ""},
+               {"fulfillment", "table"},
+               {"tableId", tableId},
+               {"table", {{"id", tableId}, {"label", label}, {"roomId", t ? (*t)["roomId"] : Json()}}},
+               {"requestedFor", at},
+               {"status", "confirmed"},
+               {"source", "waiter"},
+               {"note", note},
+               {"totalCents", total},
+               {"createdAt", at},
+               {"items", items}});
     Json ticketItems = Json::array();
     for (const auto &line : items)
         ticketItems.push_back(Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", line["note"]}});
-    s.put("tickets", Json{{"id", s.newId("tk-")}, {"status", "new"}, {"createdAt", at}, {"items", ticketItems},
-                          {"departmentId", "cucina"}, {"departmentName", "Cucina"},
-                          {"order", {{"id", id}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+    s.put("tickets",
+          Json{{"id", s.newId("tk-")},
+               {"status", "new"},
+               {"createdAt", at},
+               {"items", ticketItems},
+               {"departmentId", "cucina"},
+               {"departmentName", "Cucina"},
+               {"order", {{"id", id}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
 }
 
 void fillRestaurant(Site &s)
@@ -129,39 +146,55 @@ void fillRestaurant(Site &s)
     s.blobs["modules"] = Json::array({"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi"});
     s.blobs["member"] = Json{{"role", "owner"}, {"departmentIds", {"cucina", "bar"}}};
     s.blobs["config"] = Json{{"tavoli", {{"qrOrdering", true}, {"waiterOrdering", true}}},
-                             {"ordini", Json::object()}, {"prenotazioni", Json::object()}};
+                             {"ordini", Json::object()},
+                             {"prenotazioni", Json::object()}};
     s.blobs["hubKey"] = randomKey();
-    s.blobs["rooms"] = Json::array({Json{{"id", "sala"}, {"name", "Sala"}, {"floorplanUrl", nullptr}, {"sortOrder", 1}, {"active", true}},
-                                    Json{{"id", "dehors"}, {"name", "Dehors"}, {"floorplanUrl", nullptr}, {"sortOrder", 2}, {"active", true}}});
+    s.blobs["rooms"] =
+        Json::array({Json{{"id", "sala"}, {"name", "Sala"}, {"floorplanUrl", nullptr}, {"sortOrder", 1}, {"active", true}},
+                     Json{{"id", "dehors"}, {"name", "Dehors"}, {"floorplanUrl", nullptr}, {"sortOrder", 2}, {"active", true}}});
     Json tables = Json::array();
     for (int i = 1; i <= 8; ++i)
-        tables.push_back(Json{{"id", "t" + std::to_string(i)}, {"roomId", "sala"}, {"label", std::to_string(i)}, {"seats", i % 3 == 0 ? 6 : 4},
-                              {"shape", i % 2 ? "square" : "round"}, {"x", 80 + ((i - 1) % 4) * 140}, {"y", 80 + ((i - 1) / 4) * 160},
-                              {"active", true}, {"billRequestedAt", nullptr}});
+        tables.push_back(Json{{"id", "t" + std::to_string(i)},
+                              {"roomId", "sala"},
+                              {"label", std::to_string(i)},
+                              {"seats", i % 3 == 0 ? 6 : 4},
+                              {"shape", i % 2 ? "square" : "round"},
+                              {"x", 80 + ((i - 1) % 4) * 140},
+                              {"y", 80 + ((i - 1) / 4) * 160},
+                              {"active", true},
+                              {"billRequestedAt", nullptr}});
     for (int i = 1; i <= 4; ++i)
-        tables.push_back(Json{{"id", "d" + std::to_string(i)}, {"roomId", "dehors"}, {"label", "D" + std::to_string(i)}, {"seats", 2},
-                              {"shape", "round"}, {"x", 80 + (i - 1) * 140}, {"y", 80}, {"active", true}, {"billRequestedAt", nullptr}});
+        tables.push_back(Json{{"id", "d" + std::to_string(i)},
+                              {"roomId", "dehors"},
+                              {"label", "D" + std::to_string(i)},
+                              {"seats", 2},
+                              {"shape", "round"},
+                              {"x", 80 + (i - 1) * 140},
+                              {"y", 80},
+                              {"active", true},
+                              {"billRequestedAt", nullptr}});
     s.blobs["tables"] = tables;
     const Json sizes = Json::array({option("s-norm", "Normale", 0), option("s-gr", "Grande", 250)});
     const Json pizzaExtras = Json::array({option("e-buf", "Bufala", 200), option("e-ndu", "'Nduja", 150)});
-    s.blobs["catalog"] = Json{
-        {"menu", Json::array({
-                     dish("m1", "Bruschetta al pomodoro", "Antipasti", 600),
-                     dish("m2", "Tagliere di salumi", "Antipasti", 1400),
-                     dish("m3", "Margherita", "Pizze", 700, sizes, pizzaExtras, Json::array({"basilico"})),
-                     dish("m4", "Diavola", "Pizze", 850, sizes, pizzaExtras, Json::array({"cipolla"})),
-                     dish("m5", "Spaghetti alla carbonara", "Primi", 1200),
-                     dish("m6", "Tagliatelle al ragù", "Primi", 1150),
-                     dish("m7", "Tagliata di manzo", "Secondi", 1900),
-                     dish("m8", "Tiramisù", "Dolci", 550),
-                     dish("m9", "Acqua naturale 75 cl", "Bevande", 250),
-                     dish("m10", "Vino rosso della casa ¼", "Bevande", 500),
-                 })},
-        {"products", Json::array()},
-        {"bookingServices", Json::array()}};
+    s.blobs["catalog"] = Json{{"menu",
+                               Json::array({
+                                   dish("m1", "Bruschetta al pomodoro", "Antipasti", 600),
+                                   dish("m2", "Tagliere di salumi", "Antipasti", 1400),
+                                   dish("m3", "Margherita", "Pizze", 700, sizes, pizzaExtras, Json::array({"basilico"})),
+                                   dish("m4", "Diavola", "Pizze", 850, sizes, pizzaExtras, Json::array({"cipolla"})),
+                                   dish("m5", "Spaghetti alla carbonara", "Primi", 1200),
+                                   dish("m6", "Tagliatelle al ragù", "Primi", 1150),
+                                   dish("m7", "Tagliata di manzo", "Secondi", 1900),
+                                   dish("m8", "Tiramisù", "Dolci", 550),
+                                   dish("m9", "Acqua naturale 75 cl", "Bevande", 250),
+                                   dish("m10", "Vino rosso della casa ¼", "Bevande", 500),
+                               })},
+                              {"products", Json::array()},
+                              {"bookingServices", Json::array()}};
     auto d = [&](const char *id) { return *s.dish(id); };
     addTableOrder(s, "t2", Json::array({orderLine(d("m3"), 2), orderLine(d("m9"), 1)}), "seed-1", nullptr, today(19, 40));
-    addTableOrder(s, "t5", Json::array({orderLine(d("m5"), 1), orderLine(d("m6"), 1, "senza parmigiano"), orderLine(d("m10"), 2)}),
+    addTableOrder(s, "t5",
+                  Json::array({orderLine(d("m5"), 1), orderLine(d("m6"), 1, "senza parmigiano"), orderLine(d("m10"), 2)}),
                   "seed-2", "Allergia alle noci", today(20, 5));
     addTableOrder(s, "d1", Json::array({orderLine(d("m1"), 1), orderLine(d("m8"), 2)}), "seed-3", nullptr, today(20, 20));
     (*s.table("t5"))["billRequestedAt"] = today(21, 10);
@@ -173,9 +206,18 @@ void fillRestaurant(Site &s)
                         {"Elena Bianchi", "+39 347 555 0101", 21, 0, 2, "pending"},
                         {"Famiglia Conti", "+39 320 987 6543", 21, 15, 6, "confirmed"}};
     for (const auto &r : reservations)
-        s.put("reservations", Json{{"id", s.newId("res-")}, {"startAt", today(r.hour, r.minute)}, {"endAt", today(r.hour + 2, r.minute)},
-                                   {"partySize", r.party}, {"serviceLabel", "Cena"}, {"areaLabel", "Sala"}, {"name", r.name},
-                                   {"phone", r.phone}, {"note", nullptr}, {"status", r.status}, {"source", "site"}});
+        s.put("reservations",
+              Json{{"id", s.newId("res-")},
+                   {"startAt", today(r.hour, r.minute)},
+                   {"endAt", today(r.hour + 2, r.minute)},
+                   {"partySize", r.party},
+                   {"serviceLabel", "Cena"},
+                   {"areaLabel", "Sala"},
+                   {"name", r.name},
+                   {"phone", r.phone},
+                   {"note", nullptr},
+                   {"status", r.status},
+                   {"source", "site"}});
 }
 
 void fillSalon(Site &s)
@@ -186,9 +228,10 @@ void fillSalon(Site &s)
     s.blobs["hubKey"] = randomKey();
     s.blobs["rooms"] = Json::array();
     s.blobs["tables"] = Json::array();
-    const Json services = Json::array({Json{{"id", "taglio"}, {"name", "Taglio donna"}, {"durationMin", 45}, {"priceCents", 3500}},
-                                       Json{{"id", "piega"}, {"name", "Piega"}, {"durationMin", 30}, {"priceCents", 2000}},
-                                       Json{{"id", "colore"}, {"name", "Colore"}, {"durationMin", 90}, {"priceCents", 6000}}});
+    const Json services =
+        Json::array({Json{{"id", "taglio"}, {"name", "Taglio donna"}, {"durationMin", 45}, {"priceCents", 3500}},
+                     Json{{"id", "piega"}, {"name", "Piega"}, {"durationMin", 30}, {"priceCents", 2000}},
+                     Json{{"id", "colore"}, {"name", "Colore"}, {"durationMin", 90}, {"priceCents", 6000}}});
     s.blobs["catalog"] = Json{{"menu", Json::array()}, {"products", Json::array()}, {"bookingServices", services}};
     const struct {
         const char *name, *phone, *service;
@@ -199,9 +242,17 @@ void fillSalon(Site &s)
                     {"Anna Moretti", "+39 328 000 9090", "Colore", 15, 0, 90, "confirmed"}};
     for (const auto &b : bookings) {
         const QDateTime start(QDate::currentDate(), QTime(b.hour, b.minute));
-        s.put("bookings", Json{{"id", s.newId("bk-")}, {"startAt", iso(start)}, {"endAt", iso(start.addSecs(b.duration * 60))},
-                               {"name", b.name}, {"phone", b.phone}, {"email", nullptr}, {"note", nullptr}, {"status", b.status},
-                               {"source", "site"}, {"service", {{"name", b.service}, {"durationMin", b.duration}}}});
+        s.put("bookings",
+              Json{{"id", s.newId("bk-")},
+                   {"startAt", iso(start)},
+                   {"endAt", iso(start.addSecs(b.duration * 60))},
+                   {"name", b.name},
+                   {"phone", b.phone},
+                   {"email", nullptr},
+                   {"note", nullptr},
+                   {"status", b.status},
+                   {"source", "site"},
+                   {"service", {{"name", b.service}, {"durationMin", b.duration}}}});
     }
 }
 
@@ -259,18 +310,36 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
             return outcome(opId, "rejected", "clientId mancante");
         const qint64 number = s.nextNumber++;
         if (type == "ordine.crea") {
-            s.put("orders", Json{{"id", s.newId("ord-")}, {"clientId", clientId}, {"number", number}, {"name", text(p, "name", "Cliente")},
-                                 {"phone", text(p, "phone")}, {"fulfillment", "pickup"}, {"requestedFor", now}, {"status", "confirmed"},
-                                 {"source", "manual"}, {"note", p.value("note", Json())}, {"internalNote", nullptr}, {"totalCents", nullptr},
-                                 {"createdAt", now}, {"items", p.value("items", Json::array())}});
+            s.put("orders",
+                  Json{{"id", s.newId("ord-")},
+                       {"clientId", clientId},
+                       {"number", number},
+                       {"name", text(p, "name", "Cliente")},
+                       {"phone", text(p, "phone")},
+                       {"fulfillment", "pickup"},
+                       {"requestedFor", now},
+                       {"status", "confirmed"},
+                       {"source", "manual"},
+                       {"note", p.value("note", Json())},
+                       {"internalNote", nullptr},
+                       {"totalCents", nullptr},
+                       {"createdAt", now},
+                       {"items", p.value("items", Json::array())}});
         } else {
-            const QDateTime start = QDateTime::fromString(QString::fromStdString(text(p, "date") + "T" + text(p, "time", "12:00")), Qt::ISODate);
+            const QDateTime start =
+                QDateTime::fromString(QString::fromStdString(text(p, "date") + "T" + text(p, "time", "12:00")), Qt::ISODate);
             if (!start.isValid())
                 return outcome(opId, "rejected", "Data non valida");
             const bool booking = type == "appuntamento.crea";
-            Json row{{"id", s.newId(booking ? "bk-" : "res-")}, {"clientId", clientId}, {"startAt", iso(start)},
-                     {"endAt", iso(start.addSecs(booking ? 3600 : 7200))}, {"name", text(p, "name")}, {"phone", text(p, "phone")},
-                     {"note", p.value("note", Json())}, {"status", "confirmed"}, {"source", "manual"}};
+            Json row{{"id", s.newId(booking ? "bk-" : "res-")},
+                     {"clientId", clientId},
+                     {"startAt", iso(start)},
+                     {"endAt", iso(start.addSecs(booking ? 3600 : 7200))},
+                     {"name", text(p, "name")},
+                     {"phone", text(p, "phone")},
+                     {"note", p.value("note", Json())},
+                     {"status", "confirmed"},
+                     {"source", "manual"}};
             if (booking)
                 row["service"] = Json{{"name", "Appuntamento"}, {"durationMin", 60}};
             else
@@ -285,10 +354,14 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         return setStatus(s, opId, "tickets", text(p, "ticketId"), text(p, "status"));
     if (type == "prenotazione.stato" || type == "prenotazione.conferma" || type == "prenotazione.annulla")
         return setStatus(s, opId, "reservations", text(p, "reservationId"),
-                         type == "prenotazione.stato" ? text(p, "status") : type == "prenotazione.conferma" ? "confirmed" : "cancelled_owner");
+                         type == "prenotazione.stato"          ? text(p, "status")
+                             : type == "prenotazione.conferma" ? "confirmed"
+                                                               : "cancelled_owner");
     if (type == "appuntamento.stato" || type == "appuntamento.conferma" || type == "appuntamento.annulla")
         return setStatus(s, opId, "bookings", text(p, "bookingId"),
-                         type == "appuntamento.stato" ? text(p, "status") : type == "appuntamento.conferma" ? "confirmed" : "cancelled_owner");
+                         type == "appuntamento.stato"          ? text(p, "status")
+                             : type == "appuntamento.conferma" ? "confirmed"
+                                                               : "cancelled_owner");
     if (type == "comanda.stampata") {
         if (Json *row = s.find("tickets", text(p, "ticketId"))) {
             (*row)["printedAt"] = now;

@@ -39,21 +39,15 @@ QString randomHex(int bytes)
     return QString::fromLatin1(raw.toHex());
 }
 
-QString randomCode()
-{
-    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
-}
+QString randomCode() { return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0')); }
 
-void say(const QString &line)
-{
-    QTextStream(stdout) << "devcloud: " << line << Qt::endl;
-}
+void say(const QString &line) { QTextStream(stdout) << "devcloud: " << line << Qt::endl; }
 
 struct Demo {
     QString password;
-    QString code;                 // the last e-mailed code
-    QSet<QString> tokens;         // valid bearer tokens
-    QSet<QString> devices;        // device tokens handed out by a code check
+    QString code;           // the last e-mailed code
+    QSet<QString> tokens;   // valid bearer tokens
+    QSet<QString> devices;  // device tokens handed out by a code check
     QString phone = QStringLiteral("+39 333 123 4567");
     QHash<QString, bool> onCall;  // per site
 
@@ -91,13 +85,25 @@ CloudReply unauthorized() { return CloudReply::json(Json{{"message", "Sessione s
 Json demoSites()
 {
     return Json::array({
-        Json{{"id", "demo-ristorante"}, {"status", "active"}, {"businessType", "ristorante"}, {"role", "owner"},
-             {"jobRole", "generico"}, {"capabilities", Json::array()}, {"businessName", "Trattoria da Giulia"},
-             {"siteUrl", "https://trattoria.example.it"}, {"subdomainUrl", "https://trattoria.quorvel.example"},
+        Json{{"id", "demo-ristorante"},
+             {"status", "active"},
+             {"businessType", "ristorante"},
+             {"role", "owner"},
+             {"jobRole", "generico"},
+             {"capabilities", Json::array()},
+             {"businessName", "Trattoria da Giulia"},
+             {"siteUrl", "https://trattoria.example.it"},
+             {"subdomainUrl", "https://trattoria.quorvel.example"},
              {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi"}}},
-        Json{{"id", "demo-parrucchiere"}, {"status", "active"}, {"businessType", "servizi"}, {"role", "owner"},
-             {"jobRole", "generico"}, {"capabilities", Json::array()}, {"businessName", "Salone Aurora"},
-             {"siteUrl", nullptr}, {"subdomainUrl", "https://aurora.quorvel.example"},
+        Json{{"id", "demo-parrucchiere"},
+             {"status", "active"},
+             {"businessType", "servizi"},
+             {"role", "owner"},
+             {"jobRole", "generico"},
+             {"capabilities", Json::array()},
+             {"businessName", "Salone Aurora"},
+             {"siteUrl", nullptr},
+             {"subdomainUrl", "https://aurora.quorvel.example"},
              {"modules", {"prenotazioni", "clienti", "whatsapp-plus"}}},
     });
 }
@@ -125,8 +131,7 @@ void script(FakeCloud &cloud, std::shared_ptr<Demo> demo)
     });
     cloud.onHandler("POST", "/api/auth/otp/verify", [demo](const RecordedRequest &r) {
         const Json body = bodyOf(r);
-        if (textAt(body, "email") != kEmail || demo->code.isEmpty()
-            || QString::fromStdString(textAt(body, "code")) != demo->code)
+        if (textAt(body, "email") != kEmail || demo->code.isEmpty() || QString::fromStdString(textAt(body, "code")) != demo->code)
             return CloudReply::json(Json{{"message", "Codice non valido o scaduto."}}, 400);
         demo->code.clear();
         Json session = demo->session(demo->issueToken());
@@ -186,9 +191,8 @@ int main(int argc, char **argv)
     QCommandLineOption portFileOption(QStringLiteral("port-file"),
                                       QStringLiteral("File in cui scrivere la porta, quando il server è pronto."),
                                       QStringLiteral("file"));
-    QCommandLineOption passwordOption(QStringLiteral("password"),
-                                      QStringLiteral("Password dell'account demo (altrimenti casuale)."),
-                                      QStringLiteral("testo"));
+    QCommandLineOption passwordOption(
+        QStringLiteral("password"), QStringLiteral("Password dell'account demo (altrimenti casuale)."), QStringLiteral("testo"));
     parser.addOption(portOption);
     parser.addOption(portFileOption);
     parser.addOption(passwordOption);

@@ -23,16 +23,16 @@
 #include <functional>
 #include <memory>
 
+#include "await.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
 #include "fake_cloud.h"
 #include "features/auth/login_page.h"
 #include "features/sync/sync_badge.h"
-#include "state/offline_providers.h"
-#include "await.h"
 #include "features/update/update_page.h"
 #include "state/app_update.h"
+#include "state/offline_providers.h"
 #include "state/session.h"
 #include "test_engine.h"
 
@@ -59,8 +59,7 @@ void settle(int ms)
 struct Fixture {
     test::FakeCloud cloud;
     std::shared_ptr<test::FakeChannels> channels = std::make_shared<test::FakeChannels>();
-    std::shared_ptr<ManualClock> clock =
-        std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 3), QTime(9, 30), Qt::UTC));
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 3), QTime(9, 30), Qt::UTC));
     state::Container c;
 
     Fixture()
@@ -96,8 +95,7 @@ public:
     // After the page is shown (open a dialog, show a message).
     using Then = std::function<void(Fixture &)>;
 
-    void shoot(const QString &name, const QUrl &page, const Setup &setup, const Then &then = {},
-               bool fullHeight = false)
+    void shoot(const QString &name, const QUrl &page, const Setup &setup, const Then &then = {}, bool fullHeight = false)
     {
         for (const Frame &frame : kFrames) {
             const QString file = name + QLatin1Char('-') + frame.tag + QStringLiteral(".png");
@@ -124,8 +122,8 @@ private:
         return item;
     }
 
-    bool render(const QString &file, QSize size, const QUrl &url, const QVariantMap &props, Fixture &fixture,
-                const Then &then, bool fullHeight)
+    bool render(const QString &file, QSize size, const QUrl &url, const QVariantMap &props, Fixture &fixture, const Then &then,
+                bool fullHeight)
     {
         QQuickWindow window;
         window.setColor(Theme::cream());
@@ -177,10 +175,7 @@ private:
     QStringList m_written;
 };
 
-QUrl module(const char *path)
-{
-    return QUrl(QStringLiteral("qrc:/Quorvel/") + QLatin1String(path));
-}
+QUrl module(const char *path) { return QUrl(QStringLiteral("qrc:/Quorvel/") + QLatin1String(path)); }
 
 // A badge of a store with `pending` queued operations and `problems` refused ones.
 QVariantMap syncBadgeWith(Fixture &f, int pending, int problems)
@@ -223,10 +218,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir"),
-                      QStringLiteral("shots")});
-    parser.addOption({QStringLiteral("only"), QStringLiteral("Only files whose name contains this."),
-                      QStringLiteral("text")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir"), QStringLiteral("shots")});
+    parser.addOption({QStringLiteral("only"), QStringLiteral("Only files whose name contains this."), QStringLiteral("text")});
     parser.addOption({QStringLiteral("assets"), QStringLiteral("The assets folder (fonts)."), QStringLiteral("dir"),
                       QStringLiteral(QUORVEL_SOURCE_ASSETS)});
     parser.process(app);
@@ -240,9 +234,7 @@ int main(int argc, char **argv)
     Shooter shooter(out, parser.value(QStringLiteral("only")));
     const QUrl login = module("features/auth/LoginPage.qml");
 
-    shooter.shoot(QStringLiteral("login-email"), login, [](Fixture &f) {
-        return loginAt(f, [](LoginPageState &) {});
-    });
+    shooter.shoot(QStringLiteral("login-email"), login, [](Fixture &f) { return loginAt(f, [](LoginPageState &) {}); });
     shooter.shoot(QStringLiteral("login-email-error"), login, [](Fixture &f) {
         return loginAt(f, [](LoginPageState &s) {
             s.setEmailText(QStringLiteral("mario.rossi"));
@@ -282,18 +274,17 @@ int main(int argc, char **argv)
             s.go(LoginPageState::Password);
         });
     });
-    shooter.shoot(QStringLiteral("login-env-switched"), login,
-                  [](Fixture &f) { return loginAt(f, [](LoginPageState &) {}); },
-                  [](Fixture &f) {
-                      // What ten taps on the footer show.
-                      fireAndForget(f.c.read(dialogsProvider)
-                                        ->alert(QStringLiteral("Ambiente cambiato"),
-                                                QStringLiteral("Ora l'app usa l'ambiente di ")
-                                                    + AppConfig::labelFor(AppEnv::dev, f.c.read(settingsProvider))
-                                                    + QLatin1Char('.'),
-                                                QStringLiteral("Ok")),
-                                    QStringLiteral("shots"));
-                  });
+    shooter.shoot(
+        QStringLiteral("login-env-switched"), login, [](Fixture &f) { return loginAt(f, [](LoginPageState &) {}); },
+        [](Fixture &f) {
+            // What ten taps on the footer show.
+            fireAndForget(f.c.read(dialogsProvider)
+                              ->alert(QStringLiteral("Ambiente cambiato"),
+                                      QStringLiteral("Ora l'app usa l'ambiente di ") +
+                                          AppConfig::labelFor(AppEnv::dev, f.c.read(settingsProvider)) + QLatin1Char('.'),
+                                      QStringLiteral("Ok")),
+                          QStringLiteral("shots"));
+        });
 
     shooter.shoot(QStringLiteral("update"), module("features/update/UpdatePage.qml"), [](Fixture &f) {
         // A cloud that asks for a newer version, so the page shows what a user meets.
@@ -309,26 +300,32 @@ int main(int argc, char **argv)
     shooter.shoot(QStringLiteral("gallery-full"), gallery, {}, {}, true);
     const QDate today(2025, 3, 3);
     const std::pair<const char *, std::function<void(Fixture &)>> overlays[] = {
-        {"dialog-date", [today](Fixture &f) {
+        {"dialog-date",
+         [today](Fixture &f) {
              fireAndForget(f.c.read(dialogsProvider)->pickDate(today.addDays(-10), today.addDays(60), today.addDays(4), today),
                            QStringLiteral("shots"));
          }},
-        {"dialog-range", [today](Fixture &f) {
-             fireAndForget(f.c.read(dialogsProvider)->pickDateRange(today, today.addDays(90), {today.addDays(2), today.addDays(9)}, today),
+        {"dialog-range",
+         [today](Fixture &f) {
+             fireAndForget(
+                 f.c.read(dialogsProvider)->pickDateRange(today, today.addDays(90), {today.addDays(2), today.addDays(9)}, today),
+                 QStringLiteral("shots"));
+         }},
+        {"dialog-time",
+         [](Fixture &f) { fireAndForget(f.c.read(dialogsProvider)->pickTime(QTime(19, 30), 15), QStringLiteral("shots")); }},
+        {"dialog-confirm",
+         [](Fixture &f) {
+             fireAndForget(f.c.read(dialogsProvider)
+                               ->confirm(QStringLiteral("Eliminare l'ordine?"),
+                                         QStringLiteral("L'ordine 118 sparisce anche dalla cucina."), QStringLiteral("Elimina"),
+                                         QStringLiteral("Annulla"), true),
                            QStringLiteral("shots"));
          }},
-        {"dialog-time", [](Fixture &f) {
-             fireAndForget(f.c.read(dialogsProvider)->pickTime(QTime(19, 30), 15), QStringLiteral("shots"));
-         }},
-        {"dialog-confirm", [](Fixture &f) {
-             fireAndForget(f.c.read(dialogsProvider)->confirm(QStringLiteral("Eliminare l'ordine?"),
-                                                               QStringLiteral("L'ordine 118 sparisce anche dalla cucina."),
-                                                               QStringLiteral("Elimina"), QStringLiteral("Annulla"), true),
-                           QStringLiteral("shots"));
-         }},
-        {"sheet", [](Fixture &f) {
-             fireAndForget(f.c.read(dialogsProvider)->openSheet(QUrl::fromLocalFile(QStringLiteral(QUORVEL_SHOTS_DIR "/SampleSheet.qml"))),
-                           QStringLiteral("shots"));
+        {"sheet",
+         [](Fixture &f) {
+             fireAndForget(
+                 f.c.read(dialogsProvider)->openSheet(QUrl::fromLocalFile(QStringLiteral(QUORVEL_SHOTS_DIR "/SampleSheet.qml"))),
+                 QStringLiteral("shots"));
          }},
         {"snackbar", [](Fixture &f) { f.c.read(snackbarProvider)->show(QStringLiteral("Ordine 118 salvato")); }},
     };
@@ -339,8 +336,9 @@ int main(int argc, char **argv)
     shooter.shoot(QStringLiteral("sync-badge-hidden"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 0, 0); });
     shooter.shoot(QStringLiteral("sync-badge-amber"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 3, 0); });
     shooter.shoot(QStringLiteral("sync-badge-red"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 3, 1); });
-    shooter.shoot(QStringLiteral("sync-sheet"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 2, 1); },
-                  [](Fixture &f) { showSyncSheet(f.c, QStringLiteral("demo-ristorante")); });
+    shooter.shoot(
+        QStringLiteral("sync-sheet"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 2, 1); },
+        [](Fixture &f) { showSyncSheet(f.c, QStringLiteral("demo-ristorante")); });
 
     for (const QString &file : shooter.written())
         qInfo().noquote() << file;

@@ -177,8 +177,7 @@ void ElementBase::handleFailure(quint64 gen, std::exception_ptr error, std::func
         std::rethrow_exception(error);
     } catch (const DependencyError &d) {
         shown = d.inner();  // screens word the original failure
-    } catch (...) {
-    }
+    } catch (...) {}
     const RetryPolicy &policy = m_container.retryPolicy();
     const bool retry = policy.enabled && RetryPolicy::retryable(error) && m_retries < policy.maxRetries;
     if (!retry) {

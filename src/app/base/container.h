@@ -183,7 +183,10 @@ struct Key {
 
 // A plain (non-family) source definition: `c.read(sessionProvider)` works without naming a Key.
 template<typename P>
-concept PlainSource = requires(const P &p) { p.key(); };
+concept PlainSource = requires(const P &p)
+{
+    p.key();
+};
 
 // ---------------------------------------------------------------------------------------------
 // Ref: the handle a build gets. Cheap to copy; coroutines take it by value.
@@ -216,13 +219,25 @@ public:
     const T &read(Key<ValueTag, T> key) const;
 
     template<PlainSource P>
-    decltype(auto) watch(const P &p) const { return watch(p.key()); }
+    decltype(auto) watch(const P &p) const
+    {
+        return watch(p.key());
+    }
     template<PlainSource P>
-    auto future(const P &p) const { return future(p.key()); }
+    auto future(const P &p) const
+    {
+        return future(p.key());
+    }
     template<PlainSource P>
-    decltype(auto) notifier(const P &p) const { return notifier(p.key()); }
+    decltype(auto) notifier(const P &p) const
+    {
+        return notifier(p.key());
+    }
     template<PlainSource P>
-    decltype(auto) read(const P &p) const { return read(p.key()); }
+    decltype(auto) read(const P &p) const
+    {
+        return read(p.key());
+    }
 
     void onDispose(std::function<void()> f) const;
 
@@ -239,8 +254,7 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
 public:
     ElementBase(Container &c, const ProviderBase *def, std::shared_ptr<const ArgBase> arg)
         : m_container(c), m_def(def), m_arg(std::move(arg))
-    {
-    }
+    {}
     virtual ~ElementBase();
 
     Container &container() const { return m_container; }
@@ -302,8 +316,7 @@ public:
     using Build = std::function<T(Ref)>;
     ValueElement(Container &c, const ProviderBase *d, std::shared_ptr<const ArgBase> a, Build b)
         : ElementBase(c, d, std::move(a)), m_build(std::move(b))
-    {
-    }
+    {}
     const T &value()
     {
         ensureBuilt();
@@ -329,8 +342,7 @@ public:
     using StreamBuild = std::function<Stream<T>(Ref)>;
     AsyncElement(Container &c, const ProviderBase *d, std::shared_ptr<const ArgBase> a, FutureBuild f, StreamBuild s)
         : ElementBase(c, d, std::move(a)), m_future(std::move(f)), m_stream(std::move(s))
-    {
-    }
+    {}
     const AsyncValue<T> &state()
     {
         ensureBuilt();
@@ -455,8 +467,7 @@ public:
     using Create = std::function<std::unique_ptr<N>(Ref)>;
     NotifierElement(Container &c, const ProviderBase *d, std::shared_ptr<const ArgBase> a, Create create)
         : ElementBase(c, d, std::move(a)), m_create(std::move(create))
-    {
-    }
+    {}
     N &notifier()
     {
         ensureBuilt();
@@ -514,13 +525,25 @@ public:
     }
 
     template<PlainSource P>
-    decltype(auto) read(const P &p) { return read(p.key()); }
+    decltype(auto) read(const P &p)
+    {
+        return read(p.key());
+    }
     template<PlainSource P>
-    decltype(auto) notifier(const P &p) { return notifier(p.key()); }
+    decltype(auto) notifier(const P &p)
+    {
+        return notifier(p.key());
+    }
     template<PlainSource P>
-    Subscription listen(const P &p, std::function<void()> onChange) { return listen(p.key(), std::move(onChange)); }
+    Subscription listen(const P &p, std::function<void()> onChange)
+    {
+        return listen(p.key(), std::move(onChange));
+    }
     template<PlainSource P>
-    void invalidate(const P &p) { invalidate(p.key()); }
+    void invalidate(const P &p)
+    {
+        invalidate(p.key());
+    }
 
     // Keeps the instance alive and calls `onChange` after every change of it.
     template<typename Tag, typename T>
@@ -561,7 +584,10 @@ public:
     // Test hooks.
     bool isAlive(const ProviderBase *def, const std::shared_ptr<const ArgBase> &arg = {}) { return bool(find(def, arg)); }
     template<typename Tag, typename T>
-    bool isAlive(Key<Tag, T> key) { return bool(find(key.def, key.arg)); }
+    bool isAlive(Key<Tag, T> key)
+    {
+        return bool(find(key.def, key.arg));
+    }
     int liveCount(const ProviderBase &def) const;
 
     // Internal, used by elements and Ref.
@@ -608,7 +634,9 @@ template<typename T>
 class Provider final : public ProviderBase {
 public:
     using Build = std::function<T(Ref)>;
-    Provider(QString name, Build build, bool autoDispose = false) : ProviderBase(std::move(name), autoDispose), m_build(std::move(build)) {}
+    Provider(QString name, Build build, bool autoDispose = false)
+        : ProviderBase(std::move(name), autoDispose), m_build(std::move(build))
+    {}
     operator Key<ValueTag, T>() const { return {this, nullptr}; }
     Key<ValueTag, T> key() const { return {this, nullptr}; }
     std::shared_ptr<ElementBase> createElement(Container &c, std::shared_ptr<const ArgBase> arg) const override
@@ -624,7 +652,9 @@ template<typename T>
 class FutureProvider final : public ProviderBase {
 public:
     using Build = std::function<QCoro::Task<T>(Ref)>;
-    FutureProvider(QString name, Build build, bool autoDispose = true) : ProviderBase(std::move(name), autoDispose), m_build(std::move(build)) {}
+    FutureProvider(QString name, Build build, bool autoDispose = true)
+        : ProviderBase(std::move(name), autoDispose), m_build(std::move(build))
+    {}
     operator Key<AsyncTag, T>() const { return {this, nullptr}; }
     Key<AsyncTag, T> key() const { return {this, nullptr}; }
     std::shared_ptr<ElementBase> createElement(Container &c, std::shared_ptr<const ArgBase> arg) const override
@@ -640,7 +670,9 @@ template<typename T>
 class StreamProvider final : public ProviderBase {
 public:
     using Build = std::function<Stream<T>(Ref)>;
-    StreamProvider(QString name, Build build, bool autoDispose = true) : ProviderBase(std::move(name), autoDispose), m_build(std::move(build)) {}
+    StreamProvider(QString name, Build build, bool autoDispose = true)
+        : ProviderBase(std::move(name), autoDispose), m_build(std::move(build))
+    {}
     operator Key<AsyncTag, T>() const { return {this, nullptr}; }
     Key<AsyncTag, T> key() const { return {this, nullptr}; }
     std::shared_ptr<ElementBase> createElement(Container &c, std::shared_ptr<const ArgBase> arg) const override
@@ -656,7 +688,9 @@ template<typename N>
 class NotifierProvider final : public ProviderBase {
 public:
     using Build = std::function<std::unique_ptr<N>(Ref)>;
-    NotifierProvider(QString name, Build create, bool autoDispose = false) : ProviderBase(std::move(name), autoDispose), m_create(std::move(create)) {}
+    NotifierProvider(QString name, Build create, bool autoDispose = false)
+        : ProviderBase(std::move(name), autoDispose), m_create(std::move(create))
+    {}
     operator Key<NotifierTag<N>, typename N::State>() const { return {this, nullptr}; }
     Key<NotifierTag<N>, typename N::State> key() const { return {this, nullptr}; }
     std::shared_ptr<ElementBase> createElement(Container &c, std::shared_ptr<const ArgBase> arg) const override
@@ -673,13 +707,16 @@ template<typename A, typename T>
 class FutureFamily final : public ProviderBase {
 public:
     using Build = std::function<QCoro::Task<T>(Ref, A)>;
-    FutureFamily(QString name, Build build, bool autoDispose = true) : ProviderBase(std::move(name), autoDispose), m_build(std::move(build)) {}
+    FutureFamily(QString name, Build build, bool autoDispose = true)
+        : ProviderBase(std::move(name), autoDispose), m_build(std::move(build))
+    {}
     Key<AsyncTag, T> operator()(A arg) const { return {this, std::make_shared<ArgBox<A>>(std::move(arg))}; }
     std::shared_ptr<ElementBase> createElement(Container &c, std::shared_ptr<const ArgBase> arg) const override
     {
         Build b = detail::buildFor(c, this, m_build);
         A a = detail::argOf<A>(arg);
-        return std::make_shared<AsyncElement<T>>(c, this, std::move(arg), [b, a](Ref r) { return b(r, a); }, nullptr);
+        return std::make_shared<AsyncElement<T>>(
+            c, this, std::move(arg), [b, a](Ref r) { return b(r, a); }, nullptr);
     }
 
 private:
@@ -690,7 +727,9 @@ template<typename A, typename T>
 class StreamFamily final : public ProviderBase {
 public:
     using Build = std::function<Stream<T>(Ref, A)>;
-    StreamFamily(QString name, Build build, bool autoDispose = true) : ProviderBase(std::move(name), autoDispose), m_build(std::move(build)) {}
+    StreamFamily(QString name, Build build, bool autoDispose = true)
+        : ProviderBase(std::move(name), autoDispose), m_build(std::move(build))
+    {}
     Key<AsyncTag, T> operator()(A arg) const { return {this, std::make_shared<ArgBox<A>>(std::move(arg))}; }
     std::shared_ptr<ElementBase> createElement(Container &c, std::shared_ptr<const ArgBase> arg) const override
     {
@@ -707,7 +746,9 @@ template<typename A, typename T>
 class ProviderFamily final : public ProviderBase {
 public:
     using Build = std::function<T(Ref, A)>;
-    ProviderFamily(QString name, Build build, bool autoDispose = true) : ProviderBase(std::move(name), autoDispose), m_build(std::move(build)) {}
+    ProviderFamily(QString name, Build build, bool autoDispose = true)
+        : ProviderBase(std::move(name), autoDispose), m_build(std::move(build))
+    {}
     Key<ValueTag, T> operator()(A arg) const { return {this, std::make_shared<ArgBox<A>>(std::move(arg))}; }
     std::shared_ptr<ElementBase> createElement(Container &c, std::shared_ptr<const ArgBase> arg) const override
     {
@@ -724,7 +765,9 @@ template<typename A, typename N>
 class NotifierFamily final : public ProviderBase {
 public:
     using Build = std::function<std::unique_ptr<N>(Ref, A)>;
-    NotifierFamily(QString name, Build create, bool autoDispose = true) : ProviderBase(std::move(name), autoDispose), m_create(std::move(create)) {}
+    NotifierFamily(QString name, Build create, bool autoDispose = true)
+        : ProviderBase(std::move(name), autoDispose), m_create(std::move(create))
+    {}
     Key<NotifierTag<N>, typename N::State> operator()(A arg) const { return {this, std::make_shared<ArgBox<A>>(std::move(arg))}; }
     std::shared_ptr<ElementBase> createElement(Container &c, std::shared_ptr<const ArgBase> arg) const override
     {

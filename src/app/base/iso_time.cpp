@@ -241,8 +241,7 @@ std::optional<QDateTime> parseIso8601(QStringView text)
     if (!parsed)
         return std::nullopt;
     // Floor division keeps instants before 1970 right.
-    const QDateTime t =
-        QDateTime::fromMSecsSinceEpoch(floorDiv(parsed->micros, 1000), parsed->zoned ? Qt::UTC : Qt::LocalTime);
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(floorDiv(parsed->micros, 1000), parsed->zoned ? Qt::UTC : Qt::LocalTime);
     if (!t.isValid())
         return std::nullopt;
     return t;

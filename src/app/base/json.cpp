@@ -82,8 +82,8 @@ bool has(const Json &object, std::string_view key) { return !at(object, key).is_
 const Json &requireObject(const Json &value, std::string_view what)
 {
     if (!value.is_object())
-        throw FormatError(QStringLiteral("%1: atteso un oggetto, trovato %2")
-                              .arg(keyName(what), QLatin1String(value.type_name())));
+        throw FormatError(
+            QStringLiteral("%1: atteso un oggetto, trovato %2").arg(keyName(what), QLatin1String(value.type_name())));
     return value;
 }
 

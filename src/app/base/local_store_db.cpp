@@ -68,8 +68,7 @@ bool Query::next()
 
 void Query::run()
 {
-    while (next()) {
-    }
+    while (next()) {}
 }
 
 void Query::runAgain()

@@ -97,7 +97,7 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     [[noreturn]] void fail(int rc) const;
-    void touch() const;  // the thread check behind every call
+    void touch() const;           // the thread check behind every call
     void countStatement() const;  // the fault seam behind every statement run
 
 private:

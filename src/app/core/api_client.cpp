@@ -27,10 +27,7 @@ const QString kOffline = QStringLiteral("Sembra che tu sia offline: controlla la
 
 bool isAuthPath(const QString &path) { return path.startsWith(QLatin1String("/auth/")); }
 
-QString withLeadingSlash(const QString &path)
-{
-    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
-}
+QString withLeadingSlash(const QString &path) { return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path; }
 
 Json parseBodyOrNull(const QByteArray &body)
 {
@@ -56,10 +53,8 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-        return true;
-    default:
-        return false;
+    case QNetworkReply::ProxyTimeoutError: return true;
+    default: return false;
     }
 }
 
@@ -72,10 +67,13 @@ struct ReplyDeleter {
 }  // namespace
 
 ApiError::ApiError(Kind kind, int status, QByteArray body, QString detail)
-    : m_kind(kind), m_status(status), m_body(std::move(body)), m_json(parseBodyOrNull(m_body)),
-      m_detail(std::move(detail)), m_what(m_detail.toStdString())
-{
-}
+    : m_kind(kind),
+      m_status(status),
+      m_body(std::move(body)),
+      m_json(parseBodyOrNull(m_body)),
+      m_detail(std::move(detail)),
+      m_what(m_detail.toStdString())
+{}
 
 struct ApiClient::Outgoing {
     ApiRequest request;
@@ -88,12 +86,14 @@ struct ApiClient::Outgoing {
 
 ApiClient::ApiClient(std::shared_ptr<SessionStore> store, QString baseUrl, OnUnauthorized onUnauthorized)
     : ApiClient(std::move(store), std::move(baseUrl), std::move(onUnauthorized), Options{})
-{
-}
+{}
 
 ApiClient::ApiClient(std::shared_ptr<SessionStore> store, QString baseUrl, OnUnauthorized onUnauthorized, Options options)
-    : m_http(new QNetworkAccessManager(this)), m_store(std::move(store)), m_onUnauthorized(std::move(onUnauthorized)),
-      m_baseUrl(std::move(baseUrl)), m_options(std::move(options))
+    : m_http(new QNetworkAccessManager(this)),
+      m_store(std::move(store)),
+      m_onUnauthorized(std::move(onUnauthorized)),
+      m_baseUrl(std::move(baseUrl)),
+      m_options(std::move(options))
 {
     while (m_baseUrl.endsWith(QLatin1Char('/')))
         m_baseUrl.chop(1);
@@ -108,8 +108,8 @@ QString ApiClient::urlFor(const QString &path) const { return m_baseUrl + withLe
 bool ApiClient::sameOrigin(const QUrl &url) const
 {
     const QUrl base(m_baseUrl);
-    return url.scheme() == base.scheme() && url.host().compare(base.host(), Qt::CaseInsensitive) == 0
-           && defaultPort(url) == defaultPort(base) && url.userInfo().isEmpty();
+    return url.scheme() == base.scheme() && url.host().compare(base.host(), Qt::CaseInsensitive) == 0 &&
+        defaultPort(url) == defaultPort(base) && url.userInfo().isEmpty();
 }
 
 QCoro::Task<Json> ApiClient::send(ApiRequest request)
@@ -198,9 +198,7 @@ QCoro::Task<Json> ApiClient::onError(Outgoing out, std::exception_ptr error)
         std::rethrow_exception(error);
     // A 401 for an older session (or for a request sent without a token) is not this session's:
     // send it once with the current token and never log the newer session out.
-    auto stale = [&] {
-        return m_store->generation() != out.generation || (current && current != out.tokenSent);
-    };
+    auto stale = [&] { return m_store->generation() != out.generation || (current && current != out.tokenSent); };
     if (stale()) {
         if (out.retried || !current)
             std::rethrow_exception(error);
@@ -302,8 +300,9 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     QPointer<ApiClient> alive(this);
     // Without a body no upload device at all: Qt reports "request sent" only then.
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        out.request.body || out.bytes ? m_http->sendCustomRequest(request, out.request.method, data)
-                         : m_http->sendCustomRequest(request, out.request.method, static_cast<QIODevice *>(nullptr)));
+        out.request.body || out.bytes
+            ? m_http->sendCustomRequest(request, out.request.method, data)
+            : m_http->sendCustomRequest(request, out.request.method, static_cast<QIODevice *>(nullptr)));
     QNetworkReply *r = reply.get();
 
     auto timedOut = std::make_shared<bool>(false);
@@ -406,8 +405,7 @@ QString apiErrorMessage(std::exception_ptr error)
         if (e.kind() == ApiError::Kind::Connection || e.kind() == ApiError::Kind::ConnectTimeout)
             return kOffline;
         return kGeneric;
-    } catch (...) {
-    }
+    } catch (...) {}
     return kGeneric;
 }
 

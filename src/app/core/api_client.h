@@ -34,9 +34,9 @@ public:
     enum class Kind { Connection, ConnectTimeout, Status, Other };
     ApiError(Kind kind, int status, QByteArray body, QString detail);
     Kind kind() const { return m_kind; }
-    int status() const { return m_status; }          // 0 without an answer
-    const QByteArray &body() const { return m_body; } // raw answer body
-    const Json &json() const { return m_json; }       // parsed body, null when not JSON
+    int status() const { return m_status; }            // 0 without an answer
+    const QByteArray &body() const { return m_body; }  // raw answer body
+    const Json &json() const { return m_json; }        // parsed body, null when not JSON
     const QString &detail() const { return m_detail; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
@@ -52,10 +52,10 @@ private:
 using Query = QList<std::pair<QString, QString>>;
 
 struct ApiRequest {
-    QByteArray method;          // "GET", "POST", "PUT", "PATCH", "DELETE"
-    QString path;               // relative to the base URL, already encoded (see apiPath)
-    Query query;                // encoded by the client ("+" too)
-    std::optional<Json> body;   // sent as application/json when present
+    QByteArray method;         // "GET", "POST", "PUT", "PATCH", "DELETE"
+    QString path;              // relative to the base URL, already encoded (see apiPath)
+    Query query;               // encoded by the client ("+" too)
+    std::optional<Json> body;  // sent as application/json when present
 };
 
 // Before a request (paths not under "/auth/"): a token issued more than 7 days ago is
@@ -92,10 +92,22 @@ public:
     QCoro::Task<Json> send(ApiRequest request);
 
     QCoro::Task<Json> get(QString path, Query query = {}) { return send({"GET", std::move(path), std::move(query), {}}); }
-    QCoro::Task<Json> post(QString path, std::optional<Json> body = {}) { return send({"POST", std::move(path), {}, std::move(body)}); }
-    QCoro::Task<Json> put(QString path, std::optional<Json> body = {}) { return send({"PUT", std::move(path), {}, std::move(body)}); }
-    QCoro::Task<Json> patch(QString path, std::optional<Json> body = {}) { return send({"PATCH", std::move(path), {}, std::move(body)}); }
-    QCoro::Task<Json> del(QString path, std::optional<Json> body = {}) { return send({"DELETE", std::move(path), {}, std::move(body)}); }
+    QCoro::Task<Json> post(QString path, std::optional<Json> body = {})
+    {
+        return send({"POST", std::move(path), {}, std::move(body)});
+    }
+    QCoro::Task<Json> put(QString path, std::optional<Json> body = {})
+    {
+        return send({"PUT", std::move(path), {}, std::move(body)});
+    }
+    QCoro::Task<Json> patch(QString path, std::optional<Json> body = {})
+    {
+        return send({"PATCH", std::move(path), {}, std::move(body)});
+    }
+    QCoro::Task<Json> del(QString path, std::optional<Json> body = {})
+    {
+        return send({"DELETE", std::move(path), {}, std::move(body)});
+    }
     // A POST whose body is not JSON (a multipart upload): the bytes go as they are, under the
     // given Content-Type; the answer is read as for send.
     QCoro::Task<Json> postBytes(QString path, QByteArray contentType, QByteArray data);

@@ -55,8 +55,8 @@ struct Candidate {
 
 // The environment's value, then the file's: the first that holds a usable value wins. Every
 // value passed over as unusable gets a line naming it and what is used in its place.
-QString pick(const QHash<QString, QString> &environment, const QSettings *file, const char *envName,
-             const char *fileKey, const QString &fallback, bool (*check)(const QString &), bool *configured = nullptr)
+QString pick(const QHash<QString, QString> &environment, const QSettings *file, const char *envName, const char *fileKey,
+             const QString &fallback, bool (*check)(const QString &), bool *configured = nullptr)
 {
     QList<Candidate> candidates;
     candidates.append({QLatin1String(envName), QStringLiteral("la variabile %1").arg(QLatin1String(envName)),
@@ -128,8 +128,8 @@ std::unique_ptr<QSettings> openSettingsFile(const QString &filePath)
 bool isWebAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
-           && !url.host().isEmpty();
+    return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&
+        !url.host().isEmpty();
 }
 
 }  // namespace
@@ -200,8 +200,7 @@ QString AppConfig::baseFor(AppEnv env, const AppSettings &settings)
 QString AppConfig::labelFor(AppEnv env, const AppSettings &settings)
 {
     const QString host = QUrl(baseFor(env, settings)).host();
-    return (env == AppEnv::dev ? QStringLiteral("sviluppo (") : QStringLiteral("produzione (")) + host
-           + QLatin1Char(')');
+    return (env == AppEnv::dev ? QStringLiteral("sviluppo (") : QStringLiteral("produzione (")) + host + QLatin1Char(')');
 }
 
 }  // namespace qv

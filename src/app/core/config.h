@@ -61,7 +61,7 @@ inline const state::Provider<std::shared_ptr<engine::Channels>> channelsProvider
     "channelsProvider", [](state::Ref) { return std::make_shared<engine::Channels>(); }};
 inline const state::Provider<std::shared_ptr<const Clock>> clockProvider{
     "clockProvider", [](state::Ref) -> std::shared_ptr<const Clock> { return std::make_shared<SystemClock>(); }};
-inline const state::Provider<AppSettings> settingsProvider{
-    "settingsProvider", [](state::Ref) { return AppSettings::defaults(); }};
+inline const state::Provider<AppSettings> settingsProvider{"settingsProvider",
+                                                           [](state::Ref) { return AppSettings::defaults(); }};
 
 }  // namespace qv

@@ -14,10 +14,7 @@ const QLocale &italian()
 
 }  // namespace
 
-QString timeLabel(const QDateTime &dt)
-{
-    return dt.time().toString(QStringLiteral("HH:mm"));
-}
+QString timeLabel(const QDateTime &dt) { return dt.time().toString(QStringLiteral("HH:mm")); }
 
 QString dayLabel(const QDateTime &dt)
 {
@@ -27,15 +24,9 @@ QString dayLabel(const QDateTime &dt)
     return text;
 }
 
-QString dayShortLabel(const QDateTime &dt)
-{
-    return italian().toString(dt.date(), QStringLiteral("d MMM"));
-}
+QString dayShortLabel(const QDateTime &dt) { return italian().toString(dt.date(), QStringLiteral("d MMM")); }
 
-QString isoDay(const QDateTime &dt)
-{
-    return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-}
+QString isoDay(const QDateTime &dt) { return dt.date().toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString euro(qint64 cents)
 {
@@ -43,8 +34,8 @@ QString euro(qint64 cents)
     const bool negative = cents < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(cents) : quint64(cents);
     const QLocale &it = italian();
-    QString text = it.toString(qulonglong(magnitude / 100)) + it.decimalPoint()
-                   + QStringLiteral("%1").arg(uint(magnitude % 100), 2, 10, QLatin1Char('0'));
+    QString text = it.toString(qulonglong(magnitude / 100)) + it.decimalPoint() +
+        QStringLiteral("%1").arg(uint(magnitude % 100), 2, 10, QLatin1Char('0'));
     text += QChar(0x00A0);
     text += QChar(0x20AC);
     if (negative)
@@ -52,9 +43,6 @@ QString euro(qint64 cents)
     return text;
 }
 
-bool sameDay(const QDateTime &a, const QDateTime &b)
-{
-    return a.date() == b.date();
-}
+bool sameDay(const QDateTime &a, const QDateTime &b) { return a.date() == b.date(); }
 
 }  // namespace qv

@@ -42,8 +42,7 @@ QUrl mailtoLink(const QString &address)
     const QString trimmed = address.trimmed();
     if (!trimmed.contains(QLatin1Char('@')))
         return {};
-    return QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmed, "@")),
-                QUrl::StrictMode);
+    return QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmed, "@")), QUrl::StrictMode);
 }
 
 bool isOpenableLink(const QUrl &url)

@@ -9,16 +9,14 @@ namespace {
 const QRegularExpression &bulletPattern()
 {
     // Unicode white space, like the trimming of line ends (a no-break space counts too).
-    static const QRegularExpression re(QStringLiteral("^\\s*[-*]\\s+(.*)$"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression re(QStringLiteral("^\\s*[-*]\\s+(.*)$"), QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
 
 // Tried in this order at each position; the leftmost match wins, shortest inside.
 const QRegularExpression &inlinePattern()
 {
-    static const QRegularExpression re(
-        QStringLiteral("\\*\\*(.+?)\\*\\*|__(.+?)__|\\*(.+?)\\*|_(.+?)_|`(.+?)`"));
+    static const QRegularExpression re(QStringLiteral("\\*\\*(.+?)\\*\\*|__(.+?)__|\\*(.+?)\\*|_(.+?)_|`(.+?)`"));
     return re;
 }
 
@@ -97,8 +95,8 @@ QString markupLine(const QList<MdRun> &runs)
         case MdRun::Bold: out += QLatin1String("<b>") + text + QLatin1String("</b>"); break;
         case MdRun::Italic: out += QLatin1String("<i>") + text + QLatin1String("</i>"); break;
         case MdRun::Code:
-            out += QLatin1String("<span style=\"font-family:monospace; letter-spacing:-0.2px\">") + text
-                   + QLatin1String("</span>");
+            out +=
+                QLatin1String("<span style=\"font-family:monospace; letter-spacing:-0.2px\">") + text + QLatin1String("</span>");
             break;
         }
     }

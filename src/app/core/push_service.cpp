@@ -67,8 +67,8 @@ QCoro::Task<void> ringFromCallData(QVariantMap data, ShowIncomingCall show)
         co_return;
     const QString caller = textOf(data, QStringLiteral("caller")).value_or(QString());
     const std::optional<QString> businessName = textOf(data, QStringLiteral("businessName"));
-    const QString name = nonEmptyOr(textOf(data, QStringLiteral("callerName")),
-                                    caller.isEmpty() ? QStringLiteral("Numero sconosciuto") : caller);
+    const QString name =
+        nonEmptyOr(textOf(data, QStringLiteral("callerName")), caller.isEmpty() ? QStringLiteral("Numero sconosciuto") : caller);
     if (textOf(data, QStringLiteral("kind")) == QStringLiteral("support-call")) {
         const QString subtitle = QStringLiteral("Assistenza Quorvel");
         const QString appCallId = *callId;

@@ -13,8 +13,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/api_client.h"
 #include "base/container.h"
+#include "core/api_client.h"
 
 namespace qv {
 

@@ -47,10 +47,7 @@ double mascotEyeOpenness(double v)
     return (std::cos((v - 0.88) / 0.08 * 2 * std::numbers::pi) + 1) * 0.85 / 2 + 0.15;
 }
 
-bool headerShowsBack(std::optional<bool> forced, bool canPop)
-{
-    return forced ? *forced : canPop;
-}
+bool headerShowsBack(std::optional<bool> forced, bool canPop) { return forced ? *forced : canPop; }
 
 AsyncFace asyncFace(bool loading, bool hasValue, bool hasError)
 {
@@ -86,10 +83,7 @@ QVariantList QvKit::masonryColumn(const QVariantList &items, int column, int col
     return out;
 }
 
-int QvKit::masonryColumnCount(int childCount, int columns)
-{
-    return int(qvMasonryDeal(childCount, columns).size());
-}
+int QvKit::masonryColumnCount(int childCount, int columns) { return int(qvMasonryDeal(childCount, columns).size()); }
 
 bool QvKit::showsBack(const QVariant &forced, bool canPop)
 {

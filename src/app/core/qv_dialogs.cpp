@@ -25,9 +25,8 @@ QCoro::Task<QVariant> awaitDialog(std::shared_ptr<DialogOutcome> outcome)
 // Built outside the coroutines: GCC 12 mishandles initializer lists inside them.
 QVariant alertButton(const QString &label, bool value, bool destructive = false)
 {
-    return QVariantMap{{QStringLiteral("label"), label},
-                       {QStringLiteral("value"), value},
-                       {QStringLiteral("destructive"), destructive}};
+    return QVariantMap{
+        {QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("destructive"), destructive}};
 }
 
 QVariantMap alertProps(const QString &title, const QString &text, const QVariantList &buttons)
@@ -45,8 +44,13 @@ QUrl timePickerUrl() { return QUrl(QStringLiteral("qrc:/Quorvel/core/QvTimePicke
 
 QvDialogRequest::QvDialogRequest(Kind kind, QUrl component, QVariantMap props, bool dismissible,
                                  std::shared_ptr<detail::DialogOutcome> outcome, QvDialogs *owner)
-    : QObject(owner), m_kind(kind), m_component(std::move(component)), m_props(std::move(props)),
-      m_dismissible(dismissible), m_outcome(std::move(outcome)), m_owner(owner)
+    : QObject(owner),
+      m_kind(kind),
+      m_component(std::move(component)),
+      m_props(std::move(props)),
+      m_dismissible(dismissible),
+      m_outcome(std::move(outcome)),
+      m_owner(owner)
 {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
@@ -58,10 +62,7 @@ QvDialogRequest::~QvDialogRequest()
         m_outcome->done.set();
 }
 
-bool QvDialogRequest::isFinished() const
-{
-    return !m_outcome || m_outcome->done.isSet();
-}
+bool QvDialogRequest::isFinished() const { return !m_outcome || m_outcome->done.isSet(); }
 
 void QvDialogRequest::finish(const QVariant &result)
 {
@@ -82,10 +83,7 @@ void QvDialogRequest::dismiss()
         finish(QVariant());
 }
 
-QvDialogs::QvDialogs(QObject *parent) : QObject(parent)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
+QvDialogs::QvDialogs(QObject *parent) : QObject(parent) { QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership); }
 
 QvDialogs::~QvDialogs()
 {
@@ -114,8 +112,7 @@ QCoro::Task<void> QvDialogs::alert(QString title, QString text, QString button)
     co_await openDialog(alertDialogUrl(), props);
 }
 
-QCoro::Task<bool> QvDialogs::confirm(QString title, QString text, QString confirmLabel, QString cancelLabel,
-                                     bool destructive)
+QCoro::Task<bool> QvDialogs::confirm(QString title, QString text, QString confirmLabel, QString cancelLabel, bool destructive)
 {
     QVariantList buttons;
     buttons.append(detail::alertButton(cancelLabel, false));

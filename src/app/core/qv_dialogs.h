@@ -23,8 +23,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/config.h"
 #include "base/container.h"
+#include "core/config.h"
 
 namespace qv {
 
@@ -87,8 +87,7 @@ public:
     enum Role { RequestRole = Qt::UserRole + 1 };
     explicit QvDialogList(const QList<QvDialogRequest *> &requests, QObject *parent)
         : QAbstractListModel(parent), m_requests(requests)
-    {
-    }
+    {}
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_requests.size()); }
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override { return {{RequestRole, "request"}}; }
@@ -125,13 +124,11 @@ public:
     // A message with one button; completes when it is closed.
     QCoro::Task<void> alert(QString title, QString text, QString button);
     // Two buttons: true for `confirmLabel`, false for `cancelLabel` or a dismissal.
-    QCoro::Task<bool> confirm(QString title, QString text, QString confirmLabel, QString cancelLabel,
-                              bool destructive = false);
+    QCoro::Task<bool> confirm(QString title, QString text, QString confirmLabel, QString cancelLabel, bool destructive = false);
     // The pickers; nullopt when cancelled. An initial value outside the range is clamped.
     // Without `today` the clock's local date is today (it opens the month and rings the day).
     QCoro::Task<std::optional<QDate>> pickDate(QDate first, QDate last, QDate initial, QDate today = {});
-    QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, QDate last, DateRange initial = {},
-                                                        QDate today = {});
+    QCoro::Task<std::optional<DateRange>> pickDateRange(QDate first, QDate last, DateRange initial = {}, QDate today = {});
     QCoro::Task<std::optional<QTime>> pickTime(QTime initial, int minuteStep = 1);
 
     QList<QvDialogRequest *> requests() const { return m_requests; }
@@ -160,12 +157,11 @@ private:
     std::shared_ptr<const Clock> m_clock;
 };
 
-inline const state::Provider<std::shared_ptr<QvDialogs>> dialogsProvider{
-    "dialogsProvider", [](state::Ref ref) {
-        auto dialogs = std::make_shared<QvDialogs>();
-        dialogs->setClock(ref.read(clockProvider));
-        return dialogs;
-    }};
+inline const state::Provider<std::shared_ptr<QvDialogs>> dialogsProvider{"dialogsProvider", [](state::Ref ref) {
+                                                                             auto dialogs = std::make_shared<QvDialogs>();
+                                                                             dialogs->setClock(ref.read(clockProvider));
+                                                                             return dialogs;
+                                                                         }};
 
 // The component URLs of the kit's own dialogs.
 QUrl alertDialogUrl();

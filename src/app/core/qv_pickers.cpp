@@ -16,10 +16,7 @@ const QLocale &italian()
     return locale;
 }
 
-QDate firstOfMonth(QDate d)
-{
-    return QDate(d.year(), d.month(), 1);
-}
+QDate firstOfMonth(QDate d) { return QDate(d.year(), d.month(), 1); }
 
 }  // namespace
 
@@ -84,15 +81,9 @@ QVariantList QvMonthGrid::cells() const
     return out;
 }
 
-bool QvMonthGrid::canPrev() const
-{
-    return m_month.isValid() && m_month > firstOfMonth(m_first);
-}
+bool QvMonthGrid::canPrev() const { return m_month.isValid() && m_month > firstOfMonth(m_first); }
 
-bool QvMonthGrid::canNext() const
-{
-    return m_month.isValid() && m_month < firstOfMonth(m_last);
-}
+bool QvMonthGrid::canNext() const { return m_month.isValid() && m_month < firstOfMonth(m_last); }
 
 void QvMonthGrid::prevMonth()
 {
@@ -128,10 +119,7 @@ void QvDatePickerModel::setup(QDate first, QDate last, QDate initial, QDate toda
     showMonthOf(m_selected);
 }
 
-QString QvDatePickerModel::headline() const
-{
-    return dayLabel(QDateTime(m_selected, QTime(12, 0)));
-}
+QString QvDatePickerModel::headline() const { return dayLabel(QDateTime(m_selected, QTime(12, 0))); }
 
 void QvDatePickerModel::accept(QvDialogRequest *request) const
 {
@@ -139,15 +127,9 @@ void QvDatePickerModel::accept(QvDialogRequest *request) const
         request->finish(QVariant(m_selected));
 }
 
-QvMonthGrid::CellFlags QvDatePickerModel::flagsFor(QDate d) const
-{
-    return {d == m_selected, false, false, false};
-}
+QvMonthGrid::CellFlags QvDatePickerModel::flagsFor(QDate d) const { return {d == m_selected, false, false, false}; }
 
-void QvDatePickerModel::picked(QDate d)
-{
-    m_selected = d;
-}
+void QvDatePickerModel::picked(QDate d) { m_selected = d; }
 
 void QvDateRangePickerModel::setup(QDate first, QDate last, QDate initialStart, QDate initialEnd, QDate today)
 {
@@ -173,8 +155,7 @@ void QvDateRangePickerModel::accept(QvDialogRequest *request) const
 {
     if (!request || !canAccept())
         return;
-    request->finish(QVariantMap{{QStringLiteral("start"), m_start},
-                                {QStringLiteral("end"), m_end.isValid() ? m_end : m_start}});
+    request->finish(QVariantMap{{QStringLiteral("start"), m_start}, {QStringLiteral("end"), m_end.isValid() ? m_end : m_start}});
 }
 
 QvMonthGrid::CellFlags QvDateRangePickerModel::flagsFor(QDate d) const

@@ -22,10 +22,7 @@ void QvRefreshGesture::setRefreshing(bool r)
     }
 }
 
-qreal QvRefreshGesture::progress() const
-{
-    return std::clamp(m_pull / m_threshold, 0.0, 1.0);
-}
+qreal QvRefreshGesture::progress() const { return std::clamp(m_pull / m_threshold, 0.0, 1.0); }
 
 void QvRefreshGesture::drag(qreal overshoot)
 {

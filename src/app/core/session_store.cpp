@@ -153,8 +153,8 @@ QCoro::Task<bool> saveTokenTask(std::shared_ptr<Impl> impl, QString token, std::
     co_return !ifGeneration || *ifGeneration == impl->generation;
 }
 
-QCoro::Task<void> saveSessionTask(std::shared_ptr<Impl> impl, QString token, QString email,
-                                  std::optional<QString> name, std::optional<QString> deviceToken)
+QCoro::Task<void> saveSessionTask(std::shared_ptr<Impl> impl, QString token, QString email, std::optional<QString> name,
+                                  std::optional<QString> deviceToken)
 {
     co_await waitTurn(impl);
     WriteTurn turn(impl);

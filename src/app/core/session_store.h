@@ -43,8 +43,7 @@ public:
     // session is still that one (a refresh that finishes after a logout or a new sign-in stores
     // nothing) and tells whether it stored.
     QCoro::Task<bool> saveToken(QString token, std::optional<quint64> ifGeneration = std::nullopt);
-    QCoro::Task<void> saveSession(QString token, QString email, std::optional<QString> name,
-                                  std::optional<QString> deviceToken);
+    QCoro::Task<void> saveSession(QString token, QString email, std::optional<QString> name, std::optional<QString> deviceToken);
     QCoro::Task<void> saveSelectedSite(std::optional<QString> id);
     QCoro::Task<void> saveEnvironment(std::optional<QString> env);
     // Keeps zr_env and zr_device_token.

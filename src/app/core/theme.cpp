@@ -66,17 +66,11 @@ QColor withOpacity(const QColor &color, qreal opacity)
     return c;
 }
 
-Theme *buildTheme(QObject *parent)
-{
-    return new Theme(parent);
-}
+Theme *buildTheme(QObject *parent) { return new Theme(parent); }
 
 Theme::Theme(QObject *parent) : QObject(parent) {}
 
-Theme *Theme::create(QQmlEngine *, QJSEngine *)
-{
-    return buildTheme();
-}
+Theme *Theme::create(QQmlEngine *, QJSEngine *) { return buildTheme(); }
 
 QColor Theme::buttonFill(const QString &kind, bool enabled)
 {

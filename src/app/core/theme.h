@@ -60,7 +60,7 @@ QColor withOpacity(const QColor &color, qreal opacity);
 // Sizes of one button kind: the filled one, and the compact filled one for buttons that must
 // not take the full width.
 struct ButtonMetrics {
-    qreal minWidth = 0;   // 0: as wide as its parent allows
+    qreal minWidth = 0;  // 0: as wide as its parent allows
     qreal minHeight = 0;
     qreal radius = 0;
 };
@@ -247,13 +247,11 @@ public:
     static qreal pagePadding() { return 16; }
 
     // The display style for QML: `Theme.qvDisplay(24, Theme.white)`.
-    Q_INVOKABLE static qv::QvTextStyle display(qreal size, const QColor &color = QColor::fromRgba(palette::ink),
-                                                int weight = 800)
+    Q_INVOKABLE static qv::QvTextStyle display(qreal size, const QColor &color = QColor::fromRgba(palette::ink), int weight = 800)
     {
         return qvDisplay(size, color, weight);
     }
-    Q_INVOKABLE static qv::QvTextStyle text(qreal size, int weight = 400,
-                                             const QColor &color = QColor::fromRgba(palette::ink))
+    Q_INVOKABLE static qv::QvTextStyle text(qreal size, int weight = 400, const QColor &color = QColor::fromRgba(palette::ink))
     {
         return textStyle(size, weight, color);
     }

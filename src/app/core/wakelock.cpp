@@ -36,10 +36,7 @@ QCoro::Task<QDBusMessage> awaitReply(QDBusPendingCall call)
 
 int QvWakelock::s_count = 0;
 
-ScreenSaverInhibitor::ScreenSaverInhibitor(QString busName, QObject *parent)
-    : QObject(parent), m_busName(std::move(busName))
-{
-}
+ScreenSaverInhibitor::ScreenSaverInhibitor(QString busName, QObject *parent) : QObject(parent), m_busName(std::move(busName)) {}
 
 QDBusConnection ScreenSaverInhibitor::bus() const
 {
@@ -87,10 +84,7 @@ QCoro::Task<void> ScreenSaverInhibitor::uninhibit(uint cookie)
     co_await awaitReply(bus().asyncCall(message));
 }
 
-void QvWakelock::setPlatform(std::shared_ptr<ScreenWakeLock> platform)
-{
-    platformSlot() = std::move(platform);
-}
+void QvWakelock::setPlatform(std::shared_ptr<ScreenWakeLock> platform) { platformSlot() = std::move(platform); }
 
 std::shared_ptr<ScreenWakeLock> QvWakelock::platform()
 {

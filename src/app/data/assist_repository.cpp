@@ -23,8 +23,8 @@ QString assistPath(const QString &siteId, const QStringList &rest = {})
 bool isMediaType(const QString &text)
 {
     static const QString token = QStringLiteral("[!#$%&'*+.^_`|~0-9A-Za-z-]+");
-    static const QRegularExpression pattern(QStringLiteral("^[ \\t]*%1/%1[ \\t]*(;[ \\t]*%1=(%1|\"([^\"\\\\\\r\\n]|\\\\[^\\r\\n])*\")[ \\t]*)*$")
-                                                .arg(token));
+    static const QRegularExpression pattern(
+        QStringLiteral("^[ \\t]*%1/%1[ \\t]*(;[ \\t]*%1=(%1|\"([^\"\\\\\\r\\n]|\\\\[^\\r\\n])*\")[ \\t]*)*$").arg(token));
     return pattern.match(text).hasMatch();
 }
 
@@ -50,8 +50,8 @@ struct Multipart {
 
 Multipart filePart(const QString &fileName, const QString &mime, const QByteArray &data)
 {
-    const QByteArray boundary = "----quorvel" + QByteArray::number(QRandomGenerator::system()->generate64(), 16)
-                                + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    const QByteArray boundary = "----quorvel" + QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+        QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     QByteArray body;
     body += "--" + boundary + "\r\n";
     body += "Content-Disposition: form-data; name=\"file\"; filename=" + quotedFileName(fileName) + "\r\n";

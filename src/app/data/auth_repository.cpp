@@ -17,8 +17,7 @@ QString requiredToken(const Json &answer)
 
 // Paths and bodies are built before each co_await: GCC 12 mishandles initializer lists in its operand.
 
-QCoro::Task<PasswordLogin> AuthRepository::loginWithPassword(QString email, QString password,
-                                                             std::optional<QString> deviceToken)
+QCoro::Task<PasswordLogin> AuthRepository::loginWithPassword(QString email, QString password, std::optional<QString> deviceToken)
 {
     Json body = Json::object();
     body["email"] = toStd(email);
@@ -32,8 +31,8 @@ QCoro::Task<PasswordLogin> AuthRepository::loginWithPassword(QString email, QStr
         result.otpRequired = true;
         co_return result;
     }
-    result.session = OtpSession{requiredToken(answer), std::nullopt, json::optText(answer, "email"),
-                                json::optText(answer, "name")};
+    result.session =
+        OtpSession{requiredToken(answer), std::nullopt, json::optText(answer, "email"), json::optText(answer, "name")};
     co_return result;
 }
 

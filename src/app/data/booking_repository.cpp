@@ -66,8 +66,8 @@ QCoro::Task<void> BookingRepository::deleteClosure(QString siteId, QString closu
     co_await m_http->del(path);
 }
 
-QCoro::Task<void> BookingRepository::createService(QString siteId, QString name, qint64 durationMin,
-                                                   QString description, std::optional<qint64> priceCents)
+QCoro::Task<void> BookingRepository::createService(QString siteId, QString name, qint64 durationMin, QString description,
+                                                   std::optional<qint64> priceCents)
 {
     const QString path = bookingPath(siteId, QStringLiteral("services"));
     Json body = Json::object();
@@ -81,9 +81,8 @@ QCoro::Task<void> BookingRepository::createService(QString siteId, QString name,
     co_await m_http->post(path, std::move(sent));
 }
 
-QCoro::Task<void> BookingRepository::updateService(QString siteId, QString serviceId, QString name,
-                                                   QString description, qint64 durationMin, bool active,
-                                                   Tri<qint64> priceCents)
+QCoro::Task<void> BookingRepository::updateService(QString siteId, QString serviceId, QString name, QString description,
+                                                   qint64 durationMin, bool active, Tri<qint64> priceCents)
 {
     const QString path = bookingPath(siteId, QStringLiteral("services"), serviceId);
     Json body = Json::object();
@@ -111,8 +110,7 @@ QCoro::Task<void> BookingRepository::createStaff(QString siteId, QString name, Q
 }
 
 QCoro::Task<void> BookingRepository::updateStaff(QString siteId, QString staffId, QString name, bool active,
-                                                 QStringList serviceIds, std::optional<WeeklyHours> weekly,
-                                                 bool clearWeekly)
+                                                 QStringList serviceIds, std::optional<WeeklyHours> weekly, bool clearWeekly)
 {
     const QString path = bookingPath(siteId, QStringLiteral("staff"), staffId);
     Json body = Json::object();

@@ -29,10 +29,9 @@ public:
     QCoro::Task<void> createService(QString siteId, QString name, qint64 durationMin, QString description,
                                     std::optional<qint64> priceCents);
     // "priceCents" is sent whenever passed, null included (which removes the price).
-    QCoro::Task<void> updateService(QString siteId, QString serviceId, QString name, QString description,
-                                    qint64 durationMin, bool active, Tri<qint64> priceCents = {});
-    QCoro::Task<void> createStaff(QString siteId, QString name, QStringList serviceIds,
-                                  std::optional<WeeklyHours> weekly);
+    QCoro::Task<void> updateService(QString siteId, QString serviceId, QString name, QString description, qint64 durationMin,
+                                    bool active, Tri<qint64> priceCents = {});
+    QCoro::Task<void> createStaff(QString siteId, QString name, QStringList serviceIds, std::optional<WeeklyHours> weekly);
     // With clearWeekly "weekly" goes as null (back to the site's hours), whatever `weekly` holds.
     QCoro::Task<void> updateStaff(QString siteId, QString staffId, QString name, bool active, QStringList serviceIds,
                                   std::optional<WeeklyHours> weekly, bool clearWeekly);

@@ -14,8 +14,7 @@ QString clientiPath(const QString &siteId, const QStringList &rest = {})
 }
 
 // The card's texts in their order; with `skipEmpty` the empty ones are left out (name stays).
-std::optional<Json> cardBody(const QString &name, const QString &phone, const QString &email, const QString &note,
-                             bool skipEmpty)
+std::optional<Json> cardBody(const QString &name, const QString &phone, const QString &email, const QString &note, bool skipEmpty)
 {
     Json body = Json::object();
     body["name"] = toStd(name);
@@ -42,8 +41,7 @@ QCoro::Task<ClienteDetail> ClientiRepository::get(QString siteId, QString id)
     co_return ClienteDetail::fromJson(answerObject(answer));
 }
 
-QCoro::Task<ClienteRow> ClientiRepository::create(QString siteId, QString name, QString phone, QString email,
-                                                  QString note)
+QCoro::Task<ClienteRow> ClientiRepository::create(QString siteId, QString name, QString phone, QString email, QString note)
 {
     const QString path = clientiPath(siteId);
     std::optional<Json> body = cardBody(name, phone, email, note, true);
@@ -51,8 +49,8 @@ QCoro::Task<ClienteRow> ClientiRepository::create(QString siteId, QString name, 
     co_return ClienteRow::fromJson(answerObject(answer));
 }
 
-QCoro::Task<ClienteRow> ClientiRepository::update(QString siteId, QString id, QString name, QString phone,
-                                                  QString email, QString note)
+QCoro::Task<ClienteRow> ClientiRepository::update(QString siteId, QString id, QString name, QString phone, QString email,
+                                                  QString note)
 {
     const QString path = clientiPath(siteId, {id});
     std::optional<Json> body = cardBody(name, phone, email, note, false);

@@ -1,6 +1,5 @@
 #include "data/contacts_repository.h"
 
-#include "core/url_path.h"
 #include "core/record_readers.h"
 #include "core/url_path.h"
 

@@ -54,8 +54,7 @@ QCoro::Task<QList<MailFolder>> MailRepository::folders(MailBox box)
     co_return answerRecords<MailFolder>(answer);
 }
 
-QCoro::Task<MailMessageList> MailRepository::messages(MailBox box, QString folder, QString field,
-                                                      std::optional<QString> query)
+QCoro::Task<MailMessageList> MailRepository::messages(MailBox box, QString folder, QString field, std::optional<QString> query)
 {
     const QString path = boxPath(box, {QStringLiteral("messages")});
     Query params{{QStringLiteral("folder"), folder}, {QStringLiteral("page"), QStringLiteral("1")}};

@@ -15,14 +15,16 @@ OperatorStatus OperatorStatus::fromJson(const Json &json)
 
 QCoro::Task<OperatorStatus> OperatorRepository::status()
 {
-    const QString path = apiPath({QStringLiteral("me"), QStringLiteral("voice"), QStringLiteral("operator"), QStringLiteral("status")});
+    const QString path =
+        apiPath({QStringLiteral("me"), QStringLiteral("voice"), QStringLiteral("operator"), QStringLiteral("status")});
     const Json answer = co_await m_http->get(path);
     co_return OperatorStatus::fromJson(answerObject(answer));
 }
 
 QCoro::Task<bool> OperatorRepository::setOnCall(bool onCall)
 {
-    const QString path = apiPath({QStringLiteral("me"), QStringLiteral("voice"), QStringLiteral("operator"), QStringLiteral("on-call")});
+    const QString path =
+        apiPath({QStringLiteral("me"), QStringLiteral("voice"), QStringLiteral("operator"), QStringLiteral("on-call")});
     std::optional<Json> body = Json{{"onCall", onCall}};
     const Json answer = co_await m_http->put(path, std::move(body));
     co_return json::strictFlag(answerObject(answer), "onCall");

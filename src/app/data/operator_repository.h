@@ -3,8 +3,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/api_client.h"
 #include "base/json.h"
+#include "core/api_client.h"
 
 namespace qv {
 

@@ -14,8 +14,8 @@ namespace qv {
 
 // What `update` changes; each key is sent only when given.
 struct OrderChanges {
-    std::optional<QString> date = {};          // "yyyy-MM-dd"
-    std::optional<QString> time = {};          // "HH:mm"
+    std::optional<QString> date = {};  // "yyyy-MM-dd"
+    std::optional<QString> time = {};  // "HH:mm"
     std::optional<QString> internalNote = {};
 };
 

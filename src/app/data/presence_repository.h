@@ -20,8 +20,7 @@ public:
     // A new analysis; an answer without "report" gives the report of the empty object.
     QCoro::Task<PresenceReport> analyze(QString siteId);
     // Both keys always go, null for a value not given.
-    QCoro::Task<PresenceReport> setIdentity(QString siteId, std::optional<QString> instagram,
-                                            std::optional<QString> website);
+    QCoro::Task<PresenceReport> setIdentity(QString siteId, std::optional<QString> instagram, std::optional<QString> website);
     // Publishes the proposed post as a news item; the answer is not read.
     QCoro::Task<void> confirmProposal(QString siteId, QString proposalId);
     QCoro::Task<void> dismissProposal(QString siteId, QString proposalId);

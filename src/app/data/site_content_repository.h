@@ -18,8 +18,7 @@ class SiteContentRepository {
 public:
     SiteContentRepository(Http http, QString kind, std::string listKey)
         : m_http(std::move(http)), m_kind(std::move(kind)), m_listKey(std::move(listKey))
-    {
-    }
+    {}
 
     // In the server's order; an empty answer or a missing list gives none.
     QCoro::Task<QList<Record>> list(QString siteId)
@@ -63,10 +62,7 @@ public:
     }
 
 private:
-    QString pathOf(const QString &siteId, const QStringList &rest) const
-    {
-        return sitePath(siteId, QStringList{m_kind} + rest);
-    }
+    QString pathOf(const QString &siteId, const QStringList &rest) const { return sitePath(siteId, QStringList{m_kind} + rest); }
 
     Http m_http;
     QString m_kind;

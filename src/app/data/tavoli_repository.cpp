@@ -10,7 +10,8 @@ QString TavoliRepository::imageUrl(const QString &siteId, const QString &file) c
 {
     // "." and ".." cannot travel as a segment (the URL would climb a level): such a name has no picture.
     try {
-        return m_http->urlFor(apiPath({QStringLiteral("public"), QStringLiteral("orders"), QStringLiteral("catalog-photo"), siteId, file}));
+        return m_http->urlFor(
+            apiPath({QStringLiteral("public"), QStringLiteral("orders"), QStringLiteral("catalog-photo"), siteId, file}));
     } catch (const std::invalid_argument &) {
         return {};
     }

@@ -24,10 +24,7 @@ using namespace std::chrono_literals;
 // A hub answer larger than this is no answer of ours (a stranger on port 47654).
 constexpr qsizetype kMaxBody = 64 * 1024 * 1024;
 
-qint64 nowMs(const std::shared_ptr<const Clock> &clock)
-{
-    return clock->now().toMSecsSinceEpoch();
-}
+qint64 nowMs(const std::shared_ptr<const Clock> &clock) { return clock->now().toMSecsSinceEpoch(); }
 
 // Resumes (from the event loop, never inside a signal of the watched object) at the first of
 // the given signals or at the deadline; gives false on the deadline.
@@ -77,7 +74,8 @@ private:
         m_timedOut = timedOut;
         disarm();
         if (auto h = std::exchange(m_waiter, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
 
     QTimer m_timer;
@@ -192,8 +190,8 @@ QCoro::Task<std::optional<HttpAnswer>> exchange(QString host, quint16 port, QByt
         socket.abort();
         co_return std::nullopt;
     }
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: " + host.toLatin1() + ':' + QByteArray::number(port)
-        + "\r\nConnection: close\r\nAccept: application/json\r\n";
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: " + host.toLatin1() + ':' + QByteArray::number(port) +
+        "\r\nConnection: close\r\nAccept: application/json\r\n";
     if (key)
         request += QByteArray(hub::kKeyHeader) + ": " + *key + "\r\n";
     if (body)
@@ -246,9 +244,8 @@ QCoro::Task<std::optional<HttpAnswer>> exchange(QString host, quint16 port, QByt
             more = co_await readMore(&socket, &buffer, bodyBy);
         if (!more) {
             // Without a length the body ends with the connection; otherwise it is cut short.
-            const bool endedInOrder = !head->chunked && !head->length
-                && socket.state() != QAbstractSocket::ConnectedState && !bodyBy.hasExpired()
-                && buffer.size() <= kMaxBody;
+            const bool endedInOrder = !head->chunked && !head->length && socket.state() != QAbstractSocket::ConnectedState &&
+                !bodyBy.hasExpired() && buffer.size() <= kMaxBody;
             socket.abort();
             if (!endedInOrder)
                 co_return std::nullopt;
@@ -266,8 +263,7 @@ std::optional<Json> objectOf(const QByteArray &body)
         Json value = parseJson(body);
         if (value.is_object())
             return value;
-    } catch (const FormatError &) {
-    }
+    } catch (const FormatError &) {}
     return std::nullopt;
 }
 

@@ -38,7 +38,7 @@ public:
         quint16 port = hub::kPort;
         // This machine's address on the local network; localIPv4 of the system when not given.
         std::function<std::optional<QString>()> ownAddress;
-        ScanBase scanBase;  // the /24 to probe; this machine's own address when not given
+        ScanBase scanBase;                   // the /24 to probe; this machine's own address when not given
         std::shared_ptr<const Clock> clock;  // the system clock when not given
         Limits verify{std::chrono::seconds(2), std::chrono::seconds(2), std::chrono::seconds(10)};
         Limits pull{std::chrono::seconds(8), std::chrono::seconds(8), std::chrono::seconds(10)};

@@ -4,10 +4,7 @@
 
 namespace qv::hub {
 
-Json infoBody(const QString &siteId)
-{
-    return Json{{"app", kAppName}, {"siteId", toStd(siteId)}, {"version", kVersion}};
-}
+Json infoBody(const QString &siteId) { return Json{{"app", kAppName}, {"siteId", toStd(siteId)}, {"version", kVersion}}; }
 
 bool isHubOf(const Json &info, const QString &siteId)
 {
@@ -15,8 +12,8 @@ bool isHubOf(const Json &info, const QString &siteId)
         return false;
     const Json &app = json::at(info, "app");
     const Json &site = json::at(info, "siteId");
-    return app.is_string() && app.get<std::string>() == kAppName && site.is_string()
-        && fromStd(site.get<std::string>()) == siteId;
+    return app.is_string() && app.get<std::string>() == kAppName && site.is_string() &&
+        fromStd(site.get<std::string>()) == siteId;
 }
 
 std::optional<QByteArray> presentedKey(const std::optional<QByteArray> &header, const std::optional<QByteArray> &query)

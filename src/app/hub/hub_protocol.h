@@ -24,12 +24,12 @@ inline constexpr int kVersion = 1;
 
 inline constexpr const char *kKeyHeader = "x-hub-key";  // wins over the query when present
 inline constexpr const char *kKeyQuery = "key";
-inline constexpr const char *kSyncMessage = "sync";     // sent on /events after a change
+inline constexpr const char *kSyncMessage = "sync";  // sent on /events after a change
 
-inline constexpr const char *kInfoPath = "/info";     // GET, open
-inline constexpr const char *kPullPath = "/pull";     // GET, key
-inline constexpr const char *kOpsPath = "/ops";       // POST, key
-inline constexpr const char *kEventsPath = "/events"; // WebSocket, key
+inline constexpr const char *kInfoPath = "/info";      // GET, open
+inline constexpr const char *kPullPath = "/pull";      // GET, key
+inline constexpr const char *kOpsPath = "/ops";        // POST, key
+inline constexpr const char *kEventsPath = "/events";  // WebSocket, key
 
 // Operations per POST /ops that the hub handles; the rest get no result.
 inline constexpr int kMaxOpsPerRequest = 100;
@@ -58,7 +58,7 @@ Json opsBody(const QString &deviceId, const QList<OutboxOp> &ops);
 struct IncomingOp {
     QString opId;
     QString type;
-    std::optional<QString> at;   // absent or not text: none
+    std::optional<QString> at;      // absent or not text: none
     Json payload = Json::object();  // absent or not an object: {}
 };
 // The operations of a request body: of its first kMaxOpsPerRequest objects ("ops" elements that

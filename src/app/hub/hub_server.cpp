@@ -95,19 +95,22 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
         const bool allowed = m_owner->authorized(headerKey(request), queryKey(request.query()));
-        makeResponder(request, socket).write(QByteArray(), QByteArrayLiteral("text/plain"),
-                                             allowed ? Status::NotFound : Status::Unauthorized);
+        makeResponder(request, socket)
+            .write(QByteArray(), QByteArrayLiteral("text/plain"), allowed ? Status::NotFound : Status::Unauthorized);
     }
 
 private:
     HubServer *m_owner;
 };
 
-HubServer::HubServer(std::shared_ptr<LocalStore> store, std::shared_ptr<SyncEngine> engine,
-                     std::shared_ptr<OpApplier> applier, std::shared_ptr<PrintService> printer, Options options,
-                     QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_engine(std::move(engine)), m_applier(std::move(applier)),
-      m_printer(std::move(printer)), m_options(std::move(options))
+HubServer::HubServer(std::shared_ptr<LocalStore> store, std::shared_ptr<SyncEngine> engine, std::shared_ptr<OpApplier> applier,
+                     std::shared_ptr<PrintService> printer, Options options, QObject *parent)
+    : QObject(parent),
+      m_store(std::move(store)),
+      m_engine(std::move(engine)),
+      m_applier(std::move(applier)),
+      m_printer(std::move(printer)),
+      m_options(std::move(options))
 {
     if (!m_options.clock)
         m_options.clock = std::make_shared<SystemClock>();
@@ -239,16 +242,14 @@ bool HubServer::handle(const Request &request, QHttpServerResponder &&responder,
             return true;
         }
         if (request.path == QLatin1String(hub::kPullPath) && request.get) {
-            fireAndForget(pull(std::make_shared<QHttpServerResponder>(std::move(responder)), guard),
-                          QStringLiteral("GET /pull"));
+            fireAndForget(pull(std::make_shared<QHttpServerResponder>(std::move(responder)), guard), QStringLiteral("GET /pull"));
             return true;
         }
         empty(responder, 404);
     } catch (...) {
         try {
             empty(responder, 500);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return true;
 }
@@ -273,14 +274,12 @@ void HubServer::answer(const std::shared_ptr<QHttpServerResponder> &responder, c
             json(*responder, *body);
         else
             empty(*responder, status);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // --- POST /ops ---------------------------------------------------------------------------
 
-QCoro::Task<void> HubServer::ops(QByteArray body, std::shared_ptr<QHttpServerResponder> responder,
-                                 QPointer<QTcpSocket> socket)
+QCoro::Task<void> HubServer::ops(QByteArray body, std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket)
 {
     QPointer<HubServer> alive(this);
     const std::optional<QString> site = m_siteId;
@@ -289,8 +288,7 @@ QCoro::Task<void> HubServer::ops(QByteArray body, std::shared_ptr<QHttpServerRes
         try {
             auto work = opsAnswer(*site, std::move(body));
             result = co_await std::move(work);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (!alive)
         co_return;
@@ -369,9 +367,8 @@ QCoro::Task<Json> HubServer::applyOne(QString site, hub::IncomingOp op, QSet<QSt
     if (seen->contains(op.opId))
         co_return hub::hubResult(op.opId, true, std::nullopt, true);
     try {
-
-        OutboxOp queued(op.opId, site, op.type, op.payload, op.at.value_or(now()), QStringLiteral("pending"),
-                        std::nullopt, roomLabel);
+        OutboxOp queued(op.opId, site, op.type, op.payload, op.at.value_or(now()), QStringLiteral("pending"), std::nullopt,
+                        roomLabel);
         const std::string id = op.opId.toStdString();
         OpApplier::Rider rider = [queued, id](LocalStore::Batch &b) {
             b.enqueueUnlessQueued(queued);
@@ -385,8 +382,8 @@ QCoro::Task<Json> HubServer::applyOne(QString site, hub::IncomingOp op, QSet<QSt
         co_return hub::hubResult(op.opId, applied.ok, applied.reason, false);
     } catch (...) {
         // This operation only: the others of the request go on.
-        co_return hub::hubResult(op.opId, false, QStringLiteral("Errore sull'hub: ") + describeException(std::current_exception()),
-                                 false);
+        co_return hub::hubResult(op.opId, false,
+                                 QStringLiteral("Errore sull'hub: ") + describeException(std::current_exception()), false);
     }
 }
 
@@ -421,11 +418,12 @@ QCoro::Task<void> HubServer::printNoted(QString site, QList<Noted> noted, QList<
             const Json &note = json::at(row, "note");
             const Json &label = json::at(json::at(row, "table"), "label");
             const QString tableLabel = label.is_string() ? QString::fromStdString(label.get_ref<const std::string &>())
-                                       : label.is_number() ? QString::fromStdString(label.dump())
-                                                           : QString();
+                : label.is_number()                      ? QString::fromStdString(label.dump())
+                                                         : QString();
             if (printer) {
                 auto printing = printer->printQueuedComanda(
-                    site, id, note.is_string() ? std::optional<QString>(QString::fromStdString(note.get<std::string>())) : std::nullopt,
+                    site, id,
+                    note.is_string() ? std::optional<QString>(QString::fromStdString(note.get<std::string>())) : std::nullopt,
                     lines, tableLabel);
                 co_await std::move(printing);
             }
@@ -461,8 +459,8 @@ QList<PrintLine> HubServer::printLines(const Json &order)
         const Json &note = json::at(item, "note");
         PrintLine line;
         line.qty = quantity.is_null() ? QStringLiteral("1")
-                   : quantity.is_string() ? QString::fromStdString(quantity.get<std::string>())
-                                          : QString::fromStdString(quantity.dump());
+            : quantity.is_string()    ? QString::fromStdString(quantity.get<std::string>())
+                                      : QString::fromStdString(quantity.dump());
         line.name = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
         line.extra = extrasLabel(json::at(item, "extras"));
         if (note.is_string())
@@ -483,8 +481,7 @@ QCoro::Task<void> HubServer::pull(std::shared_ptr<QHttpServerResponder> responde
         try {
             auto reading = snapshot(*site);
             result = co_await std::move(reading);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (!alive)
         co_return;
@@ -520,8 +517,8 @@ void HubServer::onWebSocket()
         const QByteArray header = QByteArray(hub::kKeyHeader);
         const std::optional<QByteArray> headerKey =
             request.hasRawHeader(header) ? std::optional<QByteArray>(request.rawHeader(header)) : std::nullopt;
-        const bool ok = request.url().path() == QLatin1String(hub::kEventsPath) &&
-                        authorized(headerKey, queryKey(QUrlQuery(request.url())));
+        const bool ok =
+            request.url().path() == QLatin1String(hub::kEventsPath) && authorized(headerKey, queryKey(QUrlQuery(request.url())));
         if (!ok) {
             ws->abort();
             ws->deleteLater();
@@ -542,8 +539,7 @@ void HubServer::broadcastSync()
 {
     const QList<QWebSocket *> clients = m_clients;
     for (QWebSocket *ws : clients) {
-        if (ws->state() != QAbstractSocket::ConnectedState ||
-            ws->sendTextMessage(QString::fromLatin1(hub::kSyncMessage)) <= 0) {
+        if (ws->state() != QAbstractSocket::ConnectedState || ws->sendTextMessage(QString::fromLatin1(hub::kSyncMessage)) <= 0) {
             m_clients.removeOne(ws);
             ws->disconnect(this);
             ws->abort();

@@ -6,7 +6,8 @@ namespace qv {
 
 AssistAttachment AssistAttachment::fromJson(const Json &json)
 {
-    return AssistAttachment(json::text(json, "name"), json::text(json, "mime"), json::text(json, "kind", QStringLiteral("image")));
+    return AssistAttachment(json::text(json, "name"), json::text(json, "mime"),
+                            json::text(json, "kind", QStringLiteral("image")));
 }
 
 Json AssistAttachment::toJson() const

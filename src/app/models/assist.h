@@ -27,8 +27,7 @@ public:
     AssistAttachment() = default;
     AssistAttachment(QString name, QString mime, QString kind)
         : m_name(std::move(name)), m_mime(std::move(mime)), m_kind(std::move(kind))
-    {
-    }
+    {}
     static AssistAttachment fromJson(const Json &json);
     Json toJson() const;
 

@@ -32,10 +32,7 @@ StatusUi bookingStatusUi(const QString &status)
 
 // --- weekly hours ------------------------------------------------------------------------
 
-TimeRange TimeRange::fromJson(const Json &json)
-{
-    return TimeRange(json::text(json, "from"), json::text(json, "to"));
-}
+TimeRange TimeRange::fromJson(const Json &json) { return TimeRange(json::text(json, "from"), json::text(json, "to")); }
 
 Json TimeRange::toJson() const { return Json{{"from", toStd(m_from)}, {"to", toStd(m_to)}}; }
 
@@ -206,10 +203,7 @@ BookingRow BookingRow::fromJson(const Json &json)
     return b;
 }
 
-bool BookingRow::isOpen() const
-{
-    return m_status == QLatin1String("pending") || m_status == QLatin1String("confirmed");
-}
+bool BookingRow::isOpen() const { return m_status == QLatin1String("pending") || m_status == QLatin1String("confirmed"); }
 
 QVariant BookingRow::emailValue() const { return optVariant(m_email); }
 QVariant BookingRow::noteValue() const { return optVariant(m_note); }

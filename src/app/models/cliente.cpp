@@ -4,10 +4,7 @@
 
 namespace qv {
 
-QString withPlus(const QString &phone)
-{
-    return phone.startsWith(QLatin1Char('+')) ? phone : QLatin1Char('+') + phone;
-}
+QString withPlus(const QString &phone) { return phone.startsWith(QLatin1Char('+')) ? phone : QLatin1Char('+') + phone; }
 
 ClienteRow ClienteRow::fromJson(const Json &json)
 {

@@ -102,10 +102,7 @@ OrderRow OrderRow::fromJson(const Json &json)
     return o;
 }
 
-bool OrderRow::isOpen() const
-{
-    return m_status != QLatin1String("completed") && m_status != QLatin1String("canceled");
-}
+bool OrderRow::isOpen() const { return m_status != QLatin1String("completed") && m_status != QLatin1String("canceled"); }
 
 QVariantList OrderRow::itemsValue() const { return variantList(m_items); }
 QVariant OrderRow::noteValue() const { return optVariant(m_note); }

@@ -34,14 +34,11 @@ ReservationRow ReservationRow::fromJson(const Json &json)
 
 bool ReservationRow::isOpen() const
 {
-    return m_status == QLatin1String("pending") || m_status == QLatin1String("confirmed")
-           || m_status == QLatin1String("waitlisted");
+    return m_status == QLatin1String("pending") || m_status == QLatin1String("confirmed") ||
+        m_status == QLatin1String("waitlisted");
 }
 
-bool ReservationRow::isPending() const
-{
-    return m_status == QLatin1String("pending") || m_status == QLatin1String("waitlisted");
-}
+bool ReservationRow::isPending() const { return m_status == QLatin1String("pending") || m_status == QLatin1String("waitlisted"); }
 
 QVariant ReservationRow::areaLabelValue() const { return optVariant(m_areaLabel); }
 QVariant ReservationRow::noteValue() const { return optVariant(m_note); }

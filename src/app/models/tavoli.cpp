@@ -112,13 +112,18 @@ QVariant TableOrderItem::extrasLabelValue() const { return optVariant(m_extrasLa
 QVariant TableOrderItem::noteValue() const { return optVariant(m_note); }
 
 TableOrder::TableOrder(QString id, qint64 number, QString status, QString source, std::optional<QString> note,
-                       std::optional<qint64> totalCents, std::optional<QDateTime> createdAt,
-                       std::optional<QString> tableLabel, QList<TableOrderItem> items)
-    : m_id(std::move(id)), m_number(number), m_status(std::move(status)), m_source(std::move(source)),
-      m_note(std::move(note)), m_totalCents(totalCents), m_createdAt(std::move(createdAt)),
-      m_tableLabel(std::move(tableLabel)), m_items(std::move(items))
-{
-}
+                       std::optional<qint64> totalCents, std::optional<QDateTime> createdAt, std::optional<QString> tableLabel,
+                       QList<TableOrderItem> items)
+    : m_id(std::move(id)),
+      m_number(number),
+      m_status(std::move(status)),
+      m_source(std::move(source)),
+      m_note(std::move(note)),
+      m_totalCents(totalCents),
+      m_createdAt(std::move(createdAt)),
+      m_tableLabel(std::move(tableLabel)),
+      m_items(std::move(items))
+{}
 
 TableOrder TableOrder::fromJson(const Json &json)
 {
@@ -141,10 +146,7 @@ TableOrder TableOrder::fromJson(const Json &json)
     return o;
 }
 
-bool TableOrder::isOpen() const
-{
-    return m_status != QLatin1String("completed") && m_status != QLatin1String("canceled");
-}
+bool TableOrder::isOpen() const { return m_status != QLatin1String("completed") && m_status != QLatin1String("canceled"); }
 
 QVariant TableOrder::noteValue() const { return optVariant(m_note); }
 QVariant TableOrder::totalCentsValue() const { return optVariant(m_totalCents); }

@@ -11,7 +11,8 @@ QStringList siteTextList(const Json &object, std::string_view key)
     QStringList out;
     for (const Json &item : json::array(object, key)) {
         if (!item.is_string())
-            throw FormatError(QStringLiteral("\"%1\" contiene un valore che non è testo").arg(QLatin1String(key.data(), qsizetype(key.size()))));
+            throw FormatError(QStringLiteral("\"%1\" contiene un valore che non è testo")
+                                  .arg(QLatin1String(key.data(), qsizetype(key.size()))));
         out.append(fromStd(item.get<std::string>()));
     }
     return out;

@@ -98,13 +98,16 @@ VoceMember VoceMember::fromJson(const Json &json)
     return m;
 }
 
-VoceDepartment::VoceDepartment(QString id, QString label, QString ringKind, QString noAnswerAction,
-                               qint64 noAnswerTimeoutSec, QString ringDepartment, QStringList ringUserIds)
-    : m_id(std::move(id)), m_label(std::move(label)), m_ringKind(std::move(ringKind)),
-      m_ringDepartment(std::move(ringDepartment)), m_ringUserIds(std::move(ringUserIds)),
-      m_noAnswerAction(std::move(noAnswerAction)), m_noAnswerTimeoutSec(noAnswerTimeoutSec)
-{
-}
+VoceDepartment::VoceDepartment(QString id, QString label, QString ringKind, QString noAnswerAction, qint64 noAnswerTimeoutSec,
+                               QString ringDepartment, QStringList ringUserIds)
+    : m_id(std::move(id)),
+      m_label(std::move(label)),
+      m_ringKind(std::move(ringKind)),
+      m_ringDepartment(std::move(ringDepartment)),
+      m_ringUserIds(std::move(ringUserIds)),
+      m_noAnswerAction(std::move(noAnswerAction)),
+      m_noAnswerTimeoutSec(noAnswerTimeoutSec)
+{}
 
 VoceDepartment VoceDepartment::fromJson(const Json &json)
 {
@@ -150,8 +153,7 @@ QString VoceDepartment::newId()
 {
     auto *random = QRandomGenerator::global();
     constexpr quint32 bound = 1u << 30;  // 0 .. 2^30 - 1
-    return QStringLiteral("vd_") + QString::number(random->bounded(bound), 36)
-           + QString::number(random->bounded(bound), 36);
+    return QStringLiteral("vd_") + QString::number(random->bounded(bound), 36) + QString::number(random->bounded(bound), 36);
 }
 
 VoceConfig VoceConfig::fromJson(const Json &json)

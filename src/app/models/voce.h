@@ -30,7 +30,7 @@ public:
     static VoceCallRow fromJson(const Json &json);
 
     const QString &callId() const { return m_callId; }
-    const QString &caller() const { return m_caller; }  // empty when the number is not known
+    const QString &caller() const { return m_caller; }        // empty when the number is not known
     const QString &direction() const { return m_direction; }  // "in" or "out"
     const std::optional<QString> &outcome() const { return m_outcome; }
     const QDateTime &startedAt() const { return m_startedAt; }  // local time

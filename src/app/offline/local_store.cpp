@@ -32,8 +32,8 @@ std::string encode(const Json &value, const char *what)
     try {
         return value.dump(-1, ' ', false, Json::error_handler_t::strict);
     } catch (const Json::exception &e) {
-        throw FormatError(QStringLiteral("%1 non codificabile in JSON: %2")
-                              .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+        throw FormatError(
+            QStringLiteral("%1 non codificabile in JSON: %2").arg(QLatin1String(what), QString::fromUtf8(e.what())));
     }
 }
 
@@ -46,8 +46,8 @@ void encodeInto(std::string &buffer, const Json &value, const char *what)
                                                Json::error_handler_t::strict);
         out.dump(value, false, false, 0);
     } catch (const Json::exception &e) {
-        throw FormatError(QStringLiteral("%1 non codificabile in JSON: %2")
-                              .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+        throw FormatError(
+            QStringLiteral("%1 non codificabile in JSON: %2").arg(QLatin1String(what), QString::fromUtf8(e.what())));
     }
 }
 
@@ -56,8 +56,8 @@ Json decode(std::string_view text, const char *what)
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception &e) {
-        throw FormatError(QStringLiteral("%1 salvato non è JSON valido: %2")
-                              .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+        throw FormatError(
+            QStringLiteral("%1 salvato non è JSON valido: %2").arg(QLatin1String(what), QString::fromUtf8(e.what())));
     }
 }
 
@@ -73,8 +73,8 @@ Json decodeObject(std::string_view text, const char *what)
 const std::string &rowId(const Json &row)
 {
     if (!row.is_object())
-        throw FormatError(QStringLiteral("riga non valida: attesa un oggetto JSON, trovato %1")
-                              .arg(QLatin1String(row.type_name())));
+        throw FormatError(
+            QStringLiteral("riga non valida: attesa un oggetto JSON, trovato %1").arg(QLatin1String(row.type_name())));
     auto it = row.find("id");
     if (it == row.end() || !it->is_string())
         throw FormatError(QStringLiteral("riga non valida: \"id\" deve essere un testo"));
@@ -200,15 +200,19 @@ QString newUuid()
 
 OutboxOp::OutboxOp(QString opId, QString site, QString type, Json payload, QString at, QString status,
                    std::optional<QString> reason, std::optional<QString> label)
-    : m_opId(std::move(opId)), m_site(std::move(site)), m_type(std::move(type)), m_payload(std::move(payload)),
-      m_at(std::move(at)), m_status(std::move(status)), m_reason(std::move(reason)), m_label(std::move(label))
-{
-}
+    : m_opId(std::move(opId)),
+      m_site(std::move(site)),
+      m_type(std::move(type)),
+      m_payload(std::move(payload)),
+      m_at(std::move(at)),
+      m_status(std::move(status)),
+      m_reason(std::move(reason)),
+      m_label(std::move(label))
+{}
 
 OutboxOp OutboxOp::fromRow(const Row &row)
 {
-    Json payload = decodeObject(std::string_view(row.payload.constData(), size_t(row.payload.size())),
-                                "payload dell'operazione");
+    Json payload = decodeObject(std::string_view(row.payload.constData(), size_t(row.payload.size())), "payload dell'operazione");
     return OutboxOp(row.opId, row.site, row.type, std::move(payload), row.at, row.status, row.reason, row.label);
 }
 
@@ -235,15 +239,16 @@ void ChangeHub::emitEvent(const ChangeEvent &event)
         try {
             (*listener)(event);
         } catch (...) {
-            diagnostic(QStringLiteral("LocalStore: ascoltatore di modifiche fallito: ")
-                       + describeException(std::current_exception()));
+            diagnostic(QStringLiteral("LocalStore: ascoltatore di modifiche fallito: ") +
+                       describeException(std::current_exception()));
         }
     }
 }
 
 void postResume(std::coroutine_handle<> handle)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 }  // namespace store_detail
@@ -255,8 +260,7 @@ class LocalStore::Worker : public QObject {
 public:
     Worker(QString location, QThread *thread, std::shared_ptr<sqlite::ThreadProbe> probe)
         : m_location(std::move(location)), m_thread(thread), m_probe(std::move(probe))
-    {
-    }
+    {}
 
     sqlite::Database &database()
     {
@@ -387,8 +391,10 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
 // --- LocalStore --------------------------------------------------------------------------
 
 LocalStore::LocalStore(QString location, std::shared_ptr<const Clock> clock, QObject *parent)
-    : QObject(parent), m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
-      m_hub(std::make_shared<store_detail::ChangeHub>()), m_thread(new QThread),
+    : QObject(parent),
+      m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
+      m_hub(std::make_shared<store_detail::ChangeHub>()),
+      m_thread(new QThread),
       m_probe(std::make_shared<sqlite::ThreadProbe>())
 {
     m_thread->setObjectName(QStringLiteral("LocalStore"));
@@ -415,10 +421,7 @@ LocalStore::~LocalStore()
 
 QThread *LocalStore::workerThread() const { return m_thread; }
 
-LocalStore::DbCalls LocalStore::dbCalls() const
-{
-    return {m_probe->onOwner.load(), m_probe->elsewhere.load()};
-}
+LocalStore::DbCalls LocalStore::dbCalls() const { return {m_probe->onOwner.load(), m_probe->elsewhere.load()}; }
 
 qint64 LocalStore::statementCount() const { return m_probe->statements.load(); }
 
@@ -527,9 +530,7 @@ QCoro::Task<void> LocalStore::mutateRow(QString site, QString domain, QString id
 
 QCoro::Task<void> LocalStore::deleteRow(QString site, QString domain, QString id)
 {
-    std::function<void(Batch &)> build = [domain = std::move(domain), id = std::move(id)](Batch &b) {
-        b.deleteRow(domain, id);
-    };
+    std::function<void(Batch &)> build = [domain = std::move(domain), id = std::move(id)](Batch &b) { b.deleteRow(domain, id); };
     return batch(std::move(site), std::move(build));
 }
 
@@ -661,11 +662,10 @@ QCoro::Task<QList<OutboxOp>> LocalStore::readOps(QString site, bool pending)
 {
     return run<QList<OutboxOp>>([site = utf8(site), pending](Job &job) {
         // Ties of the same millisecond keep the order in which they were queued (rowid).
-        auto q = job.db.query(
-            pending ? "SELECT opId, site, type, payload, at, status, reason, label FROM outbox"
-                      " WHERE site = ?1 AND status = ?2 ORDER BY createdAt, rowid"
-                    : "SELECT opId, site, type, payload, at, status, reason, label FROM outbox"
-                      " WHERE site = ?1 AND status <> ?2 ORDER BY createdAt, rowid");
+        auto q = job.db.query(pending ? "SELECT opId, site, type, payload, at, status, reason, label FROM outbox"
+                                        " WHERE site = ?1 AND status = ?2 ORDER BY createdAt, rowid"
+                                      : "SELECT opId, site, type, payload, at, status, reason, label FROM outbox"
+                                        " WHERE site = ?1 AND status <> ?2 ORDER BY createdAt, rowid");
         q.bind(1, site).bind(2, pendingStatus);
         QList<OutboxOp> out;
         while (q.next()) {
@@ -693,9 +693,8 @@ QCoro::Task<QList<OutboxOp>> LocalStore::issues(QString site) { return readOps(s
 
 QCoro::Task<void> LocalStore::markIssue(QString site, QString opId, QString status, std::optional<QString> reason)
 {
-    std::function<void(Batch &)> build = [opId = std::move(opId), status = std::move(status), reason = std::move(reason)](Batch &b) {
-        b.markIssue(opId, status, reason);
-    };
+    std::function<void(Batch &)> build = [opId = std::move(opId), status = std::move(status),
+                                          reason = std::move(reason)](Batch &b) { b.markIssue(opId, status, reason); };
     return batch(std::move(site), std::move(build));
 }
 
@@ -863,11 +862,11 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
                 break;
             case Batch::Write::Enqueue: {
                 const OutboxOp &op = w.op;
-                auto q = job.db.query(
-                    w.keepQueued ? "INSERT OR IGNORE INTO outbox (opId, site, type, payload, at, status, reason, label,"
-                                   " createdAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-                                 : "INSERT INTO outbox (opId, site, type, payload, at, status, reason, label, createdAt)"
-                                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                auto q = job.db.query(w.keepQueued
+                                          ? "INSERT OR IGNORE INTO outbox (opId, site, type, payload, at, status, reason, label,"
+                                            " createdAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                                          : "INSERT INTO outbox (opId, site, type, payload, at, status, reason, label, createdAt)"
+                                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
                 q.bind(1, op.opId()).bind(2, op.site()).bind(3, op.type());
                 q.bind(4, encode(op.payload(), "payload dell'operazione")).bind(5, op.at()).bind(6, op.status());
                 op.reason() ? q.bind(7, *op.reason()) : q.bindNull(7);

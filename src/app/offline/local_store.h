@@ -62,8 +62,8 @@ public:
     };
 
     OutboxOp() = default;
-    OutboxOp(QString opId, QString site, QString type, Json payload, QString at, QString status,
-             std::optional<QString> reason, std::optional<QString> label);
+    OutboxOp(QString opId, QString site, QString type, Json payload, QString at, QString status, std::optional<QString> reason,
+             std::optional<QString> label);
     // The payload must decode to a JSON object; otherwise FormatError.
     static OutboxOp fromRow(const Row &row);
 
@@ -289,8 +289,7 @@ private:
     Stream<T> watchWith(QString site, QSet<QString> keys, std::function<QCoro::Task<T>()> load) const
     {
         std::weak_ptr<store_detail::ChangeHub> hub = m_hub;
-        return Stream<T>([hub, site, keys, load](typename Stream<T>::OnData onData,
-                                                 typename Stream<T>::OnError onError) {
+        return Stream<T>([hub, site, keys, load](typename Stream<T>::OnData onData, typename Stream<T>::OnError onError) {
             auto w = std::make_shared<store_detail::Watch<T>>();
             w->load = load;
             w->onData = std::move(onData);

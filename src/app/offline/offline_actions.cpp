@@ -32,8 +32,7 @@ class EngineLink final : public SyncLink {
 public:
     EngineLink(std::shared_ptr<SyncEngine> engine, std::shared_ptr<LocalStore> store)
         : m_engine(std::move(engine)), m_store(std::move(store))
-    {
-    }
+    {}
     LocalStore &store() override { return *m_store; }
     void kick(const QString &site) override { m_engine->kick(site); }
     QCoro::Task<void> sync(const QString &site) override { return m_engine->sync(site); }
@@ -48,22 +47,20 @@ private:
 
 OfflineActions::OfflineActions(std::shared_ptr<SyncLink> sync, std::shared_ptr<const Clock> clock)
     : m_sync(std::move(sync)), m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>())
-{
-}
+{}
 
 OfflineActions::OfflineActions(std::shared_ptr<SyncEngine> engine, std::shared_ptr<LocalStore> store,
                                std::shared_ptr<const Clock> clock)
     : OfflineActions(std::make_shared<EngineLink>(std::move(engine), std::move(store)), std::move(clock))
-{
-}
+{}
 
 QString OfflineActions::now() const { return toIsoUtc(m_clock->now()); }
 
 OutboxOp OfflineActions::makeOp(const QString &site, const ops::OpType &type, Json payload, const QString &given) const
 {
     auto label = ops::label(type, payload, given);
-    return OutboxOp(newUuid(), site, QString::fromLatin1(type.type), std::move(payload), now(),
-                    QStringLiteral("pending"), std::nullopt, std::move(label));
+    return OutboxOp(newUuid(), site, QString::fromLatin1(type.type), std::move(payload), now(), QStringLiteral("pending"),
+                    std::nullopt, std::move(label));
 }
 
 // Not a coroutine: `change` may be a lambda temporary (GCC 12 destroys those twice when they
@@ -79,8 +76,8 @@ QCoro::Task<void> OfflineActions::enqueue(QString site, OutboxOp op, std::functi
 
 // --- status actions ----------------------------------------------------------------------
 
-QCoro::Task<void> OfflineActions::statusAction(QString site, const char *typeWord, QString id,
-                                               std::optional<QString> word, ops::PayloadValues more)
+QCoro::Task<void> OfflineActions::statusAction(QString site, const char *typeWord, QString id, std::optional<QString> word,
+                                               ops::PayloadValues more)
 {
     const ops::OpType &type = ops::entry(typeWord);
     const QString status = type.fixedStatus ? QString::fromLatin1(type.fixedStatus) : word.value_or(QString());
@@ -134,8 +131,7 @@ QCoro::Task<void> OfflineActions::confirmBooking(QString site, QString bookingId
 
 QCoro::Task<void> OfflineActions::cancelBooking(QString site, QString bookingId, QString reason)
 {
-    return statusAction(std::move(site), "appuntamento.annulla", std::move(bookingId), std::nullopt,
-                        {{"reason", utf8(reason)}});
+    return statusAction(std::move(site), "appuntamento.annulla", std::move(bookingId), std::nullopt, {{"reason", utf8(reason)}});
 }
 
 QCoro::Task<void> OfflineActions::markTicketPrinted(QString site, QString ticketId)
@@ -224,8 +220,7 @@ Json carriedBillRequest(const Json &blob, const QString &from, const QString &to
 
 }  // namespace
 
-QCoro::Task<MoveResult> OfflineActions::moveTable(QString site, QString fromTableId, QString toTableLabel,
-                                                  QString toTableId)
+QCoro::Task<MoveResult> OfflineActions::moveTable(QString site, QString fromTableId, QString toTableLabel, QString toTableId)
 {
     auto read = openOrdersOf(site, fromTableId);
     const QList<Json> open = co_await std::move(read);
@@ -234,13 +229,11 @@ QCoro::Task<MoveResult> OfflineActions::moveTable(QString site, QString fromTabl
         result.totalCents += ops::totalOf(order);
 
     const ops::OpType &type = ops::entry("tavolo.sposta");
-    OutboxOp op = makeOp(site, type,
-                         ops::payload(type, {{"fromTableId", utf8(fromTableId)}, {"toTableId", utf8(toTableId)}}));
+    OutboxOp op = makeOp(site, type, ops::payload(type, {{"fromTableId", utf8(fromTableId)}, {"toTableId", utf8(toTableId)}}));
     std::function<void(LocalStore::Batch &)> change = [open, from = fromTableId, to = toTableId,
                                                        label = utf8(toTableLabel)](LocalStore::Batch &b) {
         ops::moveOrders(b, open, from, to, label, Json());
-        b.mutateBlob(QString::fromLatin1(ops::tablesBlob),
-                     [from, to](Json blob) { return carriedBillRequest(blob, from, to); });
+        b.mutateBlob(QString::fromLatin1(ops::tablesBlob), [from, to](Json blob) { return carriedBillRequest(blob, from, to); });
     };
     auto work = enqueue(site, std::move(op), std::move(change));
     co_await std::move(work);
@@ -272,12 +265,11 @@ QCoro::Task<CreateResult> OfflineActions::sendTableOrder(QString site, QString n
              {"createdAt", at},
              {"items", std::move(rowLines)}};
     const ops::OpType &type = ops::entry("tavolo.comanda");
-    OutboxOp op = makeOp(site, type,
-                         ops::payload(type, {{"clientId", utf8(clientId)},
-                                             {"tableId", table},
-                                             {"items", std::move(payloadLines)},
-                                             {"note", utf8(note)}}),
-                         tableLabel);
+    OutboxOp op = makeOp(
+        site, type,
+        ops::payload(
+            type, {{"clientId", utf8(clientId)}, {"tableId", table}, {"items", std::move(payloadLines)}, {"note", utf8(note)}}),
+        tableLabel);
     return create(std::move(site), QString::fromLatin1(ops::orders), std::move(row), std::move(op), orderWait);
 }
 
@@ -318,46 +310,48 @@ QCoro::Task<CreateResult> OfflineActions::createManualOrder(QString site, QStrin
              {"items", std::move(items)}};
     const ops::OpType &type = ops::entry("ordine.crea");
     OutboxOp op = makeOp(site, type,
-                         ops::payload(type, {{"clientId", utf8(clientId)},
-                                             {"name", utf8(name)},
-                                             {"phone", textOrNull(phone)},
-                                             {"requestedForDate", utf8(date)},
-                                             {"note", textOrNull(note)},
-                                             {"items", std::move(lines)}}));
+                         ops::payload(type,
+                                      {{"clientId", utf8(clientId)},
+                                       {"name", utf8(name)},
+                                       {"phone", textOrNull(phone)},
+                                       {"requestedForDate", utf8(date)},
+                                       {"note", textOrNull(note)},
+                                       {"items", std::move(lines)}}));
     return create(std::move(site), QString::fromLatin1(ops::orders), std::move(row), std::move(op), orderWait);
 }
 
-QCoro::Task<CreateResult> OfflineActions::createBooking(QString site, QString date, QString email, bool force,
-                                                        QString name, QString note, QString phone,
-                                                        BookingServiceItem service, QString time)
+QCoro::Task<CreateResult> OfflineActions::createBooking(QString site, QString date, QString email, bool force, QString name,
+                                                        QString note, QString phone, BookingServiceItem service, QString time)
 {
     const auto start = ops::localDateTime(date, time);
     if (!start)
         throw FormatError(QStringLiteral("Data o ora non valida: %1 %2").arg(date, time));
     const QString clientId = newUuid();
-    Json row{{"id", utf8(clientId)},
-             {"clientId", utf8(clientId)},
-             {"startAt", utf8(toIsoUtc(*start))},
-             {"endAt", utf8(toIsoUtc(start->addSecs(service.durationMin() * 60)))},
-             {"name", utf8(name)},
-             {"phone", utf8(phone)},
-             {"email", email.isEmpty() ? Json() : Json(utf8(email))},
-             {"note", note.isEmpty() ? Json() : Json(utf8(note))},
-             {"status", "confirmed"},
-             {"source", "manual"},
-             {"service", Json{{"id", utf8(service.id())}, {"name", utf8(service.name())}, {"durationMin", service.durationMin()}}},
-             {"createdAt", utf8(now())}};
+    Json row{
+        {"id", utf8(clientId)},
+        {"clientId", utf8(clientId)},
+        {"startAt", utf8(toIsoUtc(*start))},
+        {"endAt", utf8(toIsoUtc(start->addSecs(service.durationMin() * 60)))},
+        {"name", utf8(name)},
+        {"phone", utf8(phone)},
+        {"email", email.isEmpty() ? Json() : Json(utf8(email))},
+        {"note", note.isEmpty() ? Json() : Json(utf8(note))},
+        {"status", "confirmed"},
+        {"source", "manual"},
+        {"service", Json{{"id", utf8(service.id())}, {"name", utf8(service.name())}, {"durationMin", service.durationMin()}}},
+        {"createdAt", utf8(now())}};
     const ops::OpType &type = ops::entry("appuntamento.crea");
     OutboxOp op = makeOp(site, type,
-                         ops::payload(type, {{"clientId", utf8(clientId)},
-                                             {"serviceId", utf8(service.id())},
-                                             {"date", utf8(date)},
-                                             {"time", utf8(time)},
-                                             {"name", utf8(name)},
-                                             {"phone", utf8(phone)},
-                                             {"email", utf8(email)},
-                                             {"note", utf8(note)},
-                                             {"force", force}}));
+                         ops::payload(type,
+                                      {{"clientId", utf8(clientId)},
+                                       {"serviceId", utf8(service.id())},
+                                       {"date", utf8(date)},
+                                       {"time", utf8(time)},
+                                       {"name", utf8(name)},
+                                       {"phone", utf8(phone)},
+                                       {"email", utf8(email)},
+                                       {"note", utf8(note)},
+                                       {"force", force}}));
     return create(std::move(site), QString::fromLatin1(ops::bookings), std::move(row), std::move(op), bookingWait);
 }
 
@@ -380,7 +374,7 @@ std::optional<Json> OfflineActions::finalResult(const QString &opId) const
 }
 
 QCoro::Task<std::optional<Json>> OfflineActions::enqueueAndWait(QString site, QString domain, Json row, OutboxOp op,
-                                                               std::chrono::milliseconds maxWait)
+                                                                std::chrono::milliseconds maxWait)
 {
     const QString opId = op.opId();
     // The placeholder and its operation in one transaction; no kick: the wait below syncs.
@@ -408,8 +402,7 @@ QCoro::Task<std::optional<Json>> OfflineActions::enqueueAndWait(QString site, QS
     co_return finalResult(opId);
 }
 
-QCoro::Task<CreateResult> OfflineActions::creaEsito(QString site, QString domain, QString clientId,
-                                                    std::optional<Json> result)
+QCoro::Task<CreateResult> OfflineActions::creaEsito(QString site, QString domain, QString clientId, std::optional<Json> result)
 {
     // Only "applied", "conflict" and "rejected" are final; anything else is still on its way.
     if (!result || !isFinal(*result))
@@ -417,8 +410,8 @@ QCoro::Task<CreateResult> OfflineActions::creaEsito(QString site, QString domain
     const Json &outcome = json::at(*result, "outcome");
     if (outcome == "applied") {
         const Json &number = json::at(*result, "number");
-        co_return CreateResult{clientId, std::nullopt, number.is_number() ? json::truncateClamp(number.get<double>()) : 0,
-                               true, false};
+        co_return CreateResult{clientId, std::nullopt, number.is_number() ? json::truncateClamp(number.get<double>()) : 0, true,
+                               false};
     }
     // Refused: the placeholder and its problem operations go, so nothing is left to fix.
     auto readIssues = store().issues(site);
@@ -436,10 +429,9 @@ QCoro::Task<CreateResult> OfflineActions::creaEsito(QString site, QString domain
     co_await std::move(remove);
     const Json &reason = json::at(*result, "reason");
     const bool hasReason = reason.is_string() && !reason.get_ref<const std::string &>().empty();
-    co_return CreateResult{clientId,
-                           hasReason ? QString::fromStdString(reason.get<std::string>())
-                                     : QStringLiteral("Operazione non riuscita."),
-                           0, false, false};
+    co_return CreateResult{
+        clientId, hasReason ? QString::fromStdString(reason.get<std::string>()) : QStringLiteral("Operazione non riuscita."), 0,
+        false, false};
 }
 
 // --- free booking times ------------------------------------------------------------------
@@ -481,8 +473,8 @@ QStringList localBookingSlots(const QList<BookingClosure> &closures, const QDate
             const QDateTime slotEnd = t.addSecs(duration);
             qint64 taken = 0;
             for (const BookingRow &b : bookings)
-                if ((b.status() == QLatin1String("pending") || b.status() == QLatin1String("confirmed"))
-                    && b.startAt() < slotEnd && b.endAt() > t)
+                if ((b.status() == QLatin1String("pending") || b.status() == QLatin1String("confirmed")) &&
+                    b.startAt() < slotEnd && b.endAt() > t)
                     ++taken;
             if (t > now && taken < settings.capacity())
                 out << t.toLocalTime().toString(QStringLiteral("HH:mm"));

@@ -26,7 +26,6 @@
 
 namespace qv {
 
-
 // What the actions need of the synchronisation: the store, a pass started without waiting,
 // the site's shared pass, and the result objects the engine has kept per operation id.
 class SyncLink {
@@ -88,12 +87,12 @@ public:
     QCoro::Task<MoveResult> moveTable(QString site, QString fromTableId, QString toTableLabel, QString toTableId);
 
     // Creates. An unparsable date or time fails before anything is written.
-    QCoro::Task<CreateResult> sendTableOrder(QString site, QString note, Json payloadLines, Json rowLines,
-                                             QString tableId, QString tableLabel, qint64 totalCents);
-    QCoro::Task<CreateResult> createManualOrder(QString site, QString date, Json lines, QString name,
-                                                std::optional<QString> note, std::optional<QString> phone);
-    QCoro::Task<CreateResult> createBooking(QString site, QString date, QString email, bool force, QString name,
-                                            QString note, QString phone, BookingServiceItem service, QString time);
+    QCoro::Task<CreateResult> sendTableOrder(QString site, QString note, Json payloadLines, Json rowLines, QString tableId,
+                                             QString tableLabel, qint64 totalCents);
+    QCoro::Task<CreateResult> createManualOrder(QString site, QString date, Json lines, QString name, std::optional<QString> note,
+                                                std::optional<QString> phone);
+    QCoro::Task<CreateResult> createBooking(QString site, QString date, QString email, bool force, QString name, QString note,
+                                            QString phone, BookingServiceItem service, QString time);
 
     static constexpr std::chrono::milliseconds orderWait{3000};
     static constexpr std::chrono::milliseconds bookingWait{8000};
@@ -110,8 +109,7 @@ private:
     QCoro::Task<std::optional<Json>> enqueueAndWait(QString site, QString domain, Json row, OutboxOp op,
                                                     std::chrono::milliseconds maxWait);
     QCoro::Task<CreateResult> creaEsito(QString site, QString domain, QString clientId, std::optional<Json> result);
-    QCoro::Task<CreateResult> create(QString site, QString domain, Json row, OutboxOp op,
-                                     std::chrono::milliseconds maxWait);
+    QCoro::Task<CreateResult> create(QString site, QString domain, Json row, OutboxOp op, std::chrono::milliseconds maxWait);
     QCoro::Task<QList<Json>> openOrdersOf(QString site, QString tableId);
     std::optional<Json> finalResult(const QString &opId) const;
 

@@ -158,8 +158,7 @@ Json pricedLine(const Json &item, const Json &dish, qint64 &total)
 
 OpApplier::OpApplier(LocalStore &store, std::shared_ptr<const Clock> clock)
     : m_store(store), m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>())
-{
-}
+{}
 
 QString OpApplier::now() const { return toIsoUtc(m_clock->now()); }
 
@@ -234,42 +233,18 @@ QCoro::Task<ApplyResult> OpApplier::dispatch(QString site, QString type, Json pa
     using R = ops::Rule;
     std::optional<QCoro::Task<ApplyResult>> work;
     switch (t->rule) {
-    case R::RankedStatus:
-        work.emplace(stato(site, type, payload));
-        break;
-    case R::PlainStatus:
-        work.emplace(setStatus(site, type, payload));
-        break;
-    case R::TicketPrinted:
-        work.emplace(comandaStampata(site, payload));
-        break;
-    case R::OrderPaid:
-        work.emplace(ordinePagato(site, payload));
-        break;
-    case R::BillRequest:
-        work.emplace(tavoloConto(site, payload));
-        break;
-    case R::CloseTable:
-        work.emplace(tavoloChiudi(site, payload, false));
-        break;
-    case R::CloseAllTables:
-        work.emplace(tavoloChiudi(site, payload, true));
-        break;
-    case R::MoveTable:
-        work.emplace(tavoloSposta(site, payload));
-        break;
-    case R::CreatePickupOrder:
-        work.emplace(ordineCrea(site, payload));
-        break;
-    case R::CreateTableOrder:
-        work.emplace(tavoloComanda(site, payload));
-        break;
-    case R::CreateReservation:
-        work.emplace(prenotazioneCrea(site, payload));
-        break;
-    case R::CreateBooking:
-        work.emplace(appuntamentoCrea(site, payload));
-        break;
+    case R::RankedStatus: work.emplace(stato(site, type, payload)); break;
+    case R::PlainStatus: work.emplace(setStatus(site, type, payload)); break;
+    case R::TicketPrinted: work.emplace(comandaStampata(site, payload)); break;
+    case R::OrderPaid: work.emplace(ordinePagato(site, payload)); break;
+    case R::BillRequest: work.emplace(tavoloConto(site, payload)); break;
+    case R::CloseTable: work.emplace(tavoloChiudi(site, payload, false)); break;
+    case R::CloseAllTables: work.emplace(tavoloChiudi(site, payload, true)); break;
+    case R::MoveTable: work.emplace(tavoloSposta(site, payload)); break;
+    case R::CreatePickupOrder: work.emplace(ordineCrea(site, payload)); break;
+    case R::CreateTableOrder: work.emplace(tavoloComanda(site, payload)); break;
+    case R::CreateReservation: work.emplace(prenotazioneCrea(site, payload)); break;
+    case R::CreateBooking: work.emplace(appuntamentoCrea(site, payload)); break;
     }
     co_return co_await std::move(*work);
 }
@@ -321,8 +296,8 @@ QCoro::Task<OpApplier::NewRecord> OpApplier::newRecord(QString site, QString dom
 
 // Not a coroutine: `change` may be a lambda temporary (GCC 12 destroys those twice when they
 // become a coroutine's parameter).
-QCoro::Task<ApplyResult> OpApplier::changeRow(QString site, QString domain, QString id,
-                                              std::function<Json(Json)> change, QString missing)
+QCoro::Task<ApplyResult> OpApplier::changeRow(QString site, QString domain, QString id, std::function<Json(Json)> change,
+                                              QString missing)
 {
     auto verdict = std::make_shared<Verdict>();
     std::function<Json(Json)> counted = [verdict, change = std::move(change)](Json row) {
@@ -406,9 +381,8 @@ QCoro::Task<ApplyResult> OpApplier::tavoloConto(QString site, Json payload)
     const QString id = ops::textForm(json::at(payload, "tableId"));
     const Json value = json::at(payload, "requested") == false ? Json() : Json(utf8(now()));
     std::function<void(LocalStore::Batch &)> build = [id, value](LocalStore::Batch &b) {
-        b.mutateBlob(QString::fromLatin1(ops::tablesBlob), [id, value](Json blob) {
-            return ops::changedTables(blob, id, "billRequestedAt", value);
-        });
+        b.mutateBlob(QString::fromLatin1(ops::tablesBlob),
+                     [id, value](Json blob) { return ops::changedTables(blob, id, "billRequestedAt", value); });
     };
     auto write = this->write(site, std::move(build));
     co_await std::move(write);
@@ -544,9 +518,8 @@ QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
     const Json &label = json::at(table, "label");
     const Json &asked = json::at(payload, "name");
     const QString ownName = asked.is_string() ? QString::fromStdString(asked.get<std::string>()) : QString();
-    const QString name = ownName.trimmed().isEmpty()
-                             ? QStringLiteral("Tavolo ") + (label.is_null() ? QString() : ops::textForm(label))
-                             : ownName;
+    const QString name =
+        ownName.trimmed().isEmpty() ? QStringLiteral("Tavolo ") + (label.is_null() ? QString() : ops::textForm(label)) : ownName;
     const std::string at = utf8(now());
     Json row{{"id", utf8(clientId)},
              {"clientId", utf8(clientId)},
@@ -641,7 +614,8 @@ QCoro::Task<ApplyResult> OpApplier::appuntamentoCrea(QString site, Json payload)
              {"note", given(payload, "note")},
              {"status", "confirmed"},
              {"source", "manual"},
-             {"service", Json{{"id", serviceId}, {"name", serviceName.is_string() ? serviceName : Json("")}, {"durationMin", minutes}}},
+             {"service",
+              Json{{"id", serviceId}, {"name", serviceName.is_string() ? serviceName : Json("")}, {"durationMin", minutes}}},
              {"createdAt", utf8(now())}};
     std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
         b.putRow(domain, row);

@@ -16,45 +16,161 @@ std::vector<OpType> buildCatalogue()
 {
     const char *status = "status";
     return {
-        {"comanda.stato", LocalChange::SetStatus, Rule::RankedStatus, tickets, "ticketId", nullptr,
-         {{"ticketId", P::Always}, {status, P::Always}}, LabelFrom::PayloadKey, "Comanda: ", status},
-        {"comanda.stampata", LocalChange::PrintedAt, Rule::TicketPrinted, tickets, "ticketId", nullptr,
-         {{"ticketId", P::Always}}, LabelFrom::Fixed, "Comanda stampata"},
-        {"ordine.stato", LocalChange::SetStatus, Rule::RankedStatus, orders, "orderId", nullptr,
-         {{"orderId", P::Always}, {status, P::Always}}, LabelFrom::PayloadKey, "Ordine: ", status},
-        {"ordine.pagato", LocalChange::Paid, Rule::OrderPaid, orders, "orderId", nullptr,
-         {{"orderId", P::Always}, {"paid", P::Always}}, LabelFrom::Flag, "Ordine pagato", "paid", "Ordine non pagato"},
-        {"prenotazione.stato", LocalChange::SetStatus, Rule::PlainStatus, reservations, "reservationId", nullptr,
-         {{"reservationId", P::Always}, {status, P::Always}}, LabelFrom::PayloadKey, "Tavolo: ", status},
-        {"prenotazione.conferma", LocalChange::SetStatus, Rule::PlainStatus, reservations, "reservationId", "confirmed",
-         {{"reservationId", P::Always}}, LabelFrom::Fixed, "Conferma tavolo"},
-        {"prenotazione.annulla", LocalChange::SetStatus, Rule::PlainStatus, reservations, "reservationId",
-         "cancelled_owner", {{"reservationId", P::Always}}, LabelFrom::Fixed, "Disdetta tavolo"},
-        {"appuntamento.stato", LocalChange::SetStatus, Rule::PlainStatus, bookings, "bookingId", nullptr,
-         {{"bookingId", P::Always}, {status, P::Always}}, LabelFrom::PayloadKey, "Prenotazione: ", status},
-        {"appuntamento.conferma", LocalChange::SetStatus, Rule::PlainStatus, bookings, "bookingId", "confirmed",
-         {{"bookingId", P::Always}}, LabelFrom::Fixed, "Conferma prenotazione"},
-        {"appuntamento.annulla", LocalChange::SetStatus, Rule::PlainStatus, bookings, "bookingId", "cancelled_owner",
-         {{"bookingId", P::Always}, {"reason", P::WhenNotEmpty}}, LabelFrom::Fixed, "Disdetta prenotazione"},
-        {"tavolo.conto", LocalChange::BillRequest, Rule::BillRequest, nullptr, "tableId", nullptr,
-         {{"tableId", P::Always}, {"requested", P::Always}}, LabelFrom::Flag, "Conto richiesto", "requested",
+        {"comanda.stato",
+         LocalChange::SetStatus,
+         Rule::RankedStatus,
+         tickets,
+         "ticketId",
+         nullptr,
+         {{"ticketId", P::Always}, {status, P::Always}},
+         LabelFrom::PayloadKey,
+         "Comanda: ",
+         status},
+        {"comanda.stampata",
+         LocalChange::PrintedAt,
+         Rule::TicketPrinted,
+         tickets,
+         "ticketId",
+         nullptr,
+         {{"ticketId", P::Always}},
+         LabelFrom::Fixed,
+         "Comanda stampata"},
+        {"ordine.stato",
+         LocalChange::SetStatus,
+         Rule::RankedStatus,
+         orders,
+         "orderId",
+         nullptr,
+         {{"orderId", P::Always}, {status, P::Always}},
+         LabelFrom::PayloadKey,
+         "Ordine: ",
+         status},
+        {"ordine.pagato",
+         LocalChange::Paid,
+         Rule::OrderPaid,
+         orders,
+         "orderId",
+         nullptr,
+         {{"orderId", P::Always}, {"paid", P::Always}},
+         LabelFrom::Flag,
+         "Ordine pagato",
+         "paid",
+         "Ordine non pagato"},
+        {"prenotazione.stato",
+         LocalChange::SetStatus,
+         Rule::PlainStatus,
+         reservations,
+         "reservationId",
+         nullptr,
+         {{"reservationId", P::Always}, {status, P::Always}},
+         LabelFrom::PayloadKey,
+         "Tavolo: ",
+         status},
+        {"prenotazione.conferma",
+         LocalChange::SetStatus,
+         Rule::PlainStatus,
+         reservations,
+         "reservationId",
+         "confirmed",
+         {{"reservationId", P::Always}},
+         LabelFrom::Fixed,
+         "Conferma tavolo"},
+        {"prenotazione.annulla",
+         LocalChange::SetStatus,
+         Rule::PlainStatus,
+         reservations,
+         "reservationId",
+         "cancelled_owner",
+         {{"reservationId", P::Always}},
+         LabelFrom::Fixed,
+         "Disdetta tavolo"},
+        {"appuntamento.stato",
+         LocalChange::SetStatus,
+         Rule::PlainStatus,
+         bookings,
+         "bookingId",
+         nullptr,
+         {{"bookingId", P::Always}, {status, P::Always}},
+         LabelFrom::PayloadKey,
+         "Prenotazione: ",
+         status},
+        {"appuntamento.conferma",
+         LocalChange::SetStatus,
+         Rule::PlainStatus,
+         bookings,
+         "bookingId",
+         "confirmed",
+         {{"bookingId", P::Always}},
+         LabelFrom::Fixed,
+         "Conferma prenotazione"},
+        {"appuntamento.annulla",
+         LocalChange::SetStatus,
+         Rule::PlainStatus,
+         bookings,
+         "bookingId",
+         "cancelled_owner",
+         {{"bookingId", P::Always}, {"reason", P::WhenNotEmpty}},
+         LabelFrom::Fixed,
+         "Disdetta prenotazione"},
+        {"tavolo.conto",
+         LocalChange::BillRequest,
+         Rule::BillRequest,
+         nullptr,
+         "tableId",
+         nullptr,
+         {{"tableId", P::Always}, {"requested", P::Always}},
+         LabelFrom::Flag,
+         "Conto richiesto",
+         "requested",
          "Conto annullato"},
-        {"tavolo.chiudi", LocalChange::CloseTable, Rule::CloseTable, orders, "tableId", nullptr,
-         {{"tableId", P::Always}, {"paid", P::Always}}, LabelFrom::Fixed, "Chiusura tavolo"},
-        {"tavolo.sposta", LocalChange::MoveTable, Rule::MoveTable, orders, "fromTableId", nullptr,
-         {{"fromTableId", P::Always}, {"toTableId", P::Always}}, LabelFrom::Fixed, "Sposta conto"},
-        {"tavolo.comanda", LocalChange::NewRow, Rule::CreateTableOrder, orders, "clientId", nullptr,
+        {"tavolo.chiudi",
+         LocalChange::CloseTable,
+         Rule::CloseTable,
+         orders,
+         "tableId",
+         nullptr,
+         {{"tableId", P::Always}, {"paid", P::Always}},
+         LabelFrom::Fixed,
+         "Chiusura tavolo"},
+        {"tavolo.sposta",
+         LocalChange::MoveTable,
+         Rule::MoveTable,
+         orders,
+         "fromTableId",
+         nullptr,
+         {{"fromTableId", P::Always}, {"toTableId", P::Always}},
+         LabelFrom::Fixed,
+         "Sposta conto"},
+        {"tavolo.comanda",
+         LocalChange::NewRow,
+         Rule::CreateTableOrder,
+         orders,
+         "clientId",
+         nullptr,
          {{"clientId", P::Always}, {"tableId", P::Always}, {"items", P::Always}, {"note", P::WhenNotEmpty}},
-         LabelFrom::Given, "Comanda tavolo "},
-        {"ordine.crea", LocalChange::NewRow, Rule::CreatePickupOrder, orders, "clientId", nullptr,
+         LabelFrom::Given,
+         "Comanda tavolo "},
+        {"ordine.crea",
+         LocalChange::NewRow,
+         Rule::CreatePickupOrder,
+         orders,
+         "clientId",
+         nullptr,
          {{"clientId", P::Always},
           {"name", P::Always},
           {"phone", P::WhenNotEmpty},
           {"requestedForDate", P::Always},
           {"note", P::WhenNotEmpty},
           {"items", P::Always}},
-         LabelFrom::PayloadKey, "Nuovo ordine \u2014 ", "name"},
-        {"appuntamento.crea", LocalChange::NewRow, Rule::CreateBooking, bookings, "clientId", nullptr,
+         LabelFrom::PayloadKey,
+         "Nuovo ordine \u2014 ",
+         "name"},
+        {"appuntamento.crea",
+         LocalChange::NewRow,
+         Rule::CreateBooking,
+         bookings,
+         "clientId",
+         nullptr,
          {{"clientId", P::Always},
           {"serviceId", P::Always},
           {"date", P::Always},
@@ -64,11 +180,25 @@ std::vector<OpType> buildCatalogue()
           {"email", P::WhenNotEmpty},
           {"note", P::WhenNotEmpty},
           {"force", P::WhenTrue}},
-         LabelFrom::PayloadKey, "Prenotazione \u2014 ", "name"},
+         LabelFrom::PayloadKey,
+         "Prenotazione \u2014 ",
+         "name"},
         // Made by other clients of the service; this app only applies them on the hub.
-        {"tavolo.chiudi-tutti", LocalChange::None, Rule::CloseAllTables, orders, nullptr, nullptr,
-         {{"paid", P::Always}}, LabelFrom::None, nullptr},
-        {"prenotazione.crea", LocalChange::None, Rule::CreateReservation, reservations, "clientId", nullptr,
+        {"tavolo.chiudi-tutti",
+         LocalChange::None,
+         Rule::CloseAllTables,
+         orders,
+         nullptr,
+         nullptr,
+         {{"paid", P::Always}},
+         LabelFrom::None,
+         nullptr},
+        {"prenotazione.crea",
+         LocalChange::None,
+         Rule::CreateReservation,
+         reservations,
+         "clientId",
+         nullptr,
          {{"clientId", P::Always},
           {"date", P::Always},
           {"time", P::Always},
@@ -79,21 +209,18 @@ std::vector<OpType> buildCatalogue()
           {"phone", P::WhenNotEmpty},
           {"email", P::WhenNotEmpty},
           {"note", P::WhenNotEmpty}},
-         LabelFrom::None, nullptr},
+         LabelFrom::None,
+         nullptr},
     };
 }
 
 bool written(Presence presence, const Json &value)
 {
     switch (presence) {
-    case Presence::Always:
-        return true;
-    case Presence::WhenNotEmpty:
-        return value.is_string() ? !value.get_ref<const std::string &>().empty() : !value.is_null();
-    case Presence::WhenSet:
-        return !value.is_null();
-    case Presence::WhenTrue:
-        return value.is_boolean() && value.get<bool>();
+    case Presence::Always: return true;
+    case Presence::WhenNotEmpty: return value.is_string() ? !value.get_ref<const std::string &>().empty() : !value.is_null();
+    case Presence::WhenSet: return !value.is_null();
+    case Presence::WhenTrue: return value.is_boolean() && value.get<bool>();
     }
     return false;
 }
@@ -151,14 +278,10 @@ std::optional<QString> label(const OpType &type, const Json &payload, const QStr
 {
     const QString text = QString::fromUtf8(type.label ? type.label : "");
     switch (type.labelFrom) {
-    case LabelFrom::None:
-        return std::nullopt;
-    case LabelFrom::Fixed:
-        return text;
-    case LabelFrom::PayloadKey:
-        return text + textOr(payload, type.labelKey, QString());
-    case LabelFrom::Given:
-        return text + given;
+    case LabelFrom::None: return std::nullopt;
+    case LabelFrom::Fixed: return text;
+    case LabelFrom::PayloadKey: return text + textOr(payload, type.labelKey, QString());
+    case LabelFrom::Given: return text + given;
     case LabelFrom::Flag: {
         const Json &flag = json::at(payload, type.labelKey);
         return flag.is_boolean() && flag.get<bool>() ? text : QString::fromUtf8(type.labelWhenFalse);
@@ -199,10 +322,7 @@ QString textForm(const Json &value)
     return QString::fromStdString(value.dump());  // null gives "null"
 }
 
-QString textOr(const Json &object, const char *key, const QString &fallback)
-{
-    return json::text(object, key, fallback);
-}
+QString textOr(const Json &object, const char *key, const QString &fallback) { return json::text(object, key, fallback); }
 
 std::optional<QString> tableIdOf(const Json &row)
 {
@@ -274,8 +394,8 @@ void closeOrders(LocalStore::Batch &batch, const QList<Json> &open, const std::o
                      [tableId](Json blob) { return changedTables(blob, tableId, "billRequestedAt", Json()); });
 }
 
-void moveOrders(LocalStore::Batch &batch, const QList<Json> &open, const QString &from, const QString &to,
-                const Json &label, const Json &roomId)
+void moveOrders(LocalStore::Batch &batch, const QList<Json> &open, const QString &from, const QString &to, const Json &label,
+                const Json &roomId)
 {
     for (const Json &order : open) {
         batch.mutateRow(QString::fromLatin1(orders), textForm(json::at(order, "id")), [from, to, label, roomId](Json row) {

@@ -7,8 +7,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 #include <string_view>
@@ -43,20 +43,20 @@ struct PayloadKey {
 
 // What the device changes before it queues the operation.
 enum class LocalChange {
-    None,          // not emitted by this app
-    SetStatus,     // the row's "status"
-    PrintedAt,     // the ticket's "printedAt" set to now
-    Paid,          // "paid", "paidAt" and a completed status (see withPaid)
-    BillRequest,   // the table's "billRequestedAt" in the blob "tables"
-    CloseTable,    // every open order of the table closed, its bill request cleared
-    MoveTable,     // every open order of the table re-pointed, the bill request carried
-    NewRow,        // a new placeholder row of the domain
+    None,         // not emitted by this app
+    SetStatus,    // the row's "status"
+    PrintedAt,    // the ticket's "printedAt" set to now
+    Paid,         // "paid", "paidAt" and a completed status (see withPaid)
+    BillRequest,  // the table's "billRequestedAt" in the blob "tables"
+    CloseTable,   // every open order of the table closed, its bill request cleared
+    MoveTable,    // every open order of the table re-pointed, the bill request carried
+    NewRow,       // a new placeholder row of the domain
 };
 
 // What the hub does with it.
 enum class Rule {
-    RankedStatus,     // a status that never steps back (ranks below)
-    PlainStatus,      // any status word, no rank check
+    RankedStatus,  // a status that never steps back (ranks below)
+    PlainStatus,   // any status word, no rank check
     TicketPrinted,
     OrderPaid,
     BillRequest,
@@ -145,8 +145,8 @@ Json movedOrder(Json row, const QString &tableId, Json label, Json roomId);
 void closeOrders(LocalStore::Batch &batch, const QList<Json> &open, const std::optional<QString> &tableId, bool paid,
                  const QString &now);
 // Moving the `open` orders of table `from` to table `to`, checked again on the fresh rows.
-void moveOrders(LocalStore::Batch &batch, const QList<Json> &open, const QString &from, const QString &to,
-                const Json &label, const Json &roomId);
+void moveOrders(LocalStore::Batch &batch, const QList<Json> &open, const QString &from, const QString &to, const Json &label,
+                const Json &roomId);
 
 // The tables of the blob "tables": null gives none, a value that is not a list fails, entries
 // that are not objects are dropped.

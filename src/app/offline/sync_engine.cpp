@@ -29,7 +29,10 @@ using Core = SyncEngine::Core;
 
 const QString kDeviceSite = QStringLiteral("_");
 
-QString syncPath(const QString &site) { return apiPath({QStringLiteral("me"), QStringLiteral("sites"), site, QStringLiteral("sync")}); }
+QString syncPath(const QString &site)
+{
+    return apiPath({QStringLiteral("me"), QStringLiteral("sites"), site, QStringLiteral("sync")});
+}
 QString opsPath(const QString &site)
 {
     return apiPath({QStringLiteral("me"), QStringLiteral("sites"), site, QStringLiteral("sync"), QStringLiteral("ops")});
@@ -286,8 +289,7 @@ QCoro::Task<void> runPass(std::shared_ptr<Core> d, QString site)
 
 SyncEngine::SyncEngine(Http http, std::shared_ptr<LocalStore> store, QObject *parent)
     : SyncEngine(std::move(http), std::move(store), HubClient::Options{}, parent)
-{
-}
+{}
 
 SyncEngine::SyncEngine(Http http, std::shared_ptr<LocalStore> store, HubClient::Options hubOptions, QObject *parent)
     : QObject(parent), d(std::make_shared<Core>())
@@ -299,15 +301,9 @@ SyncEngine::SyncEngine(Http http, std::shared_ptr<LocalStore> store, HubClient::
     d->owner = this;
 }
 
-SyncEngine::~SyncEngine()
-{
-    d->owner = nullptr;
-}
+SyncEngine::~SyncEngine() { d->owner = nullptr; }
 
-void SyncEngine::kick(const QString &siteId)
-{
-    fireAndForget(sync(siteId), QStringLiteral("Sincronizzazione di ") + siteId);
-}
+void SyncEngine::kick(const QString &siteId) { fireAndForget(sync(siteId), QStringLiteral("Sincronizzazione di ") + siteId); }
 
 QCoro::Task<void> SyncEngine::sync(QString siteId)
 {
@@ -321,30 +317,15 @@ bool SyncEngine::passRunning(const QString &siteId) const
     return it != d->inFlight.constEnd() && it->running();
 }
 
-QCoro::Task<void> SyncEngine::hubPullNow(QString siteId)
-{
-    return hubPull(d, std::move(siteId));
-}
+QCoro::Task<void> SyncEngine::hubPullNow(QString siteId) { return hubPull(d, std::move(siteId)); }
 
-HubClient *SyncEngine::hubClient() const
-{
-    return d->hubClient.get();
-}
+HubClient *SyncEngine::hubClient() const { return d->hubClient.get(); }
 
-HubClient *SyncEngine::activeHub() const
-{
-    return d->activeHub.data();
-}
+HubClient *SyncEngine::activeHub() const { return d->activeHub.data(); }
 
-void SyncEngine::setActiveHub(HubClient *hub)
-{
-    d->activeHub = hub;
-}
+void SyncEngine::setActiveHub(HubClient *hub) { d->activeHub = hub; }
 
-const QHash<QString, Json> &SyncEngine::finals() const
-{
-    return d->finals;
-}
+const QHash<QString, Json> &SyncEngine::finals() const { return d->finals; }
 
 std::optional<Json> SyncEngine::finalResult(const QString &opId) const
 {

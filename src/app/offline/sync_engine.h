@@ -13,8 +13,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/api_client.h"
 #include "base/json.h"
+#include "core/api_client.h"
 #include "hub/hub_client.h"
 
 namespace qv {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/async.h"
-#include "core/format.h"
 #include "base/iso_time.h"
+#include "core/format.h"
 #include "offline/local_store.h"
 
 namespace qv {
@@ -108,10 +108,7 @@ std::optional<QDateTime> timeOf(const Json &value)
 QString dayText(const QDateTime &local)
 {
     const QDate d = local.date();
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
 bool sameDay(const Json &value, const QString &day)
@@ -219,9 +216,8 @@ struct Keyed {
 
 void sortAscending(std::vector<Keyed> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const Keyed &a, const Keyed &b) {
-        return a.key != b.key ? a.key < b.key : a.second < b.second;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Keyed &a, const Keyed &b) { return a.key != b.key ? a.key < b.key : a.second < b.second; });
 }
 
 Json rowsOf(const std::vector<Keyed> &rows)
@@ -246,10 +242,7 @@ QList<R> parsedEach(const char *view, const std::vector<Keyed> &rows, Parse pars
 }
 
 // An open table order the room map and the bill can use: its figures have their types.
-bool billable(const char *view, const Json &row)
-{
-    return texts(view, row, {"createdAt"}) && numbers(view, row, {"totalCents"});
-}
+bool billable(const char *view, const Json &row) { return texts(view, row, {"createdAt"}) && numbers(view, row, {"totalCents"}); }
 
 struct Window {
     QDateTime start;
@@ -260,8 +253,7 @@ Window windowOf(int days, const std::optional<QString> &from, const QDateTime &n
 {
     std::optional<QDateTime> start = from ? parseIso8601(*from) : std::nullopt;
     const QDate first = (start ? start->toLocalTime() : now.toLocalTime()).date();
-    return {QDateTime(first, QTime(0, 0), Qt::LocalTime),
-            QDateTime(first.addDays(days), QTime(0, 0), Qt::LocalTime)};
+    return {QDateTime(first, QTime(0, 0), Qt::LocalTime), QDateTime(first.addDays(days), QTime(0, 0), Qt::LocalTime)};
 }
 
 struct AgendaRows {
@@ -415,8 +407,7 @@ TableBill tableBill(const QList<Json> &orders, const Json &tables, const QString
             continue;
         bool fits = true;
         const std::optional<std::string> id = tableIdOf(view, row, fits);
-        if (!id || *id != wanted || !billable(view, row)
-            || !reads(view, [&] { (void)TableOrder::fromJson(row); }))
+        if (!id || *id != wanted || !billable(view, row) || !reads(view, [&] { (void)TableOrder::fromJson(row); }))
             continue;
         total = addSaturated(total, json::cents(row, "totalCents"));
         kept.push_back({textOf(row, "createdAt"), {}, &row});
@@ -481,15 +472,14 @@ QList<MenuOrderableItem> menu(const Json &catalog)
     return out;
 }
 
-OrdersListView ordersList(const QList<Json> &orders, const Json &config, const std::optional<QString> &day,
-                          const QDateTime &now)
+OrdersListView ordersList(const QList<Json> &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now)
 {
     static const char *view = "ordini";
     std::vector<Keyed> kept;
     if (day)
         for (const Json &row : orders) {
-            if (!isMap(view, row) || !sameDay(field(row, "requestedFor"), *day) || !texts(view, row, {"createdAt"})
-                || !reads(view, [&] { (void)OrderRow::fromJson(row); }))
+            if (!isMap(view, row) || !sameDay(field(row, "requestedFor"), *day) || !texts(view, row, {"createdAt"}) ||
+                !reads(view, [&] { (void)OrderRow::fromJson(row); }))
                 continue;
             kept.push_back({textOf(row, "requestedFor"), textOf(row, "createdAt"), &row});
         }
@@ -550,8 +540,7 @@ ProductionSummary ordersSummary(const QList<Json> &orders, const QString &day)
             Group &g = groups[*it];
             const Json &q = field(item, "quantity");
             if (q.is_number_integer()) {
-                g.whole = addSaturated(g.whole, q.is_number_unsigned() ? json::truncateClamp(q.get<double>())
-                                                                      : q.get<qint64>());
+                g.whole = addSaturated(g.whole, q.is_number_unsigned() ? json::truncateClamp(q.get<double>()) : q.get<qint64>());
             } else if (q.is_number()) {
                 g.integral = false;
                 g.fractional += q.get<double>();
@@ -618,8 +607,8 @@ namespace {
 const QString kOrders = QStringLiteral("orders");
 }
 
-QCoro::Task<QList<TableOrder>> buildTableOrders(std::shared_ptr<LocalStore> store, QString siteId,
-                                                std::optional<QString> day, std::shared_ptr<const Clock> clock)
+QCoro::Task<QList<TableOrder>> buildTableOrders(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
+                                                std::shared_ptr<const Clock> clock)
 {
     const QList<Json> orders = co_await store->rows(siteId, kOrders);
     co_return views::tableOrders(orders, day, clock->now());
@@ -641,8 +630,7 @@ QCoro::Task<TableBill> buildTableBill(std::shared_ptr<LocalStore> store, QString
     co_return views::tableBill(orders, tables, tableId);
 }
 
-QCoro::Task<QList<Ticket>> buildTickets(std::shared_ptr<LocalStore> store, QString siteId,
-                                        std::shared_ptr<const Clock> clock)
+QCoro::Task<QList<Ticket>> buildTickets(std::shared_ptr<LocalStore> store, QString siteId, std::shared_ptr<const Clock> clock)
 {
     const QList<Json> rows = co_await store->rows(siteId, QStringLiteral("tickets"));
     const Json member = co_await store->blob(siteId, QStringLiteral("member"));
@@ -655,8 +643,8 @@ QCoro::Task<QList<MenuOrderableItem>> buildMenu(std::shared_ptr<LocalStore> stor
     co_return views::menu(catalog);
 }
 
-QCoro::Task<OrdersListView> buildOrdersList(std::shared_ptr<LocalStore> store, QString siteId,
-                                            std::optional<QString> day, std::shared_ptr<const Clock> clock)
+QCoro::Task<OrdersListView> buildOrdersList(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
+                                            std::shared_ptr<const Clock> clock)
 {
     const QList<Json> orders = co_await store->rows(siteId, kOrders);
     const Json config = co_await store->blob(siteId, QStringLiteral("config"));
@@ -675,16 +663,15 @@ QCoro::Task<QList<ProductRow>> buildProducts(std::shared_ptr<LocalStore> store, 
     co_return views::products(catalog);
 }
 
-QCoro::Task<AgendaView> buildAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days,
-                                    std::optional<QString> from, std::shared_ptr<const Clock> clock)
+QCoro::Task<AgendaView> buildAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days, std::optional<QString> from,
+                                    std::shared_ptr<const Clock> clock)
 {
     const QList<Json> rows = co_await store->rows(siteId, QStringLiteral("bookings"));
     co_return views::agenda(rows, days, from, clock->now());
 }
 
 QCoro::Task<ReservationAgendaView> buildReservationAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days,
-                                                          std::optional<QString> from,
-                                                          std::shared_ptr<const Clock> clock)
+                                                          std::optional<QString> from, std::shared_ptr<const Clock> clock)
 {
     const QList<Json> rows = co_await store->rows(siteId, QStringLiteral("reservations"));
     co_return views::reservationAgenda(rows, days, from, clock->now());

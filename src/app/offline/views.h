@@ -38,8 +38,7 @@ TablesMapView tablesMap(const Json &config, const Json &rooms, const Json &table
 TableBill tableBill(const QList<Json> &orders, const Json &tables, const QString &tableId);
 QList<Ticket> tickets(const QList<Json> &tickets, const Json &member, const Clock &clock);
 QList<MenuOrderableItem> menu(const Json &catalog);
-OrdersListView ordersList(const QList<Json> &orders, const Json &config, const std::optional<QString> &day,
-                          const QDateTime &now);
+OrdersListView ordersList(const QList<Json> &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now);
 ProductionSummary ordersSummary(const QList<Json> &orders, const QString &day);
 QList<ProductRow> products(const Json &catalog);
 // The window runs from local midnight of `from` (now when it does not parse) over `days`
@@ -51,22 +50,20 @@ BookingConfigView bookingConfig(const Json &modules, const Json &config, const J
 
 }  // namespace views
 
-QCoro::Task<QList<TableOrder>> buildTableOrders(std::shared_ptr<LocalStore> store, QString siteId,
-                                                std::optional<QString> day, std::shared_ptr<const Clock> clock);
+QCoro::Task<QList<TableOrder>> buildTableOrders(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
+                                                std::shared_ptr<const Clock> clock);
 QCoro::Task<TablesMapView> buildTablesMap(std::shared_ptr<LocalStore> store, QString siteId);
 QCoro::Task<TableBill> buildTableBill(std::shared_ptr<LocalStore> store, QString siteId, QString tableId);
-QCoro::Task<QList<Ticket>> buildTickets(std::shared_ptr<LocalStore> store, QString siteId,
-                                        std::shared_ptr<const Clock> clock);
+QCoro::Task<QList<Ticket>> buildTickets(std::shared_ptr<LocalStore> store, QString siteId, std::shared_ptr<const Clock> clock);
 QCoro::Task<QList<MenuOrderableItem>> buildMenu(std::shared_ptr<LocalStore> store, QString siteId);
-QCoro::Task<OrdersListView> buildOrdersList(std::shared_ptr<LocalStore> store, QString siteId,
-                                            std::optional<QString> day, std::shared_ptr<const Clock> clock);
+QCoro::Task<OrdersListView> buildOrdersList(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
+                                            std::shared_ptr<const Clock> clock);
 QCoro::Task<ProductionSummary> buildOrdersSummary(std::shared_ptr<LocalStore> store, QString siteId, QString day);
 QCoro::Task<QList<ProductRow>> buildProducts(std::shared_ptr<LocalStore> store, QString siteId);
-QCoro::Task<AgendaView> buildAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days,
-                                    std::optional<QString> from, std::shared_ptr<const Clock> clock);
+QCoro::Task<AgendaView> buildAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days, std::optional<QString> from,
+                                    std::shared_ptr<const Clock> clock);
 QCoro::Task<ReservationAgendaView> buildReservationAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days,
-                                                          std::optional<QString> from,
-                                                          std::shared_ptr<const Clock> clock);
+                                                          std::optional<QString> from, std::shared_ptr<const Clock> clock);
 QCoro::Task<BookingConfigView> buildBookingConfig(std::shared_ptr<LocalStore> store, QString siteId);
 
 }  // namespace qv

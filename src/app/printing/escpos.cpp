@@ -82,27 +82,19 @@ char *encodeInto(char *out, QStringView text, char lineBreak = '\n')
         }
         switch (u) {
         case u'\u2013':
-        case u'\u2014':
-            *out++ = '-';
-            break;
+        case u'\u2014': *out++ = '-'; break;
         case u'\u2026':
             *out++ = '.';
             *out++ = '.';
             *out++ = '.';
             break;
-        case u'\u00A0':
-            *out++ = ' ';
-            break;
+        case u'\u00A0': *out++ = ' '; break;
         case u'\u2018':
         case u'\u2019':
-        case u'\u201A':
-            *out++ = '\'';
-            break;
+        case u'\u201A': *out++ = '\''; break;
         case u'\u201C':
         case u'\u201D':
-        case u'\u201E':
-            *out++ = '"';
-            break;
+        case u'\u201E': *out++ = '"'; break;
         default:
             // A surrogate pair is one code point and so one "?"; a lone surrogate is one too.
             if (QChar::isHighSurrogate(u) && c + 1 < end && QChar::isLowSurrogate(c[1]))
@@ -181,10 +173,7 @@ char modeBits(bool bold, bool doubleHeight, bool doubleWidth)
 }
 
 // The command pair that ends every text operation: normal mode, left alignment.
-char *putReset(char *out)
-{
-    return putCommand(putCommand(out, '!', 0), 'a', 0);
-}
+char *putReset(char *out) { return putCommand(putCommand(out, '!', 0), 'a', 0); }
 
 QString withoutLineBreaks(QStringView text)
 {
@@ -230,16 +219,9 @@ std::optional<EscPosRaster> rasterFromImage(const QImage &image)
     return raster;
 }
 
-EscPos::EscPos(int columns)
-    : m_columns(std::max(columns, 2))
-{
-    m_bytes.resize(4096);
-}
+EscPos::EscPos(int columns) : m_columns(std::max(columns, 2)) { m_bytes.resize(4096); }
 
-EscPos EscPos::forPaperWidth(int widthMm)
-{
-    return EscPos(widthMm == 58 ? kColumns58mm : kColumns80mm);
-}
+EscPos EscPos::forPaperWidth(int widthMm) { return EscPos(widthMm == 58 ? kColumns58mm : kColumns80mm); }
 
 char *EscPos::room(qsizetype bytes)
 {
@@ -248,20 +230,11 @@ char *EscPos::room(qsizetype bytes)
     return m_bytes.data() + m_size;
 }
 
-void EscPos::commit(const char *end)
-{
-    m_size = end - m_bytes.constData();
-}
+void EscPos::commit(const char *end) { m_size = end - m_bytes.constData(); }
 
-void EscPos::append(const char *bytes, qsizetype count)
-{
-    commit(std::copy_n(bytes, count, room(count)));
-}
+void EscPos::append(const char *bytes, qsizetype count) { commit(std::copy_n(bytes, count, room(count))); }
 
-QByteArray EscPos::build() const
-{
-    return QByteArray(m_bytes.constData(), m_size);
-}
+QByteArray EscPos::build() const { return QByteArray(m_bytes.constData(), m_size); }
 
 EscPos &EscPos::init()
 {
@@ -286,10 +259,7 @@ void EscPos::mode(bool bold, bool doubleHeight, bool doubleWidth)
     commit(putCommand(room(3), '!', modeBits(bold, doubleHeight, doubleWidth)));
 }
 
-void EscPos::align(int alignment)
-{
-    commit(putCommand(room(3), 'a', char(alignment)));
-}
+void EscPos::align(int alignment) { commit(putCommand(room(3), 'a', char(alignment))); }
 
 void EscPos::line(QStringView text)
 {
@@ -396,8 +366,8 @@ EscPos &EscPos::image(const QByteArray &raster, int bytesPerRow, int rows)
         const int height = std::min(rows - top, kMaxRasterDimension);
         const qsizetype bytes = qsizetype(height) * bytesPerRow;
         char *out = room(8 + bytes);
-        const char header[] = {kGs, 'v', '0', '\0', char(bytesPerRow & 0xFF), char(bytesPerRow >> 8),
-                               char(height & 0xFF), char(height >> 8)};
+        const char header[] = {
+            kGs, 'v', '0', '\0', char(bytesPerRow & 0xFF), char(bytesPerRow >> 8), char(height & 0xFF), char(height >> 8)};
         out = std::copy_n(header, 8, out);
         commit(std::copy_n(raster.constData() + qsizetype(top) * bytesPerRow, bytes, out));
     }

@@ -32,7 +32,7 @@ public:
 
     struct TextStyle {
         bool bold = false;
-        bool big = false;     // double width and height: half as many characters per line
+        bool big = false;  // double width and height: half as many characters per line
         bool center = false;
     };
     struct RowStyle {

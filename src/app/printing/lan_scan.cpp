@@ -19,10 +19,7 @@ constexpr auto kProbeLimit = 400ms;
 constexpr int kBatchSize = 32;
 constexpr int kPrinterPort = 9100;
 
-bool isLinkLocalIPv4(const QHostAddress &address)
-{
-    return (address.toIPv4Address() >> 16) == 0xA9FE;
-}
+bool isLinkLocalIPv4(const QHostAddress &address) { return (address.toIPv4Address() >> 16) == 0xA9FE; }
 
 QCoro::Task<bool> probe(QString host, quint16 port)
 {
@@ -32,10 +29,7 @@ QCoro::Task<bool> probe(QString host, quint16 port)
     co_return outcome == printing::SocketOutcome::Happened;
 }
 
-std::optional<QString> systemLocalIPv4()
-{
-    return firstLanIPv4(systemIPv4Addresses());
-}
+std::optional<QString> systemLocalIPv4() { return firstLanIPv4(systemIPv4Addresses()); }
 
 }  // namespace
 
@@ -130,9 +124,6 @@ QCoro::Task<QStringList> scanLanPort(int port, ScanBase base)
     return scanNetwork(port, base ? base() : systemLocalIPv4());
 }
 
-QCoro::Task<QStringList> scanForPrinters()
-{
-    return scanLanPort(kPrinterPort);
-}
+QCoro::Task<QStringList> scanForPrinters() { return scanLanPort(kPrinterPort); }
 
 }  // namespace qv

@@ -36,13 +36,12 @@ PrinterConnectionError::Kind connectFailureKind(QAbstractSocket::SocketError err
 }  // namespace
 
 PrinterConnectionError::PrinterConnectionError(Kind kind, QString host, int port, QString detail)
-    : m_kind(kind)
-    , m_host(std::move(host))
-    , m_port(port)
-    , m_detail(std::move(detail))
-    , m_what(QStringLiteral("stampante %1:%2: %3").arg(m_host).arg(m_port).arg(m_detail).toStdString())
-{
-}
+    : m_kind(kind),
+      m_host(std::move(host)),
+      m_port(port),
+      m_detail(std::move(detail)),
+      m_what(QStringLiteral("stampante %1:%2: %3").arg(m_host).arg(m_port).arg(m_detail).toStdString())
+{}
 
 QCoro::Task<void> netPrint(QString host, int port, QByteArray job)
 {
@@ -56,8 +55,8 @@ QCoro::Task<void> netPrint(QString host, int port, QByteArray job)
     const auto connected = co_await printing::connectWithin(&socket, host, quint16(port), kConnectLimit);
     if (connected != SocketOutcome::Happened) {
         const auto kind = connected == SocketOutcome::TimedOut ? Kind::ConnectTimeout : connectFailureKind(socket.error());
-        const QString detail = connected == SocketOutcome::TimedOut ? QStringLiteral("nessuna connessione entro 4 secondi")
-                                                                    : socket.errorString();
+        const QString detail =
+            connected == SocketOutcome::TimedOut ? QStringLiteral("nessuna connessione entro 4 secondi") : socket.errorString();
         socket.abort();
         throw PrinterConnectionError(kind, host, port, detail);
     }

@@ -19,7 +19,7 @@ public:
         ConnectTimeout,  // no connection within the time limit
         Refused,         // nothing listens on the port
         HostNotFound,
-        Write,           // the connection failed or stalled while sending
+        Write,  // the connection failed or stalled while sending
         Other,
     };
     PrinterConnectionError(Kind kind, QString host, int port, QString detail);

@@ -19,10 +19,7 @@ namespace {
 constexpr int kLogoDots58mm = 384;
 constexpr int kLogoDots = 512;
 
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 const QString kIndent = QStringLiteral("   ");
 
@@ -78,9 +75,8 @@ namespace {
 EscPosRaster scaledRaster(const QImage &picture, int width, int height)
 {
     const bool opaque = picture.format() == QImage::Format_RGB32;
-    const QImage pixels = opaque || picture.format() == QImage::Format_ARGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage pixels =
+        opaque || picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     const int sourceWidth = pixels.width();
     const int sourceHeight = pixels.height();
     // The dot each source column falls in, and how many columns each dot covers.
@@ -170,8 +166,7 @@ void receiptHead(EscPos &job, const PrintersSetup &setup)
     job.feed(1);
 }
 
-void preBill(EscPos &job, const PrintersSetup &setup, const TableBill &bill, const QString &tableLabel,
-             const QDateTime &now)
+void preBill(EscPos &job, const PrintersSetup &setup, const TableBill &bill, const QString &tableLabel, const QDateTime &now)
 {
     receiptHead(job, setup);
     job.text(QStringLiteral("PRE-CONTO"), {.big = true, .center = true});

@@ -48,8 +48,7 @@ std::optional<EscPosRaster> rasterLogo(const QString &base64, int maxDots);
 // The logo (384 dots at most on 58 mm paper, else 512) and the header of the pre-bill.
 void receiptHead(EscPos &job, const PrintersSetup &setup);
 // `now` in local time.
-void preBill(EscPos &job, const PrintersSetup &setup, const TableBill &bill, const QString &tableLabel,
-             const QDateTime &now);
+void preBill(EscPos &job, const PrintersSetup &setup, const TableBill &bill, const QString &tableLabel, const QDateTime &now);
 void testPage(EscPos &job, const PrinterProfile &profile, const QDateTime &now);
 
 }  // namespace print_layout

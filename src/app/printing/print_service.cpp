@@ -14,11 +14,7 @@
 
 namespace qv {
 
-NoPrinterError::NoPrinterError(QString text)
-    : m_text(std::move(text))
-    , m_what(m_text.toStdString())
-{
-}
+NoPrinterError::NoPrinterError(QString text) : m_text(std::move(text)), m_what(m_text.toStdString()) {}
 
 struct PrintService::State {
     std::shared_ptr<LocalStore> store;
@@ -146,8 +142,8 @@ QCoro::Task<void> printBillWith(StatePtr s, QString site, TableBill bill, QStrin
     co_await send(receipt, bytes);
 }
 
-QCoro::Task<bool> printQueuedWith(StatePtr s, QString site, QString clientId, std::optional<QString> note,
-                                  QList<PrintLine> lines, QString tableLabel)
+QCoro::Task<bool> printQueuedWith(StatePtr s, QString site, QString clientId, std::optional<QString> note, QList<PrintLine> lines,
+                                  QString tableLabel)
 {
     const PrintersSetup setup = co_await readSetup(s, site);
     QList<PrinterProfile> printers;
@@ -160,8 +156,8 @@ QCoro::Task<bool> printQueuedWith(StatePtr s, QString site, QString clientId, st
         co_return false;
 
     // The whole order on every printer: it is not split by department.
-    const print_layout::Comanda comanda{QStringLiteral("COMANDA"), QStringLiteral("Tavolo ") + tableLabel,
-                                        s->nowLocal(), std::move(lines), std::move(note)};
+    const print_layout::Comanda comanda{QStringLiteral("COMANDA"), QStringLiteral("Tavolo ") + tableLabel, s->nowLocal(),
+                                        std::move(lines), std::move(note)};
     bool printed = false;
     for (const PrinterProfile &printer : printers) {
         const QByteArray bytes = job(printer, [&](EscPos &escpos) { print_layout::comandaBody(escpos, comanda); });
@@ -181,10 +177,7 @@ QCoro::Task<bool> printQueuedWith(StatePtr s, QString site, QString clientId, st
     co_return true;
 }
 
-QString text(const Json &value)
-{
-    return value.is_string() ? fromStd(value.get<std::string>()) : QString();
-}
+QString text(const Json &value) { return value.is_string() ? fromStd(value.get<std::string>()) : QString(); }
 
 // `listening`, when given, turns false once nobody wants automatic printing any more: the
 // pass then prints nothing further.
@@ -252,8 +245,8 @@ QCoro::Task<AutoPrintPass> loggedAutoPrintPass(StatePtr s, QString site, std::sh
     try {
         co_await autoPrintPass(s, site, listening);
     } catch (...) {
-        diagnostic(QStringLiteral("Stampa automatica (sito %1) interrotta: %2")
-                       .arg(site, describeException(std::current_exception())));
+        diagnostic(
+            QStringLiteral("Stampa automatica (sito %1) interrotta: %2").arg(site, describeException(std::current_exception())));
     }
     co_return AutoPrintPass{};
 }
@@ -269,10 +262,7 @@ PrintService::PrintService(std::shared_ptr<LocalStore> store, MarkTicketPrinted 
     m_state->clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-QCoro::Task<PrintersSetup> PrintService::setup(QString siteId) const
-{
-    return readSetup(m_state, std::move(siteId));
-}
+QCoro::Task<PrintersSetup> PrintService::setup(QString siteId) const { return readSetup(m_state, std::move(siteId)); }
 
 QCoro::Task<void> PrintService::saveSetup(QString siteId, PrintersSetup setup) const
 {
@@ -302,10 +292,7 @@ QCoro::Task<bool> PrintService::printQueuedComanda(QString siteId, QString clien
                            std::move(tableLabel));
 }
 
-QCoro::Task<void> PrintService::autoPrintNew(QString siteId) const
-{
-    return autoPrintPass(m_state, std::move(siteId), nullptr);
-}
+QCoro::Task<void> PrintService::autoPrintNew(QString siteId) const { return autoPrintPass(m_state, std::move(siteId), nullptr); }
 
 Stream<AutoPrintPass> PrintService::autoPrint(QString siteId) const
 {

@@ -53,8 +53,7 @@ public:
     // "printedAt" and queues the mark for the cloud.
     using MarkTicketPrinted = std::function<QCoro::Task<void>(QString siteId, QString ticketId)>;
 
-    PrintService(std::shared_ptr<LocalStore> store, MarkTicketPrinted markTicketPrinted,
-                 std::shared_ptr<const Clock> clock = {});
+    PrintService(std::shared_ptr<LocalStore> store, MarkTicketPrinted markTicketPrinted, std::shared_ptr<const Clock> clock = {});
 
     // Blob "printers" of the site; the default setup when there is none.
     QCoro::Task<PrintersSetup> setup(QString siteId) const;
@@ -70,8 +69,8 @@ public:
     // A table order queued while no hub was reachable, on every usable department printer (or
     // the receipt printer when there is none). True when at least one printed it; then its
     // client id is remembered so that its kitchen tickets do not print again here.
-    QCoro::Task<bool> printQueuedComanda(QString siteId, QString clientId, std::optional<QString> note,
-                                         QList<PrintLine> lines, QString tableLabel) const;
+    QCoro::Task<bool> printQueuedComanda(QString siteId, QString clientId, std::optional<QString> note, QList<PrintLine> lines,
+                                         QString tableLabel) const;
     // One pass of automatic printing: every new, unprinted ticket of a department with a
     // usable printer is printed there and marked printed.
     QCoro::Task<void> autoPrintNew(QString siteId) const;

@@ -36,13 +36,8 @@ int readCopies(const Json &object)
 }  // namespace
 
 PrinterProfile::PrinterProfile(bool enabled, QString ip, int port, int widthMm, int copies)
-    : m_enabled(enabled)
-    , m_ip(std::move(ip))
-    , m_port(port)
-    , m_widthMm(widthMm)
-    , m_copies(copies)
-{
-}
+    : m_enabled(enabled), m_ip(std::move(ip)), m_port(port), m_widthMm(widthMm), m_copies(copies)
+{}
 
 PrinterProfile PrinterProfile::copyWith(bool enabled, std::optional<QString> ip, std::optional<int> port,
                                         std::optional<int> widthMm, std::optional<int> copies) const
@@ -84,12 +79,11 @@ PrinterProfile PrinterProfile::fromJson(const Json &json)
 }
 
 PrintersSetup::PrintersSetup(Departments departments, PrinterProfile receipt, QString header, std::optional<QString> logoB64)
-    : m_departments(std::move(departments))
-    , m_receipt(std::move(receipt))
-    , m_header(std::move(header))
-    , m_logoB64(std::move(logoB64))
-{
-}
+    : m_departments(std::move(departments)),
+      m_receipt(std::move(receipt)),
+      m_header(std::move(header)),
+      m_logoB64(std::move(logoB64))
+{}
 
 const PrinterProfile *PrintersSetup::department(const QString &departmentId) const
 {
@@ -105,8 +99,7 @@ bool PrintersSetup::anyDepartmentUsable() const
 }
 
 PrintersSetup PrintersSetup::copyWith(std::optional<Departments> departments, std::optional<PrinterProfile> receipt,
-                                      std::optional<QString> header,
-                                      const std::function<std::optional<QString>()> &logoB64) const
+                                      std::optional<QString> header, const std::function<std::optional<QString>()> &logoB64) const
 {
     PrintersSetup s = *this;
     if (departments)

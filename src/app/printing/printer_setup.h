@@ -78,8 +78,7 @@ public:
 
     // The logo is given as a function so that it can also be set to none.
     PrintersSetup copyWith(std::optional<Departments> departments = {}, std::optional<PrinterProfile> receipt = {},
-                           std::optional<QString> header = {},
-                           const std::function<std::optional<QString>()> &logoB64 = {}) const;
+                           std::optional<QString> header = {}, const std::function<std::optional<QString>()> &logoB64 = {}) const;
 
     // {"departments", "receipt", "header", "logoB64"}; the logo only when one is set.
     Json toJson() const;

@@ -20,11 +20,8 @@
 namespace qv::printing {
 
 SocketWait::SocketWait(QAbstractSocket *socket, SocketEvent event, std::chrono::milliseconds limit)
-    : m_socket(socket)
-    , m_event(event)
-    , m_limit(limit)
-{
-}
+    : m_socket(socket), m_event(event), m_limit(limit)
+{}
 
 SocketWait::~SocketWait()
 {
@@ -67,25 +64,19 @@ void SocketWait::await_suspend(std::coroutine_handle<> awaiting)
     m_awaiting = awaiting;
     switch (m_event) {
     case SocketEvent::Connected:
-        m_connections.push_back(QObject::connect(m_socket, &QAbstractSocket::connected, [this] {
-            finish(SocketOutcome::Happened);
-        }));
+        m_connections.push_back(
+            QObject::connect(m_socket, &QAbstractSocket::connected, [this] { finish(SocketOutcome::Happened); }));
         break;
     case SocketEvent::BytesWritten:
-        m_connections.push_back(QObject::connect(m_socket, &QIODevice::bytesWritten, [this] {
-            finish(SocketOutcome::Happened);
-        }));
+        m_connections.push_back(
+            QObject::connect(m_socket, &QIODevice::bytesWritten, [this] { finish(SocketOutcome::Happened); }));
         break;
-    case SocketEvent::Disconnected:
-        break;
+    case SocketEvent::Disconnected: break;
     }
     const auto closed = m_event == SocketEvent::Disconnected ? SocketOutcome::Happened : SocketOutcome::Closed;
-    m_connections.push_back(QObject::connect(m_socket, &QAbstractSocket::disconnected, [this, closed] {
-        finish(closed);
-    }));
-    m_connections.push_back(QObject::connect(m_socket, &QAbstractSocket::errorOccurred, [this] {
-        finish(SocketOutcome::Failed);
-    }));
+    m_connections.push_back(QObject::connect(m_socket, &QAbstractSocket::disconnected, [this, closed] { finish(closed); }));
+    m_connections.push_back(
+        QObject::connect(m_socket, &QAbstractSocket::errorOccurred, [this] { finish(SocketOutcome::Failed); }));
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -152,11 +143,8 @@ std::optional<int> unacknowledged(int fd)
 class PeerEndWait {
 public:
     PeerEndWait(int fd, std::chrono::milliseconds limit, std::chrono::milliseconds quiet)
-        : m_fd(fd)
-        , m_limit(limit)
-        , m_quiet(quiet)
-    {
-    }
+        : m_fd(fd), m_limit(limit), m_quiet(quiet)
+    {}
 
     bool await_ready()
     {
@@ -232,8 +220,7 @@ struct DescriptorGuard {
 
 }  // namespace
 
-QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit,
-                                       std::chrono::milliseconds quiet)
+QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit, std::chrono::milliseconds quiet)
 {
 #ifdef Q_OS_WIN
     // Qt reads a reset as an ordinary close here, so the end can only be waited for; the

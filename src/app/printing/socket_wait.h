@@ -72,7 +72,6 @@ enum class PeerEnding {
 // our end and has sent nothing for `quiet`, it waits no longer (where the system tells the
 // acknowledgements). Closing at once instead, with the peer's bytes unread, would answer with
 // a reset that can cut the end of the data. Leaves the socket closed.
-QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit,
-                                       std::chrono::milliseconds quiet);
+QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit, std::chrono::milliseconds quiet);
 
 }  // namespace qv::printing

@@ -113,9 +113,6 @@ void Router::show(const Route &route)
     Q_EMIT locationChanged();
 }
 
-std::shared_ptr<Router> buildRouter(state::Ref ref)
-{
-    return std::make_shared<Router>(ref.container());
-}
+std::shared_ptr<Router> buildRouter(state::Ref ref) { return std::make_shared<Router>(ref.container()); }
 
 }  // namespace qv

@@ -4,8 +4,8 @@
 #include <QUrl>
 
 #include "base/async.h"
-#include "core/config.h"
 #include "base/json.h"
+#include "core/config.h"
 #include "state/session.h"
 
 namespace qv {
@@ -28,15 +28,14 @@ QString storeAddress(const std::optional<QString> &fromCloud, const QString &sit
 {
     if (fromCloud) {
         const QUrl url(fromCloud->trimmed(), QUrl::StrictMode);
-        if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
-            && !url.host().isEmpty())
+        if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&
+            !url.host().isEmpty())
             return url.toString();
     }
     return siteUrl;
 }
 
-QCoro::Task<void> runCheck(state::Container *container, std::shared_ptr<bool> alive,
-                           std::function<void(UpdateInfo)> apply)
+QCoro::Task<void> runCheck(state::Container *container, std::shared_ptr<bool> alive, std::function<void(UpdateInfo)> apply)
 {
     try {
         Http http = container->read(apiClientProvider);

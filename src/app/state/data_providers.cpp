@@ -3,8 +3,8 @@
 #include <QSet>
 
 #include "core/config.h"
-#include "state/push_wiring.h"
 #include "state/offline_providers.h"
+#include "state/push_wiring.h"
 #include "state/session.h"
 
 namespace qv {
@@ -48,43 +48,43 @@ const QString kCatalog = QStringLiteral("blob:catalog");
 }  // namespace
 
 const state::Provider<std::shared_ptr<AssistRepository>> assistRepositoryProvider{"assistRepositoryProvider",
-                                                                                   onApiClient<AssistRepository>};
+                                                                                  onApiClient<AssistRepository>};
 const state::Provider<std::shared_ptr<BookingRepository>> bookingRepositoryProvider{"bookingRepositoryProvider",
-                                                                                     onApiClient<BookingRepository>};
+                                                                                    onApiClient<BookingRepository>};
 const state::Provider<std::shared_ptr<ClientiRepository>> clientiRepositoryProvider{"clientiRepositoryProvider",
-                                                                                     onApiClient<ClientiRepository>};
-const state::Provider<std::shared_ptr<ContactsRepository>> contactsRepositoryProvider{
-    "contactsRepositoryProvider", onApiClient<ContactsRepository>};
+                                                                                    onApiClient<ClientiRepository>};
+const state::Provider<std::shared_ptr<ContactsRepository>> contactsRepositoryProvider{"contactsRepositoryProvider",
+                                                                                      onApiClient<ContactsRepository>};
 const state::Provider<std::shared_ptr<MailRepository>> mailRepositoryProvider{"mailRepositoryProvider",
-                                                                               onApiClient<MailRepository>};
+                                                                              onApiClient<MailRepository>};
 const state::Provider<std::shared_ptr<MenuRepository>> menuRepositoryProvider{"menuRepositoryProvider",
-                                                                               onApiClient<MenuRepository>};
+                                                                              onApiClient<MenuRepository>};
 const state::Provider<std::shared_ptr<ModulesRepository>> modulesRepositoryProvider{"modulesRepositoryProvider",
-                                                                                     onApiClient<ModulesRepository>};
+                                                                                    onApiClient<ModulesRepository>};
 const state::Provider<std::shared_ptr<NewsRepository>> newsRepositoryProvider{"newsRepositoryProvider",
-                                                                               onApiClient<NewsRepository>};
-const state::Provider<std::shared_ptr<OperatorRepository>> operatorRepositoryProvider{
-    "operatorRepositoryProvider", onApiClient<OperatorRepository>};
+                                                                              onApiClient<NewsRepository>};
+const state::Provider<std::shared_ptr<OperatorRepository>> operatorRepositoryProvider{"operatorRepositoryProvider",
+                                                                                      onApiClient<OperatorRepository>};
 const state::Provider<std::shared_ptr<OrdersRepository>> ordersRepositoryProvider{"ordersRepositoryProvider",
-                                                                                   onApiClient<OrdersRepository>};
-const state::Provider<std::shared_ptr<PresenceRepository>> presenceRepositoryProvider{
-    "presenceRepositoryProvider", onApiClient<PresenceRepository>};
+                                                                                  onApiClient<OrdersRepository>};
+const state::Provider<std::shared_ptr<PresenceRepository>> presenceRepositoryProvider{"presenceRepositoryProvider",
+                                                                                      onApiClient<PresenceRepository>};
 const state::Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider{"profileRepositoryProvider",
-                                                                                     onApiClient<ProfileRepository>};
+                                                                                    onApiClient<ProfileRepository>};
 const state::Provider<std::shared_ptr<SearchPerformanceRepository>> searchPerformanceRepositoryProvider{
     "searchPerformanceRepositoryProvider", onApiClient<SearchPerformanceRepository>};
 const state::Provider<std::shared_ptr<TavoliRepository>> tavoliRepositoryProvider{"tavoliRepositoryProvider",
-                                                                                   onApiClient<TavoliRepository>};
+                                                                                  onApiClient<TavoliRepository>};
 const state::Provider<std::shared_ptr<ViaggiRepository>> viaggiRepositoryProvider{"viaggiRepositoryProvider",
-                                                                                   onApiClient<ViaggiRepository>};
+                                                                                  onApiClient<ViaggiRepository>};
 const state::Provider<std::shared_ptr<VoceRepository>> voceRepositoryProvider{"voceRepositoryProvider",
-                                                                               onApiClient<VoceRepository>};
-const state::Provider<std::shared_ptr<WaRepository>> waRepositoryProvider{"waRepositoryProvider",
-                                                                           onApiClient<WaRepository>};
+                                                                              onApiClient<VoceRepository>};
+const state::Provider<std::shared_ptr<WaRepository>> waRepositoryProvider{"waRepositoryProvider", onApiClient<WaRepository>};
 
-const state::FutureFamily<QString, ModulesView> modulesProvider{"modulesProvider", [](state::Ref ref, QString site) {
-    return cloudRead<ModulesView>(ref, modulesRepositoryProvider, [site](ModulesRepository &r) { return r.list(site); });
-}};
+const state::FutureFamily<QString, ModulesView> modulesProvider{
+    "modulesProvider", [](state::Ref ref, QString site) {
+        return cloudRead<ModulesView>(ref, modulesRepositoryProvider, [site](ModulesRepository &r) { return r.list(site); });
+    }};
 const state::FutureFamily<QString, QList<ContactRow>> contactsProvider{
     "contactsProvider", [](state::Ref ref, QString site) {
         return cloudRead<QList<ContactRow>>(ref, contactsRepositoryProvider,
@@ -100,9 +100,10 @@ const state::FutureFamily<QString, QList<WaConversation>> waConversationsProvide
         return cloudRead<QList<WaConversation>>(ref, waRepositoryProvider,
                                                 [site](WaRepository &r) { return r.conversations(site); });
     }};
-const state::FutureFamily<QString, QList<Trip>> viaggiProvider{"viaggiProvider", [](state::Ref ref, QString site) {
-    return cloudRead<QList<Trip>>(ref, viaggiRepositoryProvider, [site](ViaggiRepository &r) { return r.list(site); });
-}};
+const state::FutureFamily<QString, QList<Trip>> viaggiProvider{
+    "viaggiProvider", [](state::Ref ref, QString site) {
+        return cloudRead<QList<Trip>>(ref, viaggiRepositoryProvider, [site](ViaggiRepository &r) { return r.list(site); });
+    }};
 const state::FutureFamily<QString, QList<ClienteRow>> clientiProvider{
     "clientiProvider", [](state::Ref ref, QString site) {
         return cloudRead<QList<ClienteRow>>(ref, clientiRepositoryProvider,
@@ -116,9 +117,10 @@ const state::FutureFamily<QString, VoceConfigView> voceConfigProvider{
     "voceConfigProvider", [](state::Ref ref, QString site) {
         return cloudRead<VoceConfigView>(ref, voceRepositoryProvider, [site](VoceRepository &r) { return r.config(site); });
     }};
-const state::FutureFamily<QString, QList<NewsItem>> newsProvider{"newsProvider", [](state::Ref ref, QString site) {
-    return cloudRead<QList<NewsItem>>(ref, newsRepositoryProvider, [site](NewsRepository &r) { return r.list(site); });
-}};
+const state::FutureFamily<QString, QList<NewsItem>> newsProvider{
+    "newsProvider", [](state::Ref ref, QString site) {
+        return cloudRead<QList<NewsItem>>(ref, newsRepositoryProvider, [site](NewsRepository &r) { return r.list(site); });
+    }};
 const state::FutureFamily<QString, SearchPerformance> searchPerformanceProvider{
     "searchPerformanceProvider", [](state::Ref ref, QString site) {
         return cloudRead<SearchPerformance>(ref, searchPerformanceRepositoryProvider,
@@ -126,12 +128,12 @@ const state::FutureFamily<QString, SearchPerformance> searchPerformanceProvider{
     }};
 const state::FutureFamily<QString, QList<VoceCallRow>> voceCallsProvider{
     "voceCallsProvider", [](state::Ref ref, QString site) {
-        return cloudRead<QList<VoceCallRow>>(ref, voceRepositoryProvider,
-                                             [site](VoceRepository &r) { return r.calls(site); });
+        return cloudRead<QList<VoceCallRow>>(ref, voceRepositoryProvider, [site](VoceRepository &r) { return r.calls(site); });
     }};
-const state::FutureProvider<OperatorStatus> operatorStatusProvider{"operatorStatusProvider", [](state::Ref ref) {
-    return cloudRead<OperatorStatus>(ref, operatorRepositoryProvider, [](OperatorRepository &r) { return r.status(); });
-}};
+const state::FutureProvider<OperatorStatus> operatorStatusProvider{
+    "operatorStatusProvider", [](state::Ref ref) {
+        return cloudRead<OperatorStatus>(ref, operatorRepositoryProvider, [](OperatorRepository &r) { return r.status(); });
+    }};
 
 const state::StreamFamily<TableOrdersKey, QList<TableOrder>> tavoliOrdersProvider{
     "tavoliOrdersProvider", [](state::Ref ref, TableOrdersKey key) {
@@ -142,28 +144,29 @@ const state::StreamFamily<TableOrdersKey, QList<TableOrder>> tavoliOrdersProvide
     }};
 const state::StreamFamily<QString, TablesMapView> tavoliMapProvider{
     "tavoliMapProvider", [](state::Ref ref, QString site) {
-        return localFirst<TablesMapView>(
-            ref, site, {kOrders, QStringLiteral("blob:rooms"), QStringLiteral("blob:tables"), kConfig},
-            [site](std::shared_ptr<LocalStore> s) { return buildTablesMap(std::move(s), site); });
+        return localFirst<TablesMapView>(ref, site,
+                                         {kOrders, QStringLiteral("blob:rooms"), QStringLiteral("blob:tables"), kConfig},
+                                         [site](std::shared_ptr<LocalStore> s) { return buildTablesMap(std::move(s), site); });
     }};
-const state::StreamFamily<QString, QList<Ticket>> ticketsProvider{"ticketsProvider", [](state::Ref ref, QString site) {
-    auto clock = ref.watch(clockProvider);
-    return localFirst<QList<Ticket>>(ref, site, {QStringLiteral("domain:tickets"), QStringLiteral("blob:member")},
-                                     [site, clock](std::shared_ptr<LocalStore> s) {
-                                         return buildTickets(std::move(s), site, clock);
-                                     });
-}};
+const state::StreamFamily<QString, QList<Ticket>> ticketsProvider{
+    "ticketsProvider", [](state::Ref ref, QString site) {
+        auto clock = ref.watch(clockProvider);
+        return localFirst<QList<Ticket>>(
+            ref, site, {QStringLiteral("domain:tickets"), QStringLiteral("blob:member")},
+            [site, clock](std::shared_ptr<LocalStore> s) { return buildTickets(std::move(s), site, clock); });
+    }};
 const state::StreamFamily<QString, QList<MenuOrderableItem>> tavoliMenuProvider{
     "tavoliMenuProvider", [](state::Ref ref, QString site) {
         return localFirst<QList<MenuOrderableItem>>(
             ref, site, {kCatalog}, [site](std::shared_ptr<LocalStore> s) { return buildMenu(std::move(s), site); });
     }};
-const state::StreamFamily<OrdersKey, OrdersListView> ordersProvider{"ordersProvider", [](state::Ref ref, OrdersKey key) {
-    auto clock = ref.watch(clockProvider);
-    return localFirst<OrdersListView>(ref, key.siteId, {kOrders, kConfig}, [key, clock](std::shared_ptr<LocalStore> s) {
-        return buildOrdersList(std::move(s), key.siteId, key.day, clock);
-    });
-}};
+const state::StreamFamily<OrdersKey, OrdersListView> ordersProvider{
+    "ordersProvider", [](state::Ref ref, OrdersKey key) {
+        auto clock = ref.watch(clockProvider);
+        return localFirst<OrdersListView>(ref, key.siteId, {kOrders, kConfig}, [key, clock](std::shared_ptr<LocalStore> s) {
+            return buildOrdersList(std::move(s), key.siteId, key.day, clock);
+        });
+    }};
 const state::StreamFamily<ProductionKey, ProductionSummary> ordersSummaryProvider{
     "ordersSummaryProvider", [](state::Ref ref, ProductionKey key) {
         return localFirst<ProductionSummary>(ref, key.siteId, {kOrders}, [key](std::shared_ptr<LocalStore> s) {
@@ -172,16 +175,17 @@ const state::StreamFamily<ProductionKey, ProductionSummary> ordersSummaryProvide
     }};
 const state::StreamFamily<QString, QList<ProductRow>> ordersProductsProvider{
     "ordersProductsProvider", [](state::Ref ref, QString site) {
-        return localFirst<QList<ProductRow>>(
-            ref, site, {kCatalog}, [site](std::shared_ptr<LocalStore> s) { return buildProducts(std::move(s), site); });
+        return localFirst<QList<ProductRow>>(ref, site, {kCatalog},
+                                             [site](std::shared_ptr<LocalStore> s) { return buildProducts(std::move(s), site); });
     }};
-const state::StreamFamily<AgendaKey, AgendaView> agendaProvider{"agendaProvider", [](state::Ref ref, AgendaKey key) {
-    auto clock = ref.watch(clockProvider);
-    return localFirst<AgendaView>(ref, key.siteId, {QStringLiteral("domain:bookings")},
-                                  [key, clock](std::shared_ptr<LocalStore> s) {
-                                      return buildAgenda(std::move(s), key.siteId, key.days, key.from, clock);
-                                  });
-}};
+const state::StreamFamily<AgendaKey, AgendaView> agendaProvider{
+    "agendaProvider", [](state::Ref ref, AgendaKey key) {
+        auto clock = ref.watch(clockProvider);
+        return localFirst<AgendaView>(ref, key.siteId, {QStringLiteral("domain:bookings")},
+                                      [key, clock](std::shared_ptr<LocalStore> s) {
+                                          return buildAgenda(std::move(s), key.siteId, key.days, key.from, clock);
+                                      });
+    }};
 const state::StreamFamily<AgendaKey, ReservationAgendaView> reservationAgendaProvider{
     "reservationAgendaProvider", [](state::Ref ref, AgendaKey key) {
         auto clock = ref.watch(clockProvider);
@@ -192,10 +196,9 @@ const state::StreamFamily<AgendaKey, ReservationAgendaView> reservationAgendaPro
     }};
 const state::StreamFamily<QString, BookingConfigView> bookingConfigProvider{
     "bookingConfigProvider", [](state::Ref ref, QString site) {
-        return localFirst<BookingConfigView>(ref, site, {QStringLiteral("blob:modules"), kConfig, kCatalog},
-                                             [site](std::shared_ptr<LocalStore> s) {
-                                                 return buildBookingConfig(std::move(s), site);
-                                             });
+        return localFirst<BookingConfigView>(
+            ref, site, {QStringLiteral("blob:modules"), kConfig, kCatalog},
+            [site](std::shared_ptr<LocalStore> s) { return buildBookingConfig(std::move(s), site); });
     }};
 
 void registerPushRefreshSources(PushRefreshSources &sources)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/container.h"
 #include "data/assist_repository.h"
 #include "data/booking_repository.h"
 #include "data/clienti_repository.h"
@@ -27,7 +28,6 @@
 #include "data/voce_repository.h"
 #include "data/wa_repository.h"
 #include "offline/views.h"
-#include "base/container.h"
 
 namespace qv {
 

@@ -82,8 +82,7 @@ QCoro::Task<void> statusLoop(std::shared_ptr<StatusRun> run, std::shared_ptr<Loc
         try {
             auto mode = readHubMode(store, site);
             status.cassa = co_await std::move(mode);
-        } catch (...) {
-        }
+        } catch (...) {}
         if (run->stopped)
             co_return;
         if (auto s = server.lock(); s && s->running()) {
@@ -180,16 +179,16 @@ Stream<HubStatus> hubStatusStream(state::Ref ref, QString site)
     std::weak_ptr<HubServer> server = ref.watch(hubServerProvider);
     QPointer<HubClient> client = ref.watch(hubClientProvider);
     const HubSettings settings = ref.watch(hubSettingsProvider);
-    return Stream<HubStatus>([store, site, server, client, settings](Stream<HubStatus>::OnData onData,
-                                                                       Stream<HubStatus>::OnError) {
-        auto run = std::make_shared<StatusRun>();
-        run->onData = std::move(onData);
-        fireAndForget(statusLoop(run, store, site, server, client, settings), QStringLiteral("hub status"));
-        return Subscription([run] {
-            run->stopped = true;
-            run->onData = {};
+    return Stream<HubStatus>(
+        [store, site, server, client, settings](Stream<HubStatus>::OnData onData, Stream<HubStatus>::OnError) {
+            auto run = std::make_shared<StatusRun>();
+            run->onData = std::move(onData);
+            fireAndForget(statusLoop(run, store, site, server, client, settings), QStringLiteral("hub status"));
+            return Subscription([run] {
+                run->stopped = true;
+                run->onData = {};
+            });
         });
-    });
 }
 
 }  // namespace qv

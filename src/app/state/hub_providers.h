@@ -11,11 +11,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/container.h"
 #include "hub/hub_server.h"
-#include "state/offline_providers.h"
 #include "printing/lan_scan.h"
 #include "printing/print_service.h"
-#include "base/container.h"
+#include "state/offline_providers.h"
 #include "state/print_sources.h"
 
 namespace qv {

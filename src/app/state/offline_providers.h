@@ -10,11 +10,11 @@
 
 #include <memory>
 
+#include "base/container.h"
 #include "core/config.h"
 #include "hub/hub_client.h"
 #include "offline/local_store.h"
 #include "offline/sync_engine.h"
-#include "base/container.h"
 #include "state/session.h"
 
 namespace qv {
@@ -35,12 +35,11 @@ private:
 };
 
 // Where the hub client looks for the hub (tests give loopback addresses and a free port).
-inline const state::Provider<HubClient::Options> hubClientOptionsProvider{
-    "hubClientOptionsProvider", [](state::Ref ref) {
-        HubClient::Options options;
-        options.clock = ref.watch(clockProvider);
-        return options;
-    }};
+inline const state::Provider<HubClient::Options> hubClientOptionsProvider{"hubClientOptionsProvider", [](state::Ref ref) {
+                                                                              HubClient::Options options;
+                                                                              options.clock = ref.watch(clockProvider);
+                                                                              return options;
+                                                                          }};
 
 inline const state::Provider<std::shared_ptr<LocalStore>> localStoreProvider{
     "localStoreProvider", [](state::Ref ref) { return std::make_shared<LocalStore>(QString(), ref.watch(clockProvider)); }};
@@ -54,8 +53,8 @@ inline const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider{
 
 std::shared_ptr<ConnectivitySync> buildConnectivitySync(state::Ref ref);
 // Gives nothing of use: watching it keeps the listener alive.
-inline const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySyncProvider{
-    "connectivitySyncProvider", buildConnectivitySync, true};
+inline const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySyncProvider{"connectivitySyncProvider",
+                                                                                         buildConnectivitySync, true};
 
 inline const state::StreamFamily<QString, OutboxCounts> syncStatusProvider{
     "syncStatusProvider", [](state::Ref ref, QString site) {

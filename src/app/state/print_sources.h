@@ -5,10 +5,10 @@
 
 #include <memory>
 
+#include "base/container.h"
+#include "printing/print_service.h"
 #include "state/offline_actions_provider.h"
 #include "state/offline_providers.h"
-#include "printing/print_service.h"
-#include "base/container.h"
 
 namespace qv {
 

@@ -36,8 +36,8 @@ private:
 
 // Holds every data source of the app that a kind names.
 std::shared_ptr<PushRefreshSources> buildPushRefreshSources(state::Ref ref);
-inline const state::Provider<std::shared_ptr<PushRefreshSources>> pushRefreshSourcesProvider{
-    "pushRefreshSourcesProvider", buildPushRefreshSources};
+inline const state::Provider<std::shared_ptr<PushRefreshSources>> pushRefreshSourcesProvider{"pushRefreshSourcesProvider",
+                                                                                             buildPushRefreshSources};
 
 namespace push {
 
@@ -54,8 +54,7 @@ void onOpened(state::Container &container, const QString &siteId, const QString 
 // The tab key (or "assist" for the assistant) an opened notification of `kind` asks for.
 QString tabForKind(const QString &kind);
 // Selects the site and opens the call page.
-void onIncomingCall(state::Container &container, const OpenCall &openCall, const QString &siteId,
-                    const QString &callId);
+void onIncomingCall(state::Container &container, const OpenCall &openCall, const QString &siteId, const QString &callId);
 
 // Sets the three callbacks of `service`; each works on `container`.
 void installCallbacks(PushService &service, state::Container &container, OpenCall openCall);

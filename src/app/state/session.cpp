@@ -26,8 +26,8 @@ Http buildApiClient(state::Ref ref)
     QPointer<state::Container> container(&ref.container());
     ApiClient::Options options;
     options.clock = ref.read(clockProvider);
-    auto client = std::make_shared<ApiClient>(std::move(store), base,
-                                              [container]() { return forceLogoutIn(container); }, options);
+    auto client = std::make_shared<ApiClient>(
+        std::move(store), base, [container]() { return forceLogoutIn(container); }, options);
     std::weak_ptr<ApiClient> weak = client;
     ref.onDispose([weak] {
         if (auto old = weak.lock())
@@ -163,8 +163,8 @@ QCoro::Task<void> SessionNotifier::forceLogout()
     try {
         co_await store->clearSession();
     } catch (...) {
-        diagnostic(QStringLiteral("Sessione non cancellata dall'archivio sicuro: ")
-                   + describeException(std::current_exception()));
+        diagnostic(QStringLiteral("Sessione non cancellata dall'archivio sicuro: ") +
+                   describeException(std::current_exception()));
     }
     if (self && !isSignedOut(state()))
         setState(SessionUnauthenticated{});

@@ -14,13 +14,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/container.h"
 #include "core/api_client.h"
 #include "core/config.h"
 #include "core/session_store.h"
 #include "data/auth_repository.h"
 #include "data/sites_repository.h"
 #include "models/user_site.h"
-#include "base/container.h"
 
 namespace qv {
 
@@ -118,15 +118,14 @@ Http buildApiClient(state::Ref ref);
 QCoro::Task<QList<UserSite>> loadSites(state::Ref ref);
 
 inline const state::Provider<std::shared_ptr<SessionStore>> sessionStoreProvider{
-    "sessionStoreProvider", [](state::Ref ref) {
-        return std::make_shared<SessionStore>(ref.watch(channelsProvider), ref.watch(clockProvider));
-    }};
+    "sessionStoreProvider",
+    [](state::Ref ref) { return std::make_shared<SessionStore>(ref.watch(channelsProvider), ref.watch(clockProvider)); }};
 // Rebuilt when the environment or the store changes; the old client is dropped, not closed.
 inline const state::Provider<Http> apiClientProvider{"apiClientProvider", buildApiClient};
 inline const state::NotifierProvider<SessionNotifier> sessionProvider{
     "sessionProvider", [](state::Ref) { return std::make_unique<SessionNotifier>(); }};
-inline const state::NotifierProvider<EnvNotifier> envProvider{
-    "envProvider", [](state::Ref) { return std::make_unique<EnvNotifier>(); }};
+inline const state::NotifierProvider<EnvNotifier> envProvider{"envProvider",
+                                                              [](state::Ref) { return std::make_unique<EnvNotifier>(); }};
 inline const state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
     "authRepositoryProvider", [](state::Ref ref) { return std::make_shared<AuthRepository>(ref.watch(apiClientProvider)); }};
 inline const state::Provider<std::shared_ptr<SitesRepository>> sitesRepositoryProvider{

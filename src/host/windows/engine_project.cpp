@@ -16,8 +16,7 @@ EngineProject::EngineProject(const std::wstring &data_folder)
     : assets_path(data_folder + L"\\" + Widen(QV_ENGINE_ASSETS_FOLDER)),
       icu_data_path(data_folder + L"\\icudtl.dat"),
       app_library_path(data_folder + L"\\app.so")
-{
-}
+{}
 
 QvEngineProject EngineSettings(const EngineProject &project, std::vector<const char *> &pointer_storage)
 {

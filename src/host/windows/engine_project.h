@@ -13,8 +13,8 @@ struct EngineProject {
     std::wstring assets_path;
     std::wstring icu_data_path;
     std::wstring app_library_path;
-    std::string entry_point;                    // UTF-8; empty: the app's default entry point
-    std::vector<std::string> entry_point_arguments; // UTF-8
+    std::string entry_point;                         // UTF-8; empty: the app's default entry point
+    std::vector<std::string> entry_point_arguments;  // UTF-8
     int32_t graphics = 0;
     int32_t render_loop = 0;
     int32_t reserved = 0;

@@ -6,19 +6,13 @@
 
 namespace {
 
-void ShowOnFirstFrame(void *window)
-{
-    static_cast<Win32Window *>(window)->ShowNormal();
-}
+void ShowOnFirstFrame(void *window) { static_cast<Win32Window *>(window)->ShowNormal(); }
 
 }  // namespace
 
 EngineWindow::EngineWindow(const EngineProject &project) : project_(project) {}
 
-EngineWindow::~EngineWindow()
-{
-    DestroyViewController();
-}
+EngineWindow::~EngineWindow() { DestroyViewController(); }
 
 bool EngineWindow::HandleCreated()
 {
@@ -47,10 +41,7 @@ bool EngineWindow::HandleCreated()
     return true;
 }
 
-void EngineWindow::HandleDestroyed()
-{
-    DestroyViewController();
-}
+void EngineWindow::HandleDestroyed() { DestroyViewController(); }
 
 void EngineWindow::DestroyViewController()
 {
@@ -66,8 +57,7 @@ LRESULT EngineWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LP
 {
     if (view_controller_) {
         intptr_t result = 0;
-        if (qv_view_controller_handle_top_level_window_message(view_controller_, window, message, wparam, lparam,
-                                                               &result))
+        if (qv_view_controller_handle_top_level_window_message(view_controller_, window, message, wparam, lparam, &result))
             return result;
     }
     if (message == WM_FONTCHANGE && view_controller_)

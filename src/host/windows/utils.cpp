@@ -47,8 +47,8 @@ std::string WideToUtf8(const wchar_t *text)
     if (output_length == 0)
         return {};
     std::string utf8(static_cast<size_t>(output_length), '\0');
-    const int converted = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, input_length, utf8.data(),
-                                                output_length, nullptr, nullptr);
+    const int converted =
+        ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, input_length, utf8.data(), output_length, nullptr, nullptr);
     if (converted == 0)
         return {};
     return utf8;

@@ -69,10 +69,7 @@ void EnableFullDpiSupportIfAvailable(HWND window)
     ::FreeLibrary(user32);
 }
 
-int Scale(int logical, double scale)
-{
-    return static_cast<int>(logical * scale);
-}
+int Scale(int logical, double scale) { return static_cast<int>(logical * scale); }
 
 }  // namespace
 
@@ -80,17 +77,13 @@ void ApplySystemTheme(HWND window)
 {
     DWORD light = 0;
     DWORD size = sizeof light;
-    if (::RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kLightThemeValue, RRF_RT_REG_DWORD, nullptr, &light, &size) !=
-        ERROR_SUCCESS)
+    if (::RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kLightThemeValue, RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
         return;
     const BOOL dark = light == 0;
     ::DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &dark, sizeof dark);
 }
 
-Win32Window::Win32Window()
-{
-    ++active_window_count;
-}
+Win32Window::Win32Window() { ++active_window_count; }
 
 Win32Window::~Win32Window()
 {
@@ -106,18 +99,15 @@ bool Win32Window::OpenWindow(const std::wstring &title, const Point &origin, con
     const double scale = qv_engine_monitor_dpi(origin.x, origin.y) / 96.0;
 
     HWND window = ::CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scale),
-                                    Scale(origin.y, scale), Scale(size.width, scale), Scale(size.height, scale),
-                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+                                    Scale(origin.y, scale), Scale(size.width, scale), Scale(size.height, scale), nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), this);
     if (!window)
         return false;
     ApplySystemTheme(window);
     return HandleCreated();
 }
 
-bool Win32Window::ShowNormal()
-{
-    return ::ShowWindow(window_handle_, SW_SHOWNORMAL);
-}
+bool Win32Window::ShowNormal() { return ::ShowWindow(window_handle_, SW_SHOWNORMAL); }
 
 void Win32Window::CloseWindowHandle()
 {
@@ -130,10 +120,7 @@ void Win32Window::CloseWindowHandle()
         WindowClassKeeper::Instance().Unregister();
 }
 
-void Win32Window::SetQuitWhenClosed(bool quit_when_closed)
-{
-    quit_when_closed_ = quit_when_closed;
-}
+void Win32Window::SetQuitWhenClosed(bool quit_when_closed) { quit_when_closed_ = quit_when_closed; }
 
 RECT Win32Window::ClientRect() const
 {
@@ -178,8 +165,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
     case WM_SIZE: {
         const RECT frame = ClientRect();
         if (child_view_) {
-            ::MoveWindow(child_view_, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                         TRUE);
+            ::MoveWindow(child_view_, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
         }
         return 0;
     }
@@ -193,16 +179,11 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
-    case WM_DWMCOLORIZATIONCOLORCHANGED:
-        ApplySystemTheme(window_handle_);
-        return 0;
+    case WM_DWMCOLORIZATIONCOLORCHANGED: ApplySystemTheme(window_handle_); return 0;
     }
     return ::DefWindowProcW(window_handle_, message, wparam, lparam);
 }
 
-bool Win32Window::HandleCreated()
-{
-    return true;
-}
+bool Win32Window::HandleCreated() { return true; }
 
 void Win32Window::HandleDestroyed() {}

@@ -28,18 +28,13 @@ QStringList fromInterfaces()
     bool wifi = false, ethernet = false, other = false;
     for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
         const auto flags = iface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
-            || flags.testFlag(QNetworkInterface::IsLoopBack) || iface.addressEntries().isEmpty())
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+            flags.testFlag(QNetworkInterface::IsLoopBack) || iface.addressEntries().isEmpty())
             continue;
         switch (iface.type()) {
-        case QNetworkInterface::Wifi:
-            wifi = true;
-            break;
-        case QNetworkInterface::Ethernet:
-            ethernet = true;
-            break;
-        default:
-            other = true;
+        case QNetworkInterface::Wifi: wifi = true; break;
+        case QNetworkInterface::Ethernet: ethernet = true; break;
+        default: other = true;
         }
     }
     QStringList kinds;
@@ -75,15 +70,11 @@ public:
                 return {kNone};
             if (m_info->reachability() != R::Unknown && m_info->supports(QNetworkInformation::Feature::TransportMedium)) {
                 switch (m_info->transportMedium()) {
-                case T::Ethernet:
-                    return {kEthernet};
-                case T::WiFi:
-                    return {kWifi};
+                case T::Ethernet: return {kEthernet};
+                case T::WiFi: return {kWifi};
                 case T::Cellular:
-                case T::Bluetooth:
-                    return {kOther};
-                case T::Unknown:
-                    break;
+                case T::Bluetooth: return {kOther};
+                case T::Unknown: break;
                 }
             }
         }

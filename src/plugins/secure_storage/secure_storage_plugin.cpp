@@ -76,8 +76,7 @@ private:
         switch (job->error()) {
         case QKeychain::NoError:
             co_return read ? QVariant(static_cast<QKeychain::ReadPasswordJob *>(job)->textData()) : QVariant();
-        case QKeychain::EntryNotFound:
-            co_return QVariant();  // not stored; deleting an absent key is no failure either
+        case QKeychain::EntryNotFound: co_return QVariant();  // not stored; deleting an absent key is no failure either
         default:
             // No keyring, a locked one the user will not open, or one that failed: the app
             // keeps its session in memory for this run.

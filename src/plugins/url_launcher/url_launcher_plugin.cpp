@@ -25,7 +25,4 @@ QCoro::Task<QVariant> launch(QString method, QVariant arguments)
 
 }  // namespace
 
-void quorvel_plugin_url_launcher_register(QvRegistrar *registrar)
-{
-    registrar->serveMethod(channel::urlLauncher, launch);
-}
+void quorvel_plugin_url_launcher_register(QvRegistrar *registrar) { registrar->serveMethod(channel::urlLauncher, launch); }

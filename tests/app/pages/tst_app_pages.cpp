@@ -3,10 +3,10 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include "features/update/update_page.h"
-#include "qml_test.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
+#include "features/update/update_page.h"
+#include "qml_test.h"
 #include "router/router.h"
 #include "session_harness.h"
 #include "state/app_update.h"
@@ -88,9 +88,10 @@ private Q_SLOTS:
         QvDialogs dialogs;  // outlive the page that binds to them
         QvSnackbar snackbar;
         QmlLoad qml;
-        auto *root = qobject_cast<QQuickItem *>(qml.load("RootPage.qml", {{"router", QVariant::fromValue(router.get())},
-                                                                          {"dialogs", QVariant::fromValue(&dialogs)},
-                                                                          {"snackbar", QVariant::fromValue(&snackbar)}}));
+        auto *root = qobject_cast<QQuickItem *>(qml.load("RootPage.qml",
+                                                         {{"router", QVariant::fromValue(router.get())},
+                                                          {"dialogs", QVariant::fromValue(&dialogs)},
+                                                          {"snackbar", QVariant::fromValue(&snackbar)}}));
         QVERIFY2(root, qPrintable(qml.errorString()));
         QVERIFY(currentPage(root));
         QTRY_VERIFY(currentPage(root)->findChild<QObject *>("emailField"));

@@ -6,11 +6,11 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 
+#include "await.h"
 #include "base/async.h"
 #include "base/iso_time.h"
 #include "base/json.h"
 #include "core/url_path.h"
-#include "await.h"
 
 using namespace qv;
 
@@ -63,8 +63,8 @@ private Q_SLOTS:
     void parseIso_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("micros");  // -1: not a timestamp
-        QTest::addColumn<bool>("zoned");     // a UTC instant; otherwise local time
+        QTest::addColumn<qint64>("micros");          // -1: not a timestamp
+        QTest::addColumn<bool>("zoned");             // a UTC instant; otherwise local time
         const qint64 base = 1741003200LL * 1000000;  // 2025-03-03T12:00:00Z
         const qint64 hour = 3600LL * 1000000;
         const qint64 no = -1;
@@ -234,11 +234,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("segment");
         QTest::addColumn<QString>("path");
-        QTest::newRow("plain") << "abc-1_2.x~" << "/me/abc-1_2.x~";
-        QTest::newRow("slash") << "a/b" << "/me/a%2Fb";
-        QTest::newRow("query") << "a?b#c" << "/me/a%3Fb%23c";
-        QTest::newRow("space plus") << "a b+c" << "/me/a%20b%2Bc";
-        QTest::newRow("accent") << "caffè" << "/me/caff%C3%A8";
+        QTest::newRow("plain") << "abc-1_2.x~"
+                               << "/me/abc-1_2.x~";
+        QTest::newRow("slash") << "a/b"
+                               << "/me/a%2Fb";
+        QTest::newRow("query") << "a?b#c"
+                               << "/me/a%3Fb%23c";
+        QTest::newRow("space plus") << "a b+c"
+                                    << "/me/a%20b%2Bc";
+        QTest::newRow("accent") << "caffè"
+                                << "/me/caff%C3%A8";
     }
     void pathSegments()
     {
@@ -265,31 +270,52 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("doc");
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("expected");  // "!" = FormatError
-        QTest::newRow("text") << QByteArray(R"({"k":"x"})") << "text" << "x";
-        QTest::newRow("text null") << QByteArray(R"({"k":null})") << "text" << "def";
-        QTest::newRow("text absent") << QByteArray(R"({})") << "text" << "def";
-        QTest::newRow("text number") << QByteArray(R"({"k":5})") << "text" << "!";
-        QTest::newRow("int truncates") << QByteArray(R"({"k":12.9})") << "integer" << "12";
-        QTest::newRow("int negative") << QByteArray(R"({"k":-12.9})") << "integer" << "-12";
-        QTest::newRow("int clamps") << QByteArray(R"({"k":1e300})") << "integer" << "9223372036854775807";
-        QTest::newRow("int clamps low") << QByteArray(R"({"k":-1e300})") << "integer" << "-9223372036854775808";
-        QTest::newRow("int huge unsigned") << QByteArray(R"({"k":18446744073709551615})") << "integer" << "9223372036854775807";
-        QTest::newRow("int text") << QByteArray(R"({"k":"5"})") << "integer" << "!";
-        QTest::newRow("flag typed") << QByteArray(R"({"k":1})") << "flag" << "!";
-        QTest::newRow("flag strict") << QByteArray(R"({"k":1})") << "strict" << "false";
-        QTest::newRow("flag strict true") << QByteArray(R"({"k":true})") << "strict" << "true";
-        QTest::newRow("id text") << QByteArray(R"({"k":"42"})") << "id" << "42";
-        QTest::newRow("id absent") << QByteArray(R"({})") << "id" << "";
-        QTest::newRow("id number fails") << QByteArray(R"({"k":42})") << "id" << "!";
-        QTest::newRow("id huge unsigned fails") << QByteArray(R"({"k":18446744073709551615})") << "id" << "!";
+        QTest::newRow("text") << QByteArray(R"({"k":"x"})") << "text"
+                              << "x";
+        QTest::newRow("text null") << QByteArray(R"({"k":null})") << "text"
+                                   << "def";
+        QTest::newRow("text absent") << QByteArray(R"({})") << "text"
+                                     << "def";
+        QTest::newRow("text number") << QByteArray(R"({"k":5})") << "text"
+                                     << "!";
+        QTest::newRow("int truncates") << QByteArray(R"({"k":12.9})") << "integer"
+                                       << "12";
+        QTest::newRow("int negative") << QByteArray(R"({"k":-12.9})") << "integer"
+                                      << "-12";
+        QTest::newRow("int clamps") << QByteArray(R"({"k":1e300})") << "integer"
+                                    << "9223372036854775807";
+        QTest::newRow("int clamps low") << QByteArray(R"({"k":-1e300})") << "integer"
+                                        << "-9223372036854775808";
+        QTest::newRow("int huge unsigned") << QByteArray(R"({"k":18446744073709551615})") << "integer"
+                                           << "9223372036854775807";
+        QTest::newRow("int text") << QByteArray(R"({"k":"5"})") << "integer"
+                                  << "!";
+        QTest::newRow("flag typed") << QByteArray(R"({"k":1})") << "flag"
+                                    << "!";
+        QTest::newRow("flag strict") << QByteArray(R"({"k":1})") << "strict"
+                                     << "false";
+        QTest::newRow("flag strict true") << QByteArray(R"({"k":true})") << "strict"
+                                          << "true";
+        QTest::newRow("id text") << QByteArray(R"({"k":"42"})") << "id"
+                                 << "42";
+        QTest::newRow("id absent") << QByteArray(R"({})") << "id"
+                                   << "";
+        QTest::newRow("id number fails") << QByteArray(R"({"k":42})") << "id"
+                                         << "!";
+        QTest::newRow("id huge unsigned fails") << QByteArray(R"({"k":18446744073709551615})") << "id"
+                                                << "!";
         QTest::newRow("lenient text of a huge unsigned") << QByteArray(R"({"k":18446744073709551615})") << "lenient"
                                                          << "18446744073709551615";
         QTest::newRow("lenient text of a negative") << QByteArray(R"({"k":-9223372036854775808})") << "lenient"
                                                     << "-9223372036854775808";
-        QTest::newRow("lenient text of a real") << QByteArray(R"({"k":2.5})") << "lenient" << "2.5";
-        QTest::newRow("lenient text of a flag") << QByteArray(R"({"k":true})") << "lenient" << "def";
-        QTest::newRow("array wrong") << QByteArray(R"({"k":{}})") << "array" << "!";
-        QTest::newRow("array null") << QByteArray(R"({"k":null})") << "array" << "0";
+        QTest::newRow("lenient text of a real") << QByteArray(R"({"k":2.5})") << "lenient"
+                                                << "2.5";
+        QTest::newRow("lenient text of a flag") << QByteArray(R"({"k":true})") << "lenient"
+                                                << "def";
+        QTest::newRow("array wrong") << QByteArray(R"({"k":{}})") << "array"
+                                     << "!";
+        QTest::newRow("array null") << QByteArray(R"({"k":null})") << "array"
+                                    << "0";
     }
     void jsonReaders()
     {

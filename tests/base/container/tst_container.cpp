@@ -4,8 +4,8 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 
-#include "base/json.h"
 #include "base/container.h"
+#include "base/json.h"
 
 using namespace qv;
 using namespace qv::state;

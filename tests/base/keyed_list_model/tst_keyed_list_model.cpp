@@ -39,10 +39,12 @@ public:
     explicit SignalLog(KeyedListModel &model)
     {
         auto add = [this](const QString &entry) { m_entries << entry; };
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
-                         [add](const QModelIndex &, int first, int last) { add(QStringLiteral("remove %1-%2").arg(first).arg(last)); });
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
-                         [add](const QModelIndex &, int first, int last) { add(QStringLiteral("insert %1-%2").arg(first).arg(last)); });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, [add](const QModelIndex &, int first, int last) {
+            add(QStringLiteral("remove %1-%2").arg(first).arg(last));
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model, [add](const QModelIndex &, int first, int last) {
+            add(QStringLiteral("insert %1-%2").arg(first).arg(last));
+        });
         QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
                          [add](const QModelIndex &, int from, int, const QModelIndex &, int to) {
                              add(QStringLiteral("move %1->%2").arg(from).arg(to));
@@ -76,19 +78,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("signals_");
-        QTest::newRow("nothing changed") << "abc" << "abc" << "";
-        QTest::newRow("insert in the middle") << "abc" << "abxc" << "insert 2-2";
-        QTest::newRow("insert a run at the end") << "ab" << "abxy" << "insert 2-3";
-        QTest::newRow("insert into an empty list") << "" << "xy" << "insert 0-1";
-        QTest::newRow("remove one") << "abcd" << "abd" << "remove 2-2";
-        QTest::newRow("remove two runs, last first") << "abcdef" << "adf" << "remove 4-4; remove 1-2";
-        QTest::newRow("remove all") << "abc" << "" << "remove 0-2";
-        QTest::newRow("last row to the front") << "abcd" << "dabc" << "move 3->0";
-        QTest::newRow("first row to the end") << "abcd" << "bcda" << "move 0->4";
-        QTest::newRow("two rows swap") << "abcd" << "acbd" << "move 2->1";
-        QTest::newRow("reversed: one move per row but one") << "abcd" << "dcba" << "move 3->0; move 3->1; move 3->2";
-        QTest::newRow("one role of one row") << "abc" << "ab*c" << "change 1-1 name";
-        QTest::newRow("everything at once") << "abcde" << "xeb*c" << "remove 3-3; remove 0-0; move 2->0; insert 0-0; change 2-2 name";
+        QTest::newRow("nothing changed") << "abc"
+                                         << "abc"
+                                         << "";
+        QTest::newRow("insert in the middle") << "abc"
+                                              << "abxc"
+                                              << "insert 2-2";
+        QTest::newRow("insert a run at the end") << "ab"
+                                                 << "abxy"
+                                                 << "insert 2-3";
+        QTest::newRow("insert into an empty list") << ""
+                                                   << "xy"
+                                                   << "insert 0-1";
+        QTest::newRow("remove one") << "abcd"
+                                    << "abd"
+                                    << "remove 2-2";
+        QTest::newRow("remove two runs, last first") << "abcdef"
+                                                     << "adf"
+                                                     << "remove 4-4; remove 1-2";
+        QTest::newRow("remove all") << "abc"
+                                    << ""
+                                    << "remove 0-2";
+        QTest::newRow("last row to the front") << "abcd"
+                                               << "dabc"
+                                               << "move 3->0";
+        QTest::newRow("first row to the end") << "abcd"
+                                              << "bcda"
+                                              << "move 0->4";
+        QTest::newRow("two rows swap") << "abcd"
+                                       << "acbd"
+                                       << "move 2->1";
+        QTest::newRow("reversed: one move per row but one") << "abcd"
+                                                            << "dcba"
+                                                            << "move 3->0; move 3->1; move 3->2";
+        QTest::newRow("one role of one row") << "abc"
+                                             << "ab*c"
+                                             << "change 1-1 name";
+        QTest::newRow("everything at once") << "abcde"
+                                            << "xeb*c"
+                                            << "remove 3-3; remove 0-0; move 2->0; insert 0-0; change 2-2 name";
     }
 
     void appliesOnlyTheDifference()

@@ -4,18 +4,18 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include "core/api_client.h"
-#include "state/app_update.h"
 #include "session_harness.h"
+#include "state/app_update.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -30,8 +30,7 @@ ApiError::Kind kindOf(std::exception_ptr e)
         std::rethrow_exception(e);
     } catch (const ApiError &a) {
         return a.kind();
-    } catch (...) {
-    }
+    } catch (...) {}
     return ApiError::Kind::Other;
 }
 
@@ -41,8 +40,7 @@ int statusOf(std::exception_ptr e)
         std::rethrow_exception(e);
     } catch (const ApiError &a) {
         return a.status();
-    } catch (...) {
-    }
+    } catch (...) {}
     return -1;
 }
 
@@ -51,7 +49,7 @@ FakeCloud::Handler onlyFor(QString token, Json answer)
 {
     return [token, answer](const RecordedRequest &r) {
         return r.header("authorization") == bearer(token) ? CloudReply::json(answer)
-                                                           : CloudReply::json(Json{{"message", "non autorizzato"}}, 401);
+                                                          : CloudReply::json(Json{{"message", "non autorizzato"}}, 401);
     };
 }
 

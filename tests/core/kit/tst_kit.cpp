@@ -33,10 +33,7 @@ using namespace qv;
 
 namespace {
 
-QDateTime local(int y, int mo, int d, int h = 12, int mi = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi));
-}
+QDateTime local(int y, int mo, int d, int h = 12, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); }
 
 // Records what the wake lock asks of the platform.
 class FakeWakeLock final : public ScreenWakeLock {
@@ -118,8 +115,7 @@ private Q_SLOTS:
         QTest::newRow("millions") << qint64(123456789) << QStringLiteral("1.234.567,89") + nb;
         QTest::newRow("beyond a double's exact range")
             << qint64(9007199254740993) << QStringLiteral("90.071.992.547.409,93") + nb;
-        QTest::newRow("most negative") << std::numeric_limits<qint64>::min()
-                                       << QStringLiteral("-92.233.720.368.547.758,08") + nb;
+        QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << QStringLiteral("-92.233.720.368.547.758,08") + nb;
     }
     void euroText()
     {
@@ -135,21 +131,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dayShort");
         QTest::addColumn<QString>("iso");
         QTest::addColumn<QString>("time");
-        QTest::newRow("monday in March") << local(2025, 3, 3, 9, 5) << QStringLiteral("Lunedì 3 marzo")
-                                         << QStringLiteral("3 mar") << QStringLiteral("2025-03-03")
-                                         << QStringLiteral("09:05");
+        QTest::newRow("monday in March") << local(2025, 3, 3, 9, 5) << QStringLiteral("Lunedì 3 marzo") << QStringLiteral("3 mar")
+                                         << QStringLiteral("2025-03-03") << QStringLiteral("09:05");
         QTest::newRow("late evening") << local(2025, 12, 31, 23, 59) << QStringLiteral("Mercoledì 31 dicembre")
-                                      << QStringLiteral("31 dic") << QStringLiteral("2025-12-31")
-                                      << QStringLiteral("23:59");
-        QTest::newRow("midnight, one-digit day") << local(2024, 2, 9, 0, 0) << QStringLiteral("Venerdì 9 febbraio")
-                                                 << QStringLiteral("9 feb") << QStringLiteral("2024-02-09")
-                                                 << QStringLiteral("00:00");
+                                      << QStringLiteral("31 dic") << QStringLiteral("2025-12-31") << QStringLiteral("23:59");
+        QTest::newRow("midnight, one-digit day")
+            << local(2024, 2, 9, 0, 0) << QStringLiteral("Venerdì 9 febbraio") << QStringLiteral("9 feb")
+            << QStringLiteral("2024-02-09") << QStringLiteral("00:00");
         // UTC stays UTC: no conversion to local time (Rome is an hour ahead in January).
         QTest::newRow("utc as given") << QDateTime(QDate(2025, 1, 5), QTime(23, 30), Qt::UTC)
                                       << QStringLiteral("Domenica 5 gennaio") << QStringLiteral("5 gen")
                                       << QStringLiteral("2025-01-05") << QStringLiteral("23:30");
-        QTest::newRow("year below 1000") << local(987, 6, 1, 7, 0) << QString() << QString()
-                                         << QStringLiteral("0987-06-01") << QStringLiteral("07:00");
+        QTest::newRow("year below 1000") << local(987, 6, 1, 7, 0) << QString() << QString() << QStringLiteral("0987-06-01")
+                                         << QStringLiteral("07:00");
     }
     void dayTexts()
     {
@@ -175,8 +169,8 @@ private Q_SLOTS:
         QTest::newRow("across midnight") << local(2025, 3, 3, 23, 59) << local(2025, 3, 4, 0, 0) << false;
         QTest::newRow("same month, other year") << local(2024, 3, 3) << local(2025, 3, 3) << false;
         // 23:30 UTC on the 3rd is already the 4th in Rome; each is read in its own zone.
-        QTest::newRow("utc against local") << QDateTime(QDate(2025, 3, 3), QTime(23, 30), Qt::UTC)
-                                           << local(2025, 3, 3, 8, 0) << true;
+        QTest::newRow("utc against local") << QDateTime(QDate(2025, 3, 3), QTime(23, 30), Qt::UTC) << local(2025, 3, 3, 8, 0)
+                                           << true;
     }
     void sameDayReadsEachInItsOwnZone()
     {
@@ -197,8 +191,7 @@ private Q_SLOTS:
         auto plain = [](const char *t) { return MdLine{false, {R{R::Plain, QString::fromUtf8(t)}}}; };
 
         QTest::newRow("dash bullet") << QStringLiteral("- pane") << QList<MdLine>{{true, {{R::Plain, "pane"}}}};
-        QTest::newRow("indented star bullet")
-            << QStringLiteral("  * latte") << QList<MdLine>{{true, {{R::Plain, "latte"}}}};
+        QTest::newRow("indented star bullet") << QStringLiteral("  * latte") << QList<MdLine>{{true, {{R::Plain, "latte"}}}};
         QTest::newRow("no-break space after the dash")
             << QStringLiteral("-\u00A0pane") << QList<MdLine>{{true, {{R::Plain, "pane"}}}};
         QTest::newRow("italic word, not a bullet")
@@ -207,27 +200,22 @@ private Q_SLOTS:
             << QStringLiteral("**Uno** due _tre_")
             << QList<MdLine>{{false, {{R::Bold, "Uno"}, {R::Plain, " due "}, {R::Italic, "tre"}}}};
         QTest::newRow("double underscore and code")
-            << QStringLiteral("__a__ `b*c`")
-            << QList<MdLine>{{false, {{R::Bold, "a"}, {R::Plain, " "}, {R::Code, "b*c"}}}};
-        QTest::newRow("2 * 3 * 4")
-            << QStringLiteral("2 * 3 * 4")
-            << QList<MdLine>{{false, {{R::Plain, "2 "}, {R::Italic, " 3 "}, {R::Plain, " 4"}}}};
+            << QStringLiteral("__a__ `b*c`") << QList<MdLine>{{false, {{R::Bold, "a"}, {R::Plain, " "}, {R::Code, "b*c"}}}};
+        QTest::newRow("2 * 3 * 4") << QStringLiteral("2 * 3 * 4")
+                                   << QList<MdLine>{{false, {{R::Plain, "2 "}, {R::Italic, " 3 "}, {R::Plain, " 4"}}}};
         QTest::newRow("unclosed bold stays literal") << QStringLiteral("**x") << QList<MdLine>{plain("**x")};
-        QTest::newRow("marks do not nest")
-            << QStringLiteral("**a *b* c**") << QList<MdLine>{{false, {{R::Bold, "a *b* c"}}}};
+        QTest::newRow("marks do not nest") << QStringLiteral("**a *b* c**") << QList<MdLine>{{false, {{R::Bold, "a *b* c"}}}};
         QTest::newRow("shortest inside, leftmost first")
             << QStringLiteral("****") << QList<MdLine>{{false, {{R::Italic, "*"}, {R::Plain, "*"}}}};
         QTest::newRow("lone markers stay") << QStringLiteral("a * b _ c `") << QList<MdLine>{plain("a * b _ c `")};
         QTest::newRow("tags are text") << QStringLiteral("<b>x</b>") << QList<MdLine>{plain("<b>x</b>")};
-        QTest::newRow("image tag is text")
-            << QStringLiteral("<img src=\"http://127.0.0.1/x.png\">")
-            << QList<MdLine>{plain("<img src=\"http://127.0.0.1/x.png\">")};
+        QTest::newRow("image tag is text") << QStringLiteral("<img src=\"http://127.0.0.1/x.png\">")
+                                           << QList<MdLine>{plain("<img src=\"http://127.0.0.1/x.png\">")};
         QTest::newRow("lines, empty one kept, CR and trailing blanks dropped")
             << QStringLiteral("Ciao  \r\n\r\n- uno\t\n-\n-   ")
             << QList<MdLine>{plain("Ciao"), {false, {}}, {true, {{R::Plain, "uno"}}}, plain("-"), plain("-")};
         QTest::newRow("bullet with marks inside")
-            << QStringLiteral("* **Totale**: 3")
-            << QList<MdLine>{{true, {{R::Bold, "Totale"}, {R::Plain, ": 3"}}}};
+            << QStringLiteral("* **Totale**: 3") << QList<MdLine>{{true, {{R::Bold, "Totale"}, {R::Plain, ": 3"}}}};
     }
     void markdownRuns()
     {
@@ -249,12 +237,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("inner");
-        QTest::newRow("tags") << QStringLiteral("<b>x</b> & \"y\"")
-                              << QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;");
-        QTest::newRow("image inside bold")
-            << QStringLiteral("**<img src=x>**") << QStringLiteral("<b>&lt;img src=x&gt;</b>");
-        QTest::newRow("link markup") << QStringLiteral("[a](http://127.0.0.1/)")
-                                     << QStringLiteral("[a](http://127.0.0.1/)");
+        QTest::newRow("tags") << QStringLiteral("<b>x</b> & \"y\"") << QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;");
+        QTest::newRow("image inside bold") << QStringLiteral("**<img src=x>**") << QStringLiteral("<b>&lt;img src=x&gt;</b>");
+        QTest::newRow("link markup") << QStringLiteral("[a](http://127.0.0.1/)") << QStringLiteral("[a](http://127.0.0.1/)");
         QTest::newRow("style sheet") << QStringLiteral("<link rel=stylesheet href=x><style>*{}</style>")
                                      << QStringLiteral("&lt;link rel=stylesheet href=x&gt;&lt;style&gt;*{}&lt;/style&gt;");
         QTest::newRow("entity stays literal") << QStringLiteral("&lt;") << QStringLiteral("&amp;lt;");
@@ -475,8 +460,8 @@ private Q_SLOTS:
         QDBusConnection clientBus = QDBusConnection::connectToBus(address, QStringLiteral("kit-client"));
         QVERIFY(serviceBus.isConnected() && clientBus.isConnected());
         FakeScreenSaver saver(serviceBus);
-        QVERIFY(serviceBus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver,
-                                          QDBusConnection::ExportAllSlots));
+        QVERIFY(
+            serviceBus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver, QDBusConnection::ExportAllSlots));
         QVERIFY(serviceBus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
 
         {
@@ -585,12 +570,11 @@ private Q_SLOTS:
         dialogs.top()->finish(true);
         qv::test::await(std::move(alert));
 
-        auto confirm = dialogs.confirm(QStringLiteral("Eliminare?"), QString(), QStringLiteral("Elimina"),
-                                       QStringLiteral("Annulla"), true);
+        auto confirm =
+            dialogs.confirm(QStringLiteral("Eliminare?"), QString(), QStringLiteral("Elimina"), QStringLiteral("Annulla"), true);
         dialogs.top()->dismiss();
         QCOMPARE(qv::test::await(std::move(confirm)), false);
-        confirm = dialogs.confirm(QStringLiteral("Eliminare?"), QString(), QStringLiteral("Elimina"),
-                                  QStringLiteral("Annulla"));
+        confirm = dialogs.confirm(QStringLiteral("Eliminare?"), QString(), QStringLiteral("Elimina"), QStringLiteral("Annulla"));
         dialogs.top()->finish(true);
         QCOMPARE(qv::test::await(std::move(confirm)), true);
     }
@@ -604,12 +588,9 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("initial");
         QTest::addColumn<QDate>("selected");
         QTest::newRow("inside") << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QDate(2025, 3, 3) << QDate(2025, 3, 3);
-        QTest::newRow("before first") << QDate(2025, 1, 10) << QDate(2025, 12, 31) << QDate(2024, 5, 5)
-                                      << QDate(2025, 1, 10);
-        QTest::newRow("after last") << QDate(2025, 1, 1) << QDate(2025, 2, 28) << QDate(2026, 1, 1)
-                                    << QDate(2025, 2, 28);
-        QTest::newRow("last before first") << QDate(2025, 6, 1) << QDate(2025, 1, 1) << QDate(2025, 3, 1)
-                                           << QDate(2025, 6, 1);
+        QTest::newRow("before first") << QDate(2025, 1, 10) << QDate(2025, 12, 31) << QDate(2024, 5, 5) << QDate(2025, 1, 10);
+        QTest::newRow("after last") << QDate(2025, 1, 1) << QDate(2025, 2, 28) << QDate(2026, 1, 1) << QDate(2025, 2, 28);
+        QTest::newRow("last before first") << QDate(2025, 6, 1) << QDate(2025, 1, 1) << QDate(2025, 3, 1) << QDate(2025, 6, 1);
         QTest::newRow("no initial") << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QDate() << QDate(2025, 1, 1);
         QTest::newRow("open bounds") << QDate() << QDate() << QDate(2030, 7, 7) << QDate(2030, 7, 7);
     }
@@ -650,9 +631,9 @@ private Q_SLOTS:
 
         model.prevMonth();
         cells = model.cells();
-        QVERIFY(!model.canPrev());  // February holds the first day
+        QVERIFY(!model.canPrev());                             // February holds the first day
         QVERIFY(!cells[5].toMap().value("enabled").toBool());  // 1 February, before the first day
-        model.pick(9);  // before first: refused
+        model.pick(9);                                         // before first: refused
         QCOMPARE(model.selected(), QDate(2025, 3, 3));
         model.pick(10);
         QCOMPARE(model.selected(), QDate(2025, 2, 10));

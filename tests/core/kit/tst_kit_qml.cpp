@@ -3,12 +3,12 @@
 // refresh) do what their C++ side decided.
 
 #include <QFile>
-#include <functional>
-#include <optional>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -88,8 +88,8 @@ QList<QQuickItem *> itemsNamed(QQuickItem *root, const char *className)
 struct DialogHost {
     QvDialogs dialogs;
     QmlLoad qml{QmlLoad::Warnings::Fail, {420, 760}};
-    QQuickItem *root = qobject_cast<QQuickItem *>(
-        qml.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(&dialogs)}}));
+    QQuickItem *root =
+        qobject_cast<QQuickItem *>(qml.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(&dialogs)}}));
 };
 
 }  // namespace
@@ -125,8 +125,7 @@ private Q_SLOTS:
         QTest::newRow("chip") << "core/QvChip.qml" << QVariantMap{{"text", "Oggi"}, {"selected", true}};
         QTest::newRow("segmented") << "core/QvSegmented.qml" << QVariantMap{{"options", QStringList{"A", "B"}}};
         QTest::newRow("fab") << "core/QvFab.qml" << QVariantMap{{"text", "Nuovo"}};
-        QTest::newRow("async view") << "core/QvAsyncView.qml"
-                                    << QVariantMap{{"errorText", "Errore"}, {"retryLabel", "Riprova"}};
+        QTest::newRow("async view") << "core/QvAsyncView.qml" << QVariantMap{{"errorText", "Errore"}, {"retryLabel", "Riprova"}};
         QTest::newRow("card") << "core/QvCard.qml" << QVariantMap{};
         QTest::newRow("divider") << "core/QvDivider.qml" << QVariantMap{};
         QTest::newRow("progress ring") << "core/QvProgressRing.qml" << QVariantMap{{"progress", 0.5}};
@@ -179,11 +178,12 @@ Item {
         }
     }
 }
-)"), {}, nullptr);
+)"),
+                                    {}, nullptr);
         int changes = 0;
         const int mascot = watch(qv::test::moduleUrl("core/Mascot.qml"), {{"size", 116}}, &changes);
-        const QString counts = QStringLiteral("mascot %1 frames for %2 changes, animation %3 frames")
-                                   .arg(mascot).arg(changes).arg(animation);
+        const QString counts =
+            QStringLiteral("mascot %1 frames for %2 changes, animation %3 frames").arg(mascot).arg(changes).arg(animation);
         QVERIFY2(animation >= 25, qPrintable(counts));  // frames are counted here
         QVERIFY2(changes >= 1 && mascot >= 1 && mascot <= changes + 2, qPrintable(counts));
     }
@@ -216,7 +216,7 @@ StackView {
         };
         QCOMPARE(header()->property("showsBack").toBool(), false);  // first route, field absent
         stack->property("currentItem").value<QObject *>()->setProperty("forced", true);
-        QCOMPARE(header()->property("showsBack").toBool(), true);   // forced even there
+        QCOMPARE(header()->property("showsBack").toBool(), true);  // forced even there
 
         QMetaObject::invokeMethod(stack, "pushPage");
         QTRY_COMPARE(stack->property("busy").toBool(), false);
@@ -262,8 +262,7 @@ StackView {
         click(buttonOf(findByText(root, QStringLiteral("9"))));
         QTRY_VERIFY(findByText(root, QStringLiteral("4 mar – 9 mar")));
         click(buttonOf(findByText(root, QStringLiteral("OK"))));
-        QCOMPARE(qv::test::await(std::move(range)),
-                 std::optional<DateRange>(DateRange{QDate(2025, 3, 4), QDate(2025, 3, 9)}));
+        QCOMPARE(qv::test::await(std::move(range)), std::optional<DateRange>(DateRange{QDate(2025, 3, 4), QDate(2025, 3, 9)}));
 
         auto time = dialogs.pickTime(QTime(19, 30), 15);
         QTRY_VERIFY(findByText(root, QStringLiteral("19:30")));
@@ -342,8 +341,8 @@ Column {
         // A host made while a message is up shows it as well.
         bar.show(QStringLiteral("Tavolo chiuso"));
         QmlLoad later;
-        auto *second = qobject_cast<QQuickItem *>(
-            later.load("core/QvSnackbarHost.qml", {{"snackbar", QVariant::fromValue(&bar)}}));
+        auto *second =
+            qobject_cast<QQuickItem *>(later.load("core/QvSnackbarHost.qml", {{"snackbar", QVariant::fromValue(&bar)}}));
         QVERIFY2(second, qPrintable(later.errorString()));
         QTRY_VERIFY(findByText(second, QStringLiteral("Tavolo chiuso")));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
@@ -390,7 +389,8 @@ QvMasonry {
         QSignalSpy requests(&cloud, &qv::test::FakeCloud::requestReceived);
         const QString base = cloud.origin();
         const QString text = QStringLiteral("**Menu** <img src=\"%1/a.png\">\n- ![foto](%1/b.png) <a href=\"%1/c\">link</a>\n"
-                                            "<b>x</b> 2 * 3 * 4").arg(base);
+                                            "<b>x</b> 2 * 3 * 4")
+                                 .arg(base);
         QmlLoad qml;
         auto *root = qobject_cast<QQuickItem *>(qml.load("core/MarkdownText.qml", {{"text", text}, {"width", 380}}));
         QVERIFY2(root, qPrintable(qml.errorString()));

@@ -4,13 +4,13 @@
 #include "data/booking_repository.h"
 #include "data/tavoli_repository.h"
 
-#include "core/api_client.h"
+#include "await.h"
 #include "base/clock.h"
+#include "core/api_client.h"
 #include "core/session_store.h"
 #include "fake_cloud.h"
-#include "test_engine.h"
-#include "await.h"
 #include "json_compare.h"
+#include "test_engine.h"
 
 #include <QTest>
 
@@ -24,10 +24,7 @@ const QString encodedBase = QStringLiteral("/api/me/sites/sede%2F1/booking");
 
 using RepoCall = std::function<QCoro::Task<void>(BookingRepository &)>;
 
-WeeklyHours mornings()
-{
-    return {{QStringLiteral("mon"), {TimeRange("09:00", "12:30")}}, {QStringLiteral("tue"), {}}};
-}
+WeeklyHours mornings() { return {{QStringLiteral("mon"), {TimeRange("09:00", "12:30")}}, {QStringLiteral("tue"), {}}}; }
 
 }  // namespace
 
@@ -85,9 +82,8 @@ private Q_SLOTS:
             << RepoCall([](BookingRepository &r) { return r.createClosure(site, "2024-08-15", "2024-08-15", ""); })
             << QByteArray("POST") << encodedBase + "/closures"
             << QByteArray(R"({"startDate":"2024-08-15","endDate":"2024-08-15"})");
-        QTest::newRow("deleteClosure")
-            << RepoCall([](BookingRepository &r) { return r.deleteClosure(site, "c 1"); })
-            << QByteArray("DELETE") << encodedBase + "/closures/c%201" << QByteArray();
+        QTest::newRow("deleteClosure") << RepoCall([](BookingRepository &r) { return r.deleteClosure(site, "c 1"); })
+                                       << QByteArray("DELETE") << encodedBase + "/closures/c%201" << QByteArray();
         QTest::newRow("createService with everything")
             << RepoCall([](BookingRepository &r) { return r.createService(site, "Taglio", 30, "Con shampoo", 2500); })
             << QByteArray("POST") << encodedBase + "/services"
@@ -110,12 +106,14 @@ private Q_SLOTS:
             << QByteArray("PUT") << encodedBase + "/services/s1"
             << QByteArray(R"({"name":"Taglio","description":"","durationMin":45,"priceCents":1800,"active":true})");
         QTest::newRow("createStaff with own hours")
-            << RepoCall([](BookingRepository &r) { return r.createStaff(site, "Gio", {"s1", "s2"}, mornings()); })
+            << RepoCall([](BookingRepository &r) {
+                   return r.createStaff(site, "Gio", {"s1", "s2"}, mornings());
+               })
             << QByteArray("POST") << encodedBase + "/staff"
             << QByteArray(R"({"name":"Gio","serviceIds":["s1","s2"],"weekly":{"mon":[{"from":"09:00","to":"12:30"}],"tue":[]}})");
         QTest::newRow("createStaff on the site's hours")
-            << RepoCall([](BookingRepository &r) { return r.createStaff(site, "Gio", {}, std::nullopt); })
-            << QByteArray("POST") << encodedBase + "/staff" << QByteArray(R"({"name":"Gio","serviceIds":[]})");
+            << RepoCall([](BookingRepository &r) { return r.createStaff(site, "Gio", {}, std::nullopt); }) << QByteArray("POST")
+            << encodedBase + "/staff" << QByteArray(R"({"name":"Gio","serviceIds":[]})");
         QTest::newRow("updateStaff, clearWeekly wins over given hours")
             << RepoCall([](BookingRepository &r) { return r.updateStaff(site, "m1", "Gio", true, {"s1"}, mornings(), true); })
             << QByteArray("PUT") << encodedBase + "/staff/m1"
@@ -128,9 +126,8 @@ private Q_SLOTS:
             << RepoCall([](BookingRepository &r) { return r.updateStaff(site, "m1", "Gio", true, {"s1"}, std::nullopt, false); })
             << QByteArray("PUT") << encodedBase + "/staff/m1"
             << QByteArray(R"({"name":"Gio","active":true,"serviceIds":["s1"]})");
-        QTest::newRow("deleteStaff")
-            << RepoCall([](BookingRepository &r) { return r.deleteStaff(site, "m1"); })
-            << QByteArray("DELETE") << encodedBase + "/staff/m1" << QByteArray();
+        QTest::newRow("deleteStaff") << RepoCall([](BookingRepository &r) { return r.deleteStaff(site, "m1"); })
+                                     << QByteArray("DELETE") << encodedBase + "/staff/m1" << QByteArray();
     }
     void requests()
     {
@@ -196,13 +193,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("siteId");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("path");  // after the API base
-        QTest::newRow("plain") << "s1" << "sala.png" << "/public/orders/catalog-photo/s1/sala.png";
-        QTest::newRow("space and plus") << "s1" << "sala 1+piano terra.png"
+        QTest::newRow("plain") << "s1"
+                               << "sala.png"
+                               << "/public/orders/catalog-photo/s1/sala.png";
+        QTest::newRow("space and plus") << "s1"
+                                        << "sala 1+piano terra.png"
                                         << "/public/orders/catalog-photo/s1/sala%201%2Bpiano%20terra.png";
-        QTest::newRow("a slash stays in its segment") << "s/1" << "../orders/x.png"
+        QTest::newRow("a slash stays in its segment") << "s/1"
+                                                      << "../orders/x.png"
                                                       << "/public/orders/catalog-photo/s%2F1/..%2Forders%2Fx.png";
-        QTest::newRow("dot-dot has no address") << "s1" << ".." << "";
-        QTest::newRow("query and fragment") << "s1" << "a?b#c.png" << "/public/orders/catalog-photo/s1/a%3Fb%23c.png";
+        QTest::newRow("dot-dot has no address") << "s1"
+                                                << ".."
+                                                << "";
+        QTest::newRow("query and fragment") << "s1"
+                                            << "a?b#c.png"
+                                            << "/public/orders/catalog-photo/s1/a%3Fb%23c.png";
     }
     void imageUrl()
     {

@@ -35,15 +35,13 @@ private Q_SLOTS:
     {
         using Call = WireCall<ClientiRepository>;
         wireColumns<ClientiRepository>();
-        QTest::newRow("list")
-            << Call([](ClientiRepository &r) { return discard(r.list(site)); })
-            << QByteArray("GET") << base << QByteArray() << QByteArray();
-        QTest::newRow("get")
-            << Call([](ClientiRepository &r) { return discard(r.get(site, "c/1")); })
-            << QByteArray("GET") << base + "/c%2F1" << QByteArray() << QByteArray();
+        QTest::newRow("list") << Call([](ClientiRepository &r) { return discard(r.list(site)); }) << QByteArray("GET") << base
+                              << QByteArray() << QByteArray();
+        QTest::newRow("get") << Call([](ClientiRepository &r) { return discard(r.get(site, "c/1")); }) << QByteArray("GET")
+                             << base + "/c%2F1" << QByteArray() << QByteArray();
         QTest::newRow("create with the name only")
-            << Call([](ClientiRepository &r) { return discard(r.create(site, "Maria", "", "", "")); })
-            << QByteArray("POST") << base << QByteArray() << QByteArray(R"({"name":"Maria"})");
+            << Call([](ClientiRepository &r) { return discard(r.create(site, "Maria", "", "", "")); }) << QByteArray("POST")
+            << base << QByteArray() << QByteArray(R"({"name":"Maria"})");
         QTest::newRow("create with everything, in order")
             << Call([](ClientiRepository &r) { return discard(r.create(site, "Maria", "+39333", "m@r.it", "allergica")); })
             << QByteArray("POST") << base << QByteArray()
@@ -52,9 +50,8 @@ private Q_SLOTS:
             << Call([](ClientiRepository &r) { return discard(r.update(site, "c1", "Maria", "39333", "", "")); })
             << QByteArray("PUT") << base + "/c1" << QByteArray()
             << QByteArray(R"({"name":"Maria","phone":"39333","email":"","note":""})");
-        QTest::newRow("remove")
-            << Call([](ClientiRepository &r) { return r.remove(site, "c1"); })
-            << QByteArray("DELETE") << base + "/c1" << QByteArray() << QByteArray();
+        QTest::newRow("remove") << Call([](ClientiRepository &r) { return r.remove(site, "c1"); }) << QByteArray("DELETE")
+                                << base + "/c1" << QByteArray() << QByteArray();
     }
     void requests()
     {
@@ -75,8 +72,8 @@ private Q_SLOTS:
         QTest::newRow("null key") << CloudReply::json(Json{{"clienti", nullptr}}) << QStringList() << false;
         QTest::newRow("not a list") << CloudReply::json(Json{{"clienti", {{"id", "a"}}}}) << QStringList() << true;
         QTest::newRow("the body a list") << CloudReply::json(Json::array()) << QStringList() << true;
-        QTest::newRow("an element not an object") << CloudReply::json(Json::parse(R"({"clienti":[{"id":"a"},"b"]})"))
-                                                  << QStringList() << true;
+        QTest::newRow("an element not an object")
+            << CloudReply::json(Json::parse(R"({"clienti":[{"id":"a"},"b"]})")) << QStringList() << true;
         QTest::newRow("one card without id fails the list")
             << CloudReply::json(Json::parse(R"({"clienti":[{"id":"a"},{"name":"b"}]})")) << QStringList() << true;
         QTest::newRow("one bad interaction time fails the list")

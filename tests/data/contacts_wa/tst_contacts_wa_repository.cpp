@@ -44,23 +44,20 @@ private Q_SLOTS:
     {
         using Call = WireCall<ContactsRepository>;
         wireColumns<ContactsRepository>();
-        QTest::newRow("list")
-            << Call([](ContactsRepository &r) { return discard(r.list(site)); })
-            << QByteArray("GET") << sitePath + "/contacts" << QByteArray() << QByteArray();
+        QTest::newRow("list") << Call([](ContactsRepository &r) { return discard(r.list(site)); }) << QByteArray("GET")
+                              << sitePath + "/contacts" << QByteArray() << QByteArray();
         QTest::newRow("update: status and note, by the id alone")
             << Call([](ContactsRepository &r) { return r.update("r/1", {.status = "replied", .note = "richiamato"}); })
             << QByteArray("PATCH") << QStringLiteral("/api/me/contacts/r%2F1") << QByteArray()
             << QByteArray(R"({"status":"replied","note":"richiamato"})");
-        QTest::newRow("update: note only")
-            << Call([](ContactsRepository &r) { return r.update("r1", {.note = ""}); })
-            << QByteArray("PATCH") << QStringLiteral("/api/me/contacts/r1") << QByteArray() << QByteArray(R"({"note":""})");
+        QTest::newRow("update: note only") << Call([](ContactsRepository &r) { return r.update("r1", {.note = ""}); })
+                                           << QByteArray("PATCH") << QStringLiteral("/api/me/contacts/r1") << QByteArray()
+                                           << QByteArray(R"({"note":""})");
         QTest::newRow("update: status only")
-            << Call([](ContactsRepository &r) { return r.update("r1", {.status = "closed"}); })
-            << QByteArray("PATCH") << QStringLiteral("/api/me/contacts/r1") << QByteArray()
-            << QByteArray(R"({"status":"closed"})");
-        QTest::newRow("update: neither")
-            << Call([](ContactsRepository &r) { return r.update("r1", {}); })
-            << QByteArray("PATCH") << QStringLiteral("/api/me/contacts/r1") << QByteArray() << QByteArray("{}");
+            << Call([](ContactsRepository &r) { return r.update("r1", {.status = "closed"}); }) << QByteArray("PATCH")
+            << QStringLiteral("/api/me/contacts/r1") << QByteArray() << QByteArray(R"({"status":"closed"})");
+        QTest::newRow("update: neither") << Call([](ContactsRepository &r) { return r.update("r1", {}); }) << QByteArray("PATCH")
+                                         << QStringLiteral("/api/me/contacts/r1") << QByteArray() << QByteArray("{}");
     }
     void contactRequests() { checkWire<ContactsRepository>(m_f); }
 
@@ -68,16 +65,13 @@ private Q_SLOTS:
     {
         using Call = WireCall<WaRepository>;
         wireColumns<WaRepository>();
-        QTest::newRow("conversations")
-            << Call([](WaRepository &r) { return discard(r.conversations(site)); })
-            << QByteArray("GET") << sitePath + "/wa/conversations" << QByteArray() << QByteArray();
-        QTest::newRow("messages")
-            << Call([](WaRepository &r) { return discard(r.messages(site, "w 1")); })
-            << QByteArray("GET") << sitePath + "/wa/conversations/w%201/messages" << QByteArray() << QByteArray();
-        QTest::newRow("send")
-            << Call([](WaRepository &r) { return r.send(site, "w1", "A domani, \u00e8 \\ \"ok\""); })
-            << QByteArray("POST") << sitePath + "/wa/conversations/w1/messages" << QByteArray()
-            << QByteArray("{\"body\":\"A domani, \xc3\xa8 \\\\ \\\"ok\\\"\"}");
+        QTest::newRow("conversations") << Call([](WaRepository &r) { return discard(r.conversations(site)); })
+                                       << QByteArray("GET") << sitePath + "/wa/conversations" << QByteArray() << QByteArray();
+        QTest::newRow("messages") << Call([](WaRepository &r) { return discard(r.messages(site, "w 1")); }) << QByteArray("GET")
+                                  << sitePath + "/wa/conversations/w%201/messages" << QByteArray() << QByteArray();
+        QTest::newRow("send") << Call([](WaRepository &r) { return r.send(site, "w1", "A domani, \u00e8 \\ \"ok\""); })
+                              << QByteArray("POST") << sitePath + "/wa/conversations/w1/messages" << QByteArray()
+                              << QByteArray("{\"body\":\"A domani, \xc3\xa8 \\\\ \\\"ok\\\"\"}");
     }
     void waRequests() { checkWire<WaRepository>(m_f); }
 
@@ -86,15 +80,14 @@ private Q_SLOTS:
         QTest::addColumn<CloudReply>("reply");
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("in the server's order")
-            << CloudReply::json(Json::parse(R"([{"id":"b","createdAt":"2025-07-01T08:15:00Z"},
+        QTest::newRow("in the server's order") << CloudReply::json(Json::parse(R"([{"id":"b","createdAt":"2025-07-01T08:15:00Z"},
                                                 {"id":"a","createdAt":"2025-06-01T08:15:00Z"}])"))
-            << QStringList{"b", "a"} << false;
+                                               << QStringList{"b", "a"} << false;
         QTest::newRow("empty body") << CloudReply::status(200) << QStringList() << false;
         QTest::newRow("an element not an object") << CloudReply::json(Json::array({"a"})) << QStringList() << true;
         QTest::newRow("one without createdAt fails the list")
-            << CloudReply::json(Json::parse(R"([{"id":"b","createdAt":"2025-07-01T08:15:00Z"},{"id":"a"}])"))
-            << QStringList() << true;
+            << CloudReply::json(Json::parse(R"([{"id":"b","createdAt":"2025-07-01T08:15:00Z"},{"id":"a"}])")) << QStringList()
+            << true;
         QTest::newRow("an object, not a list") << CloudReply::json(Json{{"contacts", Json::array()}}) << QStringList() << true;
         QTest::newRow("not JSON") << CloudReply::status(200, "[") << QStringList() << true;
     }
@@ -117,15 +110,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("conversations");  // -1: fails
         QTest::addColumn<int>("messages");
         const char *at = "2025-01-10T11:00:00Z";
-        QTest::newRow("both lists")
-            << CloudReply::json(Json{{"conversations", {{{"id", "w1"}, {"lastMessageAt", at}}}},
-                                     {"messages", {{{"id", "m1"}, {"createdAt", at}}, {{"id", "m2"}, {"createdAt", at}}}}})
-            << 1 << 2;
+        QTest::newRow("both lists") << CloudReply::json(Json{
+                                           {"conversations", {{{"id", "w1"}, {"lastMessageAt", at}}}},
+                                           {"messages", {{{"id", "m1"}, {"createdAt", at}}, {{"id", "m2"}, {"createdAt", at}}}}})
+                                    << 1 << 2;
         QTest::newRow("empty body") << CloudReply::status(200) << 0 << 0;
         QTest::newRow("null keys") << CloudReply::json(Json{{"conversations", nullptr}, {"messages", nullptr}}) << 0 << 0;
         QTest::newRow("not lists") << CloudReply::json(Json{{"conversations", "w1"}, {"messages", 3}}) << -1 << -1;
-        QTest::newRow("elements not objects")
-            << CloudReply::json(Json{{"conversations", {1}}, {"messages", {"m1"}}}) << -1 << -1;
+        QTest::newRow("elements not objects") << CloudReply::json(Json{{"conversations", {1}}, {"messages", {"m1"}}}) << -1 << -1;
         QTest::newRow("the body a list") << CloudReply::json(Json::array()) << -1 << -1;
     }
     void waLists()

@@ -39,15 +39,14 @@ private Q_SLOTS:
     {
         using Call = WireCall<MailRepository>;
         wireColumns<MailRepository>();
-        QTest::newRow("myMailboxes")
-            << Call([](MailRepository &r) { return discard(r.myMailboxes()); })
-            << QByteArray("GET") << QStringLiteral("/api/me/mailboxes") << QByteArray() << QByteArray();
-        QTest::newRow("folders")
-            << Call([](MailRepository &r) { return discard(r.folders(shared)); })
-            << QByteArray("GET") << B + "/folders" << QByteArray() << QByteArray();
-        QTest::newRow("messages: no query")
-            << Call([](MailRepository &r) { return discard(r.messages(shared, "INBOX", "subject", std::nullopt)); })
-            << QByteArray("GET") << B + "/messages" << QByteArray("folder=INBOX&page=1") << QByteArray();
+        QTest::newRow("myMailboxes") << Call([](MailRepository &r) { return discard(r.myMailboxes()); }) << QByteArray("GET")
+                                     << QStringLiteral("/api/me/mailboxes") << QByteArray() << QByteArray();
+        QTest::newRow("folders") << Call([](MailRepository &r) { return discard(r.folders(shared)); }) << QByteArray("GET")
+                                 << B + "/folders" << QByteArray() << QByteArray();
+        QTest::newRow("messages: no query") << Call([](MailRepository &r) {
+            return discard(r.messages(shared, "INBOX", "subject", std::nullopt));
+        }) << QByteArray("GET") << B + "/messages"
+                                            << QByteArray("folder=INBOX&page=1") << QByteArray();
         QTest::newRow("messages: blank query sends neither q nor field")
             << Call([](MailRepository &r) { return discard(r.messages(shared, "INBOX", "from", QStringLiteral("   "))); })
             << QByteArray("GET") << B + "/messages" << QByteArray("folder=INBOX&page=1") << QByteArray();
@@ -60,30 +59,24 @@ private Q_SLOTS:
         QTest::newRow("messages: field all never sent")
             << Call([](MailRepository &r) { return discard(r.messages(shared, "INBOX", "all", QStringLiteral("fattura"))); })
             << QByteArray("GET") << B + "/messages" << QByteArray("folder=INBOX&page=1&q=fattura") << QByteArray();
-        QTest::newRow("message")
-            << Call([](MailRepository &r) { return discard(r.message(shared, "INBOX.Sent", 4021)); })
-            << QByteArray("GET") << B + "/messages/4021" << QByteArray("folder=INBOX.Sent") << QByteArray();
-        QTest::newRow("remove")
-            << Call([](MailRepository &r) { return r.remove(shared, "INBOX", 7); })
-            << QByteArray("DELETE") << B + "/messages/7" << QByteArray("folder=INBOX") << QByteArray();
+        QTest::newRow("message") << Call([](MailRepository &r) { return discard(r.message(shared, "INBOX.Sent", 4021)); })
+                                 << QByteArray("GET") << B + "/messages/4021" << QByteArray("folder=INBOX.Sent") << QByteArray();
+        QTest::newRow("remove") << Call([](MailRepository &r) { return r.remove(shared, "INBOX", 7); }) << QByteArray("DELETE")
+                                << B + "/messages/7" << QByteArray("folder=INBOX") << QByteArray();
         QTest::newRow("move: the archive action")
-            << Call([](MailRepository &r) { return r.move(shared, "INBOX", 7); })
-            << QByteArray("POST") << B + "/messages/7/move" << QByteArray()
-            << QByteArray(R"({"folder":"INBOX","target":"Archive"})");
-        QTest::newRow("setFlagged off")
-            << Call([](MailRepository &r) { return r.setFlagged(shared, "INBOX", 7, false); })
-            << QByteArray("POST") << B + "/messages/7/flagged" << QByteArray()
-            << QByteArray(R"({"folder":"INBOX","flagged":false})");
-        QTest::newRow("setSeen")
-            << Call([](MailRepository &r) { return r.setSeen(shared, "INBOX", 7); })
-            << QByteArray("POST") << B + "/messages/7/seen" << QByteArray() << QByteArray(R"({"folder":"INBOX","seen":true})");
-        QTest::newRow("ai: mode alone")
-            << Call([](MailRepository &r) { return discard(r.ai(shared, "write", {})); })
-            << QByteArray("POST") << B + "/ai" << QByteArray() << QByteArray(R"({"mode":"write"})");
+            << Call([](MailRepository &r) { return r.move(shared, "INBOX", 7); }) << QByteArray("POST") << B + "/messages/7/move"
+            << QByteArray() << QByteArray(R"({"folder":"INBOX","target":"Archive"})");
+        QTest::newRow("setFlagged off") << Call([](MailRepository &r) { return r.setFlagged(shared, "INBOX", 7, false); })
+                                        << QByteArray("POST") << B + "/messages/7/flagged" << QByteArray()
+                                        << QByteArray(R"({"folder":"INBOX","flagged":false})");
+        QTest::newRow("setSeen") << Call([](MailRepository &r) { return r.setSeen(shared, "INBOX", 7); }) << QByteArray("POST")
+                                 << B + "/messages/7/seen" << QByteArray() << QByteArray(R"({"folder":"INBOX","seen":true})");
+        QTest::newRow("ai: mode alone") << Call([](MailRepository &r) { return discard(r.ai(shared, "write", {})); })
+                                        << QByteArray("POST") << B + "/ai" << QByteArray() << QByteArray(R"({"mode":"write"})");
         QTest::newRow("ai: everything, in order")
             << Call([](MailRepository &r) {
-                   return discard(r.ai(shared, "translate",
-                                       {.text = "Grazie", .instruction = "formale", .lang = "en", .quoted = "Salve"}));
+                   return discard(
+                       r.ai(shared, "translate", {.text = "Grazie", .instruction = "formale", .lang = "en", .quoted = "Salve"}));
                })
             << QByteArray("POST") << B + "/ai" << QByteArray()
             << QByteArray(R"({"mode":"translate","text":"Grazie","instruction":"formale","lang":"en","quoted":"Salve"})");
@@ -91,17 +84,18 @@ private Q_SLOTS:
             << Call([](MailRepository &r) { return discard(r.ai(shared, "reply", {.instruction = "", .quoted = "Salve"})); })
             << QByteArray("POST") << B + "/ai" << QByteArray()
             << QByteArray(R"({"mode":"reply","instruction":"","quoted":"Salve"})");
-        QTest::newRow("suggestContacts")
-            << Call([](MailRepository &r) { return discard(r.suggestContacts(shared, "an+na")); })
-            << QByteArray("GET") << B + "/contacts/suggest" << QByteArray("q=an%2Bna") << QByteArray();
-        QTest::newRow("send")
-            << Call([](MailRepository &r) { return r.send(shared, "Conferma", "A domani", {"a@x.it", "b@x.it"}); })
-            << QByteArray("POST") << B + "/send" << QByteArray()
-            << QByteArray(R"({"to":["a@x.it","b@x.it"],"subject":"Conferma","text":"A domani"})");
-        QTest::newRow("forward")
-            << Call([](MailRepository &r) { return r.forward(shared, "INBOX", 7, "Vedi sotto", {"a@x.it"}); })
-            << QByteArray("POST") << B + "/messages/7/forward" << QByteArray()
-            << QByteArray(R"({"folder":"INBOX","to":["a@x.it"],"text":"Vedi sotto"})");
+        QTest::newRow("suggestContacts") << Call([](MailRepository &r) { return discard(r.suggestContacts(shared, "an+na")); })
+                                         << QByteArray("GET") << B + "/contacts/suggest" << QByteArray("q=an%2Bna")
+                                         << QByteArray();
+        QTest::newRow("send") << Call([](MailRepository &r) {
+            return r.send(shared, "Conferma", "A domani", {"a@x.it", "b@x.it"});
+        }) << QByteArray("POST")
+                              << B + "/send" << QByteArray()
+                              << QByteArray(R"({"to":["a@x.it","b@x.it"],"subject":"Conferma","text":"A domani"})");
+        QTest::newRow("forward") << Call([](MailRepository &r) {
+            return r.forward(shared, "INBOX", 7, "Vedi sotto", {"a@x.it"});
+        }) << QByteArray("POST") << B + "/messages/7/forward"
+                                 << QByteArray() << QByteArray(R"({"folder":"INBOX","to":["a@x.it"],"text":"Vedi sotto"})");
     }
     void requests()
     {
@@ -127,10 +121,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<CloudReply>("reply");
         QTest::addColumn<int>("count");  // -1: fails with FormatError
-        QTest::newRow("two boxes")
-            << CloudReply::json(Json::parse(R"([{"id":"b1","address":"a@x.it","siteId":"s1"},
+        QTest::newRow("two boxes") << CloudReply::json(Json::parse(R"([{"id":"b1","address":"a@x.it","siteId":"s1"},
                                                 {"id":"b2","address":"b@x.it","siteId":"s2","status":"suspended"}])"))
-            << 2;
+                                   << 2;
         QTest::newRow("empty body") << CloudReply::status(200) << 0;
         QTest::newRow("an object, not a list") << CloudReply::json(Json{{"mailboxes", Json::array()}}) << -1;
         QTest::newRow("an element not an object") << CloudReply::json(Json::array({"a@x.it"})) << -1;

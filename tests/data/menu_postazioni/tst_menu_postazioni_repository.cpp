@@ -37,19 +37,18 @@ private Q_SLOTS:
     {
         using Call = WireCall<MenuRepository>;
         wireColumns<MenuRepository>();
-        QTest::newRow("config")
-            << Call([](MenuRepository &r) { return discard(r.config(site)); })
-            << QByteArray("GET") << sitePath + "/modules/menu-ristorante/config" << QByteArray() << QByteArray();
+        QTest::newRow("config") << Call([](MenuRepository &r) { return discard(r.config(site)); }) << QByteArray("GET")
+                                << sitePath + "/modules/menu-ristorante/config" << QByteArray() << QByteArray();
         QTest::newRow("setConfig sends the menus as built")
             << Call([](MenuRepository &r) {
-                   return r.setConfig(site, Json::parse(R"([{"title":"Pranzo","sections":[{"layout":"grid","title":"Primi"}]}])"));
+                   return r.setConfig(site,
+                                      Json::parse(R"([{"title":"Pranzo","sections":[{"layout":"grid","title":"Primi"}]}])"));
                })
             << QByteArray("PUT") << sitePath + "/modules/menu-ristorante/config" << QByteArray()
             << QByteArray(R"({"menus":[{"title":"Pranzo","sections":[{"layout":"grid","title":"Primi"}]}]})");
-        QTest::newRow("setAvailability")
-            << Call([](MenuRepository &r) { return r.setAvailability(site, "d+1", "lunch"); })
-            << QByteArray("POST") << sitePath + "/modules/menu-ristorante/availability" << QByteArray()
-            << QByteArray(R"({"itemId":"d+1","scope":"lunch"})");
+        QTest::newRow("setAvailability") << Call([](MenuRepository &r) { return r.setAvailability(site, "d+1", "lunch"); })
+                                         << QByteArray("POST") << sitePath + "/modules/menu-ristorante/availability"
+                                         << QByteArray() << QByteArray(R"({"itemId":"d+1","scope":"lunch"})");
     }
     void menuRequests() { checkWire<MenuRepository>(m_f); }
 
@@ -57,15 +56,13 @@ private Q_SLOTS:
     {
         using Call = WireCall<PostazioniRepository>;
         wireColumns<PostazioniRepository>();
-        QTest::newRow("list")
-            << Call([](PostazioniRepository &r) { return discard(r.list(site)); })
-            << QByteArray("GET") << sitePath + "/postazioni" << QByteArray() << QByteArray();
-        QTest::newRow("get: a space")
-            << Call([](PostazioniRepository &r) { return discard(r.get(site, "Cassa 1")); })
-            << QByteArray("GET") << sitePath + "/postazioni/Cassa%201" << QByteArray() << QByteArray();
+        QTest::newRow("list") << Call([](PostazioniRepository &r) { return discard(r.list(site)); }) << QByteArray("GET")
+                              << sitePath + "/postazioni" << QByteArray() << QByteArray();
+        QTest::newRow("get: a space") << Call([](PostazioniRepository &r) { return discard(r.get(site, "Cassa 1")); })
+                                      << QByteArray("GET") << sitePath + "/postazioni/Cassa%201" << QByteArray() << QByteArray();
         QTest::newRow("get: an accented letter")
-            << Call([](PostazioniRepository &r) { return discard(r.get(site, "Caffè")); })
-            << QByteArray("GET") << sitePath + "/postazioni/Caff%C3%A8" << QByteArray() << QByteArray();
+            << Call([](PostazioniRepository &r) { return discard(r.get(site, "Caffè")); }) << QByteArray("GET")
+            << sitePath + "/postazioni/Caff%C3%A8" << QByteArray() << QByteArray();
         QTest::newRow("save: a slash, a question mark and a hash stay in the one segment")
             << Call([](PostazioniRepository &r) {
                    return r.save(site, "Sala/2?#", Json{{"hubMode", true}, {"printers", Json::array()}});
@@ -119,9 +116,8 @@ private Q_SLOTS:
             {"name":"Banco"}]})")));
         PostazioniRepository repo(m_f.http);
         const auto stations = await(repo.list(site));
-        const QList<PostazioneEntry> expected{{"Cassa", QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC)},
-                                              {"Sala", epochLocal()},
-                                              {"Banco", epochLocal()}};
+        const QList<PostazioneEntry> expected{
+            {"Cassa", QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC)}, {"Sala", epochLocal()}, {"Banco", epochLocal()}};
         QCOMPARE(stations, expected);
         QCOMPARE(stations[0].updatedAt.timeSpec(), Qt::UTC);  // as parsed, not converted
         QCOMPARE(stations[1].updatedAt.timeSpec(), Qt::LocalTime);
@@ -154,7 +150,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<CloudReply>("reply");
         QTest::addColumn<QByteArray>("config");  // empty: nothing
-        QTest::newRow("a config") << CloudReply::json(Json::parse(R"({"config":{"printers":[{"ip":"127.0.0.1"}],"hubMode":false}})"))
+        QTest::newRow("a config") << CloudReply::json(
+                                         Json::parse(R"({"config":{"printers":[{"ip":"127.0.0.1"}],"hubMode":false}})"))
                                   << QByteArray(R"({"printers":[{"ip":"127.0.0.1"}],"hubMode":false})");
         QTest::newRow("empty body") << CloudReply::status(200) << QByteArray();
         QTest::newRow("no config") << CloudReply::json(Json::object()) << QByteArray();

@@ -15,8 +15,14 @@ const QString base = QStringLiteral("/api/me/sites/sede%2F1/orders");
 
 ProductValues bread()
 {
-    return {.name = "Pane", .description = "", .priceCents = 420, .unit = "kg", .leadTimeDays = 1, .active = true,
-            .minQuantity = 0.5, .quantityStep = 0.25};
+    return {.name = "Pane",
+            .description = "",
+            .priceCents = 420,
+            .unit = "kg",
+            .leadTimeDays = 1,
+            .active = true,
+            .minQuantity = 0.5,
+            .quantityStep = 0.25};
 }
 
 }  // namespace
@@ -38,10 +44,11 @@ private Q_SLOTS:
     {
         using Call = WireCall<OrdersRepository>;
         wireColumns<OrdersRepository>();
-        QTest::newRow("update: reschedule")
-            << Call([](OrdersRepository &r) { return r.update(site, "o 1", {.date = "2025-03-04", .time = "10:30"}); })
-            << QByteArray("PUT") << base + "/o%201" << QByteArray()
-            << QByteArray(R"({"requestedForDate":"2025-03-04","requestedForTime":"10:30"})");
+        QTest::newRow("update: reschedule") << Call([](OrdersRepository &r) {
+            return r.update(site, "o 1", {.date = "2025-03-04", .time = "10:30"});
+        }) << QByteArray("PUT") << base + "/o%201"
+                                            << QByteArray()
+                                            << QByteArray(R"({"requestedForDate":"2025-03-04","requestedForTime":"10:30"})");
         QTest::newRow("update: internal note alone")
             << Call([](OrdersRepository &r) { return r.update(site, "o1", {.internalNote = "pagato in contanti"}); })
             << QByteArray("PUT") << base + "/o1" << QByteArray() << QByteArray(R"({"internalNote":"pagato in contanti"})");
@@ -51,24 +58,21 @@ private Q_SLOTS:
                })
             << QByteArray("PUT") << base + "/o1" << QByteArray()
             << QByteArray(R"({"requestedForDate":"2025-03-04","requestedForTime":"10:30","internalNote":""})");
-        QTest::newRow("update: nothing")
-            << Call([](OrdersRepository &r) { return r.update(site, "o1", {}); })
-            << QByteArray("PUT") << base + "/o1" << QByteArray() << QByteArray("{}");
+        QTest::newRow("update: nothing") << Call([](OrdersRepository &r) { return r.update(site, "o1", {}); })
+                                         << QByteArray("PUT") << base + "/o1" << QByteArray() << QByteArray("{}");
         QTest::newRow("addItem, fractional quantity")
-            << Call([](OrdersRepository &r) { return r.addItem(site, "o1", "Pane", 1.5); })
-            << QByteArray("POST") << base + "/o1/items" << QByteArray() << QByteArray(R"({"name":"Pane","quantity":1.5})");
-        QTest::newRow("removeItem")
-            << Call([](OrdersRepository &r) { return r.removeItem(site, "o1", "l/2"); })
-            << QByteArray("DELETE") << base + "/o1/items/l%2F2" << QByteArray() << QByteArray();
-        QTest::newRow("setItemQty")
-            << Call([](OrdersRepository &r) { return r.setItemQty(site, "o1", "l2", 0.75); })
-            << QByteArray("PUT") << base + "/o1/items/l2" << QByteArray() << QByteArray(R"({"quantity":0.75})");
-        QTest::newRow("remove")
-            << Call([](OrdersRepository &r) { return r.remove(site, "o1"); })
-            << QByteArray("DELETE") << base + "/o1" << QByteArray() << QByteArray();
+            << Call([](OrdersRepository &r) { return r.addItem(site, "o1", "Pane", 1.5); }) << QByteArray("POST")
+            << base + "/o1/items" << QByteArray() << QByteArray(R"({"name":"Pane","quantity":1.5})");
+        QTest::newRow("removeItem") << Call([](OrdersRepository &r) { return r.removeItem(site, "o1", "l/2"); })
+                                    << QByteArray("DELETE") << base + "/o1/items/l%2F2" << QByteArray() << QByteArray();
+        QTest::newRow("setItemQty") << Call([](OrdersRepository &r) { return r.setItemQty(site, "o1", "l2", 0.75); })
+                                    << QByteArray("PUT") << base + "/o1/items/l2" << QByteArray()
+                                    << QByteArray(R"({"quantity":0.75})");
+        QTest::newRow("remove") << Call([](OrdersRepository &r) { return r.remove(site, "o1"); }) << QByteArray("DELETE")
+                                << base + "/o1" << QByteArray() << QByteArray();
         QTest::newRow("createProduct: no weekdays yet")
-            << Call([](OrdersRepository &r) { return r.createProduct(site, bread()); })
-            << QByteArray("POST") << base + "/products" << QByteArray()
+            << Call([](OrdersRepository &r) { return r.createProduct(site, bread()); }) << QByteArray("POST")
+            << base + "/products" << QByteArray()
             << QByteArray(R"({"name":"Pane","description":"","priceCents":420,"unit":"kg","availableWeekdays":[],)"
                           R"("leadTimeDays":1,"active":true,"minQuantity":0.5,"quantityStep":0.25})");
         QTest::newRow("createProduct without a price")
@@ -88,9 +92,8 @@ private Q_SLOTS:
             << QByteArray("PUT") << base + "/products/p%201" << QByteArray()
             << QByteArray(R"({"name":"Pane","description":"","priceCents":420,"unit":"kg","availableWeekdays":[2,4,6],)"
                           R"("leadTimeDays":1,"active":true,"minQuantity":0.5,"quantityStep":0.25})");
-        QTest::newRow("deleteProduct")
-            << Call([](OrdersRepository &r) { return r.deleteProduct(site, "p1"); })
-            << QByteArray("DELETE") << base + "/products/p1" << QByteArray() << QByteArray();
+        QTest::newRow("deleteProduct") << Call([](OrdersRepository &r) { return r.deleteProduct(site, "p1"); })
+                                       << QByteArray("DELETE") << base + "/products/p1" << QByteArray() << QByteArray();
     }
     void requests() { checkWire<OrdersRepository>(m_f); }
 

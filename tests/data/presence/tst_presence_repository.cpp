@@ -36,9 +36,10 @@ class TestPresenceRepository : public QObject {
     void answerEverything(const CloudReply &reply)
     {
         for (const char *method : {"GET", "POST", "PUT", "DELETE"})
-            for (const char *path : {"/api/me/sites/*/presence", "/api/me/sites/*/presence/*", "/api/me/sites/*/presence/proposals/*",
-                                     "/api/me/sites/*/presence/proposals/*/confirm", "/api/me/sites/*/search-performance",
-                                     "/api/me/sites/*/modules", "/api/me/sites/*/modules/*/config"})
+            for (const char *path :
+                 {"/api/me/sites/*/presence", "/api/me/sites/*/presence/*", "/api/me/sites/*/presence/proposals/*",
+                  "/api/me/sites/*/presence/proposals/*/confirm", "/api/me/sites/*/search-performance", "/api/me/sites/*/modules",
+                  "/api/me/sites/*/modules/*/config"})
                 f.cloud->on(method, QString::fromLatin1(path), reply);
     }
 
@@ -56,9 +57,10 @@ private Q_SLOTS:
                                   << sitePath + "/presence" << QByteArray();
         QTest::newRow("analyze") << SiteCall([](Clients &c) { return discard(c.presence.analyze(site)); }) << QByteArray("POST")
                                  << sitePath + "/presence/analyze" << QByteArray();
-        QTest::newRow("identity: both given")
-            << SiteCall([](Clients &c) { return discard(c.presence.setIdentity(site, QStringLiteral("@bottega"), QStringLiteral("https://bottega.it"))); })
-            << QByteArray("PUT") << sitePath + "/presence/identity" << QByteArray("{\"instagram\":\"@bottega\",\"website\":\"https://bottega.it\"}");
+        QTest::newRow("identity: both given") << SiteCall([](Clients &c) {
+            return discard(c.presence.setIdentity(site, QStringLiteral("@bottega"), QStringLiteral("https://bottega.it")));
+        }) << QByteArray("PUT") << sitePath + "/presence/identity"
+                                              << QByteArray("{\"instagram\":\"@bottega\",\"website\":\"https://bottega.it\"}");
         QTest::newRow("identity: both keys even when not given")
             << SiteCall([](Clients &c) { return discard(c.presence.setIdentity(site, std::nullopt, std::nullopt)); })
             << QByteArray("PUT") << sitePath + "/presence/identity" << QByteArray(R"({"instagram":null,"website":null})");
@@ -67,15 +69,18 @@ private Q_SLOTS:
             << sitePath + "/presence/proposals/p%2F1/confirm" << QByteArray();
         QTest::newRow("dismiss proposal") << SiteCall([](Clients &c) { return c.presence.dismissProposal(site, "p1"); })
                                           << QByteArray("DELETE") << sitePath + "/presence/proposals/p1" << QByteArray();
-        QTest::newRow("search statistics") << SiteCall([](Clients &c) { return discard(c.search.get(site)); }) << QByteArray("GET")
-                                           << sitePath + "/search-performance" << QByteArray();
+        QTest::newRow("search statistics") << SiteCall([](Clients &c) { return discard(c.search.get(site)); })
+                                           << QByteArray("GET") << sitePath + "/search-performance" << QByteArray();
         QTest::newRow("modules") << SiteCall([](Clients &c) { return discard(c.modules.list(site)); }) << QByteArray("GET")
                                  << sitePath + "/modules" << QByteArray();
-        QTest::newRow("tracking id") << SiteCall([](Clients &c) { return discard(c.modules.trackingConfig(site, "google-analytics")); })
-                                     << QByteArray("GET") << sitePath + "/modules/google-analytics/config" << QByteArray();
-        QTest::newRow("set tracking id")
-            << SiteCall([](Clients &c) { return c.modules.setTrackingConfig(site, "facebook-pixel", QStringLiteral("1234 5678")); })
-            << QByteArray("PUT") << sitePath + "/modules/facebook-pixel/config" << QByteArray(R"({"value":"1234 5678"})");
+        QTest::newRow("tracking id") << SiteCall([](Clients &c) {
+            return discard(c.modules.trackingConfig(site, "google-analytics"));
+        }) << QByteArray("GET") << sitePath + "/modules/google-analytics/config"
+                                     << QByteArray();
+        QTest::newRow("set tracking id") << SiteCall([](Clients &c) {
+            return c.modules.setTrackingConfig(site, "facebook-pixel", QStringLiteral("1234 5678"));
+        }) << QByteArray("PUT") << sitePath + "/modules/facebook-pixel/config"
+                                         << QByteArray(R"({"value":"1234 5678"})");
         QTest::newRow("remove tracking id: value null")
             << SiteCall([](Clients &c) { return c.modules.setTrackingConfig(site, "facebook-pixel", std::nullopt); })
             << QByteArray("PUT") << sitePath + "/modules/facebook-pixel/config" << QByteArray(R"({"value":null})");
@@ -97,7 +102,8 @@ private Q_SLOTS:
         QTest::addColumn<CloudReply>("reply");
         QTest::addColumn<qint64>("score");
         QTest::addColumn<QString>("grade");
-        QTest::newRow("the report") << CloudReply::json(Json{{"report", Json{{"score", 81}, {"grade", "ottima"}}}, {"score", 3}}) << qint64(81) << "ottima";
+        QTest::newRow("the report") << CloudReply::json(Json{{"report", Json{{"score", 81}, {"grade", "ottima"}}}, {"score", 3}})
+                                    << qint64(81) << "ottima";
         QTest::newRow("no report: the empty one") << CloudReply::json(Json{{"score", 3}}) << qint64(0) << "critica";
         QTest::newRow("report null") << CloudReply::json(Json{{"report", nullptr}}) << qint64(0) << "critica";
         QTest::newRow("empty body") << CloudReply::status(200) << qint64(0) << "critica";
@@ -109,7 +115,8 @@ private Q_SLOTS:
         QFETCH(QString, grade);
         answerEverything(reply);
         PresenceRepository repo(f.http);
-        for (const PresenceReport &r : {await(repo.analyze(site)), await(repo.setIdentity(site, std::nullopt, QStringLiteral("x")))}) {
+        for (const PresenceReport &r :
+             {await(repo.analyze(site)), await(repo.setIdentity(site, std::nullopt, QStringLiteral("x")))}) {
             QCOMPARE(r.score(), score);
             QCOMPARE(r.grade(), grade);
         }
@@ -152,21 +159,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<SiteCall>("call");
         QTest::addColumn<CloudReply>("reply");
-        QTest::newRow("presence: a list") << SiteCall([](Clients &c) { return discard(c.presence.get(site)); }) << CloudReply::json(Json::array());
+        QTest::newRow("presence: a list") << SiteCall([](Clients &c) { return discard(c.presence.get(site)); })
+                                          << CloudReply::json(Json::array());
         QTest::newRow("presence: latest a text")
             << SiteCall([](Clients &c) { return discard(c.presence.get(site)); }) << CloudReply::json(Json{{"latest", "ieri"}});
-        QTest::newRow("analyze: report a list")
-            << SiteCall([](Clients &c) { return discard(c.presence.analyze(site)); }) << CloudReply::json(Json{{"report", Json::array()}});
+        QTest::newRow("analyze: report a list") << SiteCall([](Clients &c) { return discard(c.presence.analyze(site)); })
+                                                << CloudReply::json(Json{{"report", Json::array()}});
         QTest::newRow("analyze: not JSON") << SiteCall([](Clients &c) { return discard(c.presence.analyze(site)); })
                                            << CloudReply::status(200, "{report");
-        QTest::newRow("search: a number") << SiteCall([](Clients &c) { return discard(c.search.get(site)); }) << CloudReply::json(5);
+        QTest::newRow("search: a number") << SiteCall([](Clients &c) { return discard(c.search.get(site)); })
+                                          << CloudReply::json(5);
         QTest::newRow("modules: comingSoon a text fails the catalogue")
             << SiteCall([](Clients &c) { return discard(c.modules.list(site)); })
             << CloudReply::json(Json{{"modules", Json::array({Json{{"id", "a"}}, Json{{"id", "b"}, {"comingSoon", "true"}}})}});
         QTest::newRow("tracking id: value a number")
-            << SiteCall([](Clients &c) { return discard(c.modules.trackingConfig(site, "facebook-pixel")); }) << CloudReply::json(Json{{"value", 1234}});
+            << SiteCall([](Clients &c) { return discard(c.modules.trackingConfig(site, "facebook-pixel")); })
+            << CloudReply::json(Json{{"value", 1234}});
         QTest::newRow("tracking id: a text body")
-            << SiteCall([](Clients &c) { return discard(c.modules.trackingConfig(site, "facebook-pixel")); }) << CloudReply::json("G-1");
+            << SiteCall([](Clients &c) { return discard(c.modules.trackingConfig(site, "facebook-pixel")); })
+            << CloudReply::json("G-1");
     }
     void malformedAnswersFail()
     {

@@ -79,17 +79,20 @@ private Q_SLOTS:
         QTest::newRow("news create, published")
             << ContentCall([](NewsRepository &n, ViaggiRepository &) { return discard(n.create(site, newsContent(), true)); })
             << QByteArray("POST") << news
-            << QByteArray(R"({"kind":"news","title":"Chiusi per ferie","body":"Dal 10 al 20","expiresAt":"2025-08-20T21:59:59.000Z","publish":true})");
-        QTest::newRow("news create, draft: publish false is sent")
-            << ContentCall([](NewsRepository &n, ViaggiRepository &) { return discard(n.create(site, Json{{"kind", "news"}}, false)); })
-            << QByteArray("POST") << news << QByteArray(R"({"kind":"news","publish":false})");
+            << QByteArray(
+                   R"({"kind":"news","title":"Chiusi per ferie","body":"Dal 10 al 20","expiresAt":"2025-08-20T21:59:59.000Z","publish":true})");
+        QTest::newRow("news create, draft: publish false is sent") << ContentCall([](NewsRepository &n, ViaggiRepository &) {
+            return discard(n.create(site, Json{{"kind", "news"}}, false));
+        }) << QByteArray("POST") << news << QByteArray(R"({"kind":"news","publish":false})");
         QTest::newRow("news update: the content unchanged")
             << ContentCall([](NewsRepository &n, ViaggiRepository &) { return discard(n.update(site, "n/1", newsContent())); })
             << QByteArray("PUT") << news + "/n%2F1"
-            << QByteArray(R"({"kind":"news","title":"Chiusi per ferie","body":"Dal 10 al 20","expiresAt":"2025-08-20T21:59:59.000Z"})");
-        QTest::newRow("news status")
-            << ContentCall([](NewsRepository &n, ViaggiRepository &) { return discard(n.setStatus(site, "n1", "archived")); })
-            << QByteArray("PUT") << news + "/n1/status" << QByteArray(R"({"status":"archived"})");
+            << QByteArray(
+                   R"({"kind":"news","title":"Chiusi per ferie","body":"Dal 10 al 20","expiresAt":"2025-08-20T21:59:59.000Z"})");
+        QTest::newRow("news status") << ContentCall([](NewsRepository &n, ViaggiRepository &) {
+            return discard(n.setStatus(site, "n1", "archived"));
+        }) << QByteArray("PUT") << news + "/n1/status"
+                                     << QByteArray(R"({"status":"archived"})");
         QTest::newRow("news delete") << ContentCall([](NewsRepository &n, ViaggiRepository &) { return n.del(site, "n1"); })
                                      << QByteArray("DELETE") << news + "/n1" << QByteArray();
         QTest::newRow("trips list") << ContentCall([](NewsRepository &, ViaggiRepository &v) { return discard(v.list(site)); })
@@ -97,14 +100,17 @@ private Q_SLOTS:
         QTest::newRow("trip create")
             << ContentCall([](NewsRepository &, ViaggiRepository &v) { return discard(v.create(site, tripContent(), false)); })
             << QByteArray("POST") << trips
-            << QByteArray(R"({"title":"Lisbona","destination":"Lisbona","country":null,"category":"citta","priceFromCents":49900,"publish":false})");
+            << QByteArray(
+                   R"({"title":"Lisbona","destination":"Lisbona","country":null,"category":"citta","priceFromCents":49900,"publish":false})");
         QTest::newRow("trip update")
             << ContentCall([](NewsRepository &, ViaggiRepository &v) { return discard(v.update(site, "t+1", tripContent())); })
             << QByteArray("PUT") << trips + "/t%2B1"
-            << QByteArray(R"({"title":"Lisbona","destination":"Lisbona","country":null,"category":"citta","priceFromCents":49900})");
-        QTest::newRow("trip status")
-            << ContentCall([](NewsRepository &, ViaggiRepository &v) { return discard(v.setStatus(site, "t1", "published")); })
-            << QByteArray("PUT") << trips + "/t1/status" << QByteArray(R"({"status":"published"})");
+            << QByteArray(
+                   R"({"title":"Lisbona","destination":"Lisbona","country":null,"category":"citta","priceFromCents":49900})");
+        QTest::newRow("trip status") << ContentCall([](NewsRepository &, ViaggiRepository &v) {
+            return discard(v.setStatus(site, "t1", "published"));
+        }) << QByteArray("PUT") << trips + "/t1/status"
+                                     << QByteArray(R"({"status":"published"})");
         QTest::newRow("trip delete") << ContentCall([](NewsRepository &, ViaggiRepository &v) { return v.del(site, "t1"); })
                                      << QByteArray("DELETE") << trips + "/t1" << QByteArray();
     }
@@ -137,8 +143,8 @@ private Q_SLOTS:
         QTest::newRow("news in the server's order")
             << QByteArray("news") << CloudReply::json(Json{{"items", Json::array({Json{{"id", "b"}}, Json{{"id", "a"}}})}})
             << QStringList{"b", "a"};
-        QTest::newRow("news under the trips key: none") << QByteArray("news") << CloudReply::json(Json{{"trips", Json::array({Json{{"id", "x"}}})}})
-                                                        << QStringList();
+        QTest::newRow("news under the trips key: none")
+            << QByteArray("news") << CloudReply::json(Json{{"trips", Json::array({Json{{"id", "x"}}})}}) << QStringList();
         QTest::newRow("news empty body") << QByteArray("news") << CloudReply::status(200) << QStringList();
         QTest::newRow("news items null") << QByteArray("news") << CloudReply::json(Json{{"items", nullptr}}) << QStringList();
         QTest::newRow("trips") << QByteArray("viaggi") << CloudReply::json(Json{{"trips", Json::array({Json{{"id", "t9"}}})}})

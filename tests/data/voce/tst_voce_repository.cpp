@@ -20,7 +20,8 @@ using VoceCall = std::function<QCoro::Task<void>(VoceRepository &, OperatorRepos
 
 VoceConfig chosenConfig()
 {
-    return VoceConfig::fromJson(Json{{"mode", "ring"}, {"greeting", "Salve"}, {"ringTimeoutSec", 30}, {"ringNoAnswer", "message"}});
+    return VoceConfig::fromJson(
+        Json{{"mode", "ring"}, {"greeting", "Salve"}, {"ringTimeoutSec", 30}, {"ringNoAnswer", "message"}});
 }
 
 }  // namespace
@@ -47,36 +48,37 @@ private Q_SLOTS:
         QTest::addColumn<CloudReply>("reply");
         const auto joinReply = CloudReply::json(Json{{"url", "wss://m"}, {"token", "t"}});
         QTest::newRow("calls: the newest 50")
-            << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.calls(site)); })
-            << QByteArray("GET") << base + "/calls" << QByteArray("limit=50") << QByteArray() << CloudReply::json(Json::array());
+            << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.calls(site)); }) << QByteArray("GET")
+            << base + "/calls" << QByteArray("limit=50") << QByteArray() << CloudReply::json(Json::array());
         QTest::newRow("call: its id one segment")
             << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.call(site, "c/1+2")); })
             << QByteArray("GET") << base + "/calls/c%2F1%2B2" << QByteArray() << QByteArray()
             << CloudReply::json(Json{{"callId", "c"}, {"startedAt", "2025-03-03T09:00:00Z"}});
-        QTest::newRow("join")
-            << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.join(site, "c1")); })
-            << QByteArray("POST") << base + "/calls/c1/join" << QByteArray() << QByteArray() << joinReply;
-        QTest::newRow("hangup")
-            << VoceCall([](VoceRepository &r, OperatorRepository &) { return r.hangup(site, "c1"); })
-            << QByteArray("POST") << base + "/calls/c1/hangup" << QByteArray() << QByteArray() << CloudReply::status(204);
+        QTest::newRow("join") << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.join(site, "c1")); })
+                              << QByteArray("POST") << base + "/calls/c1/join" << QByteArray() << QByteArray() << joinReply;
+        QTest::newRow("hangup") << VoceCall([](VoceRepository &r, OperatorRepository &) { return r.hangup(site, "c1"); })
+                                << QByteArray("POST") << base + "/calls/c1/hangup" << QByteArray() << QByteArray()
+                                << CloudReply::status(204);
         QTest::newRow("outbound: the number as typed")
             << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.outbound(site, "+39061234")); })
             << QByteArray("POST") << base + "/outbound" << QByteArray() << QByteArray(R"({"to":"+39061234"})") << joinReply;
-        QTest::newRow("config")
-            << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.config(site)); })
-            << QByteArray("GET") << base + "/config" << QByteArray() << QByteArray() << CloudReply::status(200);
+        QTest::newRow("config") << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.config(site)); })
+                                << QByteArray("GET") << base + "/config" << QByteArray() << QByteArray()
+                                << CloudReply::status(200);
         QTest::newRow("saveConfig: the whole configuration in its order")
             << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.saveConfig(site, chosenConfig())); })
             << QByteArray("PUT") << base + "/config" << QByteArray()
-            << QByteArray(R"({"config":{"mode":"ring","greeting":"Salve","notifyOwner":true,"ringTimeoutSec":30,"ringNoAnswer":"message","departments":[]}})")
+            << QByteArray(
+                   R"({"config":{"mode":"ring","greeting":"Salve","notifyOwner":true,"ringTimeoutSec":30,"ringNoAnswer":"message","departments":[]}})")
             << CloudReply::status(204);
-        QTest::newRow("operator status")
-            << VoceCall([](VoceRepository &, OperatorRepository &o) { return discard(o.status()); })
-            << QByteArray("GET") << QStringLiteral("/me/voice/operator/status") << QByteArray() << QByteArray() << CloudReply::status(200);
-        QTest::newRow("operator on call")
-            << VoceCall([](VoceRepository &, OperatorRepository &o) { return discard(o.setOnCall(true)); })
-            << QByteArray("PUT") << QStringLiteral("/me/voice/operator/on-call") << QByteArray() << QByteArray(R"({"onCall":true})")
-            << CloudReply::json(Json{{"onCall", true}});
+        QTest::newRow("operator status") << VoceCall([](VoceRepository &, OperatorRepository &o) { return discard(o.status()); })
+                                         << QByteArray("GET") << QStringLiteral("/me/voice/operator/status") << QByteArray()
+                                         << QByteArray() << CloudReply::status(200);
+        QTest::newRow("operator on call") << VoceCall([](VoceRepository &, OperatorRepository &o) {
+            return discard(o.setOnCall(true));
+        }) << QByteArray("PUT") << QStringLiteral("/me/voice/operator/on-call")
+                                          << QByteArray() << QByteArray(R"({"onCall":true})")
+                                          << CloudReply::json(Json{{"onCall", true}});
     }
     void requests()
     {
@@ -97,9 +99,10 @@ private Q_SLOTS:
 
     void callsKeepTheServersOrder()
     {
-        f.cloud->on("GET", "/api/me/sites/*/voce/calls",
-                    CloudReply::json(Json::array({Json{{"callId", "b"}, {"startedAt", "2025-03-03T09:00:00Z"}},
-                                                  Json{{"callId", "a"}, {"startedAt", "2025-03-03T10:00:00Z"}, {"endedAt", nullptr}}})));
+        f.cloud->on(
+            "GET", "/api/me/sites/*/voce/calls",
+            CloudReply::json(Json::array({Json{{"callId", "b"}, {"startedAt", "2025-03-03T09:00:00Z"}},
+                                          Json{{"callId", "a"}, {"startedAt", "2025-03-03T10:00:00Z"}, {"endedAt", nullptr}}})));
         VoceRepository repo(f.http);
         const auto rows = await(repo.calls(site));
         QCOMPARE(rows.size(), 2);
@@ -116,34 +119,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         QTest::addColumn<CloudReply>("reply");
         const QString calls = QStringLiteral("/api/me/sites/*/voce/calls");
-        QTest::newRow("calls: an object") << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.calls(site)); })
-                                          << QByteArray("GET") << calls << CloudReply::json(Json{{"calls", Json::array()}});
+        QTest::newRow("calls: an object") << VoceCall([](VoceRepository &r, OperatorRepository &) {
+            return discard(r.calls(site));
+        }) << QByteArray("GET") << calls << CloudReply::json(Json{{"calls", Json::array()}});
         QTest::newRow("calls: one bad endedAt fails the list")
-            << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.calls(site)); }) << QByteArray("GET") << calls
+            << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.calls(site)); }) << QByteArray("GET")
+            << calls
             << CloudReply::json(Json::array({Json{{"callId", "a"}, {"startedAt", "2025-03-03T09:00:00Z"}},
                                              Json{{"callId", "b"}, {"startedAt", "2025-03-03T09:00:00Z"}, {"endedAt", "poi"}}}));
         QTest::newRow("calls: an element not an object")
-            << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.calls(site)); }) << QByteArray("GET") << calls
-            << CloudReply::json(Json::array({"c1"}));
-        QTest::newRow("calls: not JSON") << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.calls(site)); })
-                                         << QByteArray("GET") << calls << CloudReply::status(200, "<html>");
+            << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.calls(site)); }) << QByteArray("GET")
+            << calls << CloudReply::json(Json::array({"c1"}));
+        QTest::newRow("calls: not JSON") << VoceCall([](VoceRepository &r, OperatorRepository &) {
+            return discard(r.calls(site));
+        }) << QByteArray("GET") << calls << CloudReply::status(200, "<html>");
         QTest::newRow("call: empty body has no callId")
             << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.call(site, "c1")); }) << QByteArray("GET")
             << calls + "/*" << CloudReply::status(200);
         QTest::newRow("join: empty body has no url")
             << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.join(site, "c1")); }) << QByteArray("POST")
             << calls + "/*/join" << CloudReply::status(204);
-        QTest::newRow("outbound: a list") << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.outbound(site, "1")); })
-                                          << QByteArray("POST") << QStringLiteral("/api/me/sites/*/voce/outbound")
+        QTest::newRow("outbound: a list") << VoceCall([](VoceRepository &r, OperatorRepository &) {
+            return discard(r.outbound(site, "1"));
+        }) << QByteArray("POST") << QStringLiteral("/api/me/sites/*/voce/outbound")
                                           << CloudReply::json(Json::array({"wss://m"}));
-        QTest::newRow("config: a text") << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.config(site)); })
-                                        << QByteArray("GET") << QStringLiteral("/api/me/sites/*/voce/config") << CloudReply::json("ai");
+        QTest::newRow("config: a text") << VoceCall([](VoceRepository &r, OperatorRepository &) {
+            return discard(r.config(site));
+        }) << QByteArray("GET") << QStringLiteral("/api/me/sites/*/voce/config")
+                                        << CloudReply::json("ai");
         QTest::newRow("saveConfig: config a list")
             << VoceCall([](VoceRepository &r, OperatorRepository &) { return discard(r.saveConfig(site, chosenConfig())); })
-            << QByteArray("PUT") << QStringLiteral("/api/me/sites/*/voce/config") << CloudReply::json(Json{{"config", Json::array()}});
-        QTest::newRow("operator status: a number") << VoceCall([](VoceRepository &, OperatorRepository &o) { return discard(o.status()); })
-                                                   << QByteArray("GET") << QStringLiteral("/api/me/voice/operator/status")
-                                                   << CloudReply::json(1);
+            << QByteArray("PUT") << QStringLiteral("/api/me/sites/*/voce/config")
+            << CloudReply::json(Json{{"config", Json::array()}});
+        QTest::newRow("operator status: a number")
+            << VoceCall([](VoceRepository &, OperatorRepository &o) { return discard(o.status()); }) << QByteArray("GET")
+            << QStringLiteral("/api/me/voice/operator/status") << CloudReply::json(1);
     }
     void malformedAnswersFail()
     {
@@ -165,7 +175,8 @@ private Q_SLOTS:
         QCOMPARE(view.config().mode(), QStringLiteral("ai"));
         QCOMPARE(view.number(), std::nullopt);
 
-        f.cloud->on("POST", "/api/me/sites/*/voce/outbound", CloudReply::json(Json{{"url", "wss://m"}, {"token", "t"}, {"callId", "n1"}}));
+        f.cloud->on("POST", "/api/me/sites/*/voce/outbound",
+                    CloudReply::json(Json{{"url", "wss://m"}, {"token", "t"}, {"callId", "n1"}}));
         QCOMPARE(await(repo.outbound(site, "+39061234")).callId(), std::optional<QString>(QStringLiteral("n1")));
     }
 
@@ -174,7 +185,8 @@ private Q_SLOTS:
         QTest::addColumn<CloudReply>("reply");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<qint64>("timeout");
-        QTest::newRow("the stored configuration") << CloudReply::json(Json{{"config", Json{{"mode", "ivr"}}}}) << "ivr" << qint64(25);
+        QTest::newRow("the stored configuration")
+            << CloudReply::json(Json{{"config", Json{{"mode", "ivr"}}}}) << "ivr" << qint64(25);
         QTest::newRow("no config: the one sent") << CloudReply::json(Json{{"ok", true}}) << "ring" << qint64(30);
         QTest::newRow("config null: the one sent") << CloudReply::json(Json{{"config", nullptr}}) << "ring" << qint64(30);
         QTest::newRow("empty answer: the one sent") << CloudReply::status(204) << "ring" << qint64(30);
@@ -242,7 +254,8 @@ private Q_SLOTS:
         const quint16 port = f.cloud->port();
         f.cloud.reset();  // nothing listens there now
         auto store = std::make_shared<SessionStore>(f.channels, std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc()));
-        Http http = std::make_shared<ApiClient>(store, QStringLiteral("http://127.0.0.1:%1/api").arg(port), ApiClient::OnUnauthorized{});
+        Http http =
+            std::make_shared<ApiClient>(store, QStringLiteral("http://127.0.0.1:%1/api").arg(port), ApiClient::OnUnauthorized{});
         VoceRepository repo(http);
         await(repo.hangup(site, "c1"));
     }
@@ -255,7 +268,8 @@ private Q_SLOTS:
         QTest::newRow("malformed JSON around the token")
             << CloudReply::status(200, "{\"url\":\"wss://m\",\"token\":\"" + kRoomToken + "\",broken");
         QTest::newRow("token unquoted") << CloudReply::status(200, "{\"url\":\"wss://m\",\"token\":" + kRoomToken + "}");
-        QTest::newRow("token of the wrong type") << CloudReply::json(Json{{"url", 5}, {"token", Json::array({kRoomToken.toStdString()})}});
+        QTest::newRow("token of the wrong type")
+            << CloudReply::json(Json{{"url", 5}, {"token", Json::array({kRoomToken.toStdString()})}});
         QTest::newRow("server error echoing the token")
             << CloudReply::status(500, "{\"error\":\"bad token " + kRoomToken + "\"}");
         QTest::newRow("unauthorized") << CloudReply::status(401);

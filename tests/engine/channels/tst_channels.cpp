@@ -39,10 +39,7 @@ QCoro::Task<QVariant> failingAfterWait(QString kind, QVariant)
     throw ChannelError(QStringLiteral("prova"), QStringLiteral("unavailable"), QStringLiteral("spento"));
 }
 
-QCoro::Task<QVariant> throwsBeforeItsTask(QString, QVariant)
-{
-    throw std::logic_error("subito");
-}
+QCoro::Task<QVariant> throwsBeforeItsTask(QString, QVariant) { throw std::logic_error("subito"); }
 
 // The ChannelError of a call; a call that succeeds gives a code no case expects.
 ChannelError errorOf(QCoro::Task<QVariant> task)
@@ -84,10 +81,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("std exception") << "std" << "error" << "disco pieno";
-        QTest::newRow("non-std throw") << "other" << "error" << "";
-        QTest::newRow("unknown method") << "unknown" << "not-implemented" << "";
-        QTest::newRow("plug-in code passes through") << "plugin" << "unavailable" << "spento";
+        QTest::newRow("std exception") << "std"
+                                       << "error"
+                                       << "disco pieno";
+        QTest::newRow("non-std throw") << "other"
+                                       << "error"
+                                       << "";
+        QTest::newRow("unknown method") << "unknown"
+                                        << "not-implemented"
+                                        << "";
+        QTest::newRow("plug-in code passes through") << "plugin"
+                                                     << "unavailable"
+                                                     << "spento";
     }
 
     void handlerFailures()
@@ -189,7 +194,8 @@ private Q_SLOTS:
         QObject a, b;
         QMetaObject::Connection connA;
         int gotB = 0;
-        connA = channels.listen(QStringLiteral("s"), &a, [&](const QVariant &) { channels.unlisten(QStringLiteral("s"), connA); });
+        connA =
+            channels.listen(QStringLiteral("s"), &a, [&](const QVariant &) { channels.unlisten(QStringLiteral("s"), connA); });
         channels.listen(QStringLiteral("s"), &b, [&](const QVariant &) { ++gotB; });
         stream->send(1);
         stream->send(2);

@@ -94,8 +94,8 @@ private Q_SLOTS:
         QFETCH(QString, fragment);
         Project project{"data/assets", library.toUtf8(), entry, {}, {}};
         const int stops = stub().stops;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^quorvel engine: .*")
-                                                              + QRegularExpression::escape(fragment)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^quorvel engine: .*") + QRegularExpression::escape(fragment)));
         QvViewController *controller = startController(project);
         QVERIFY(controller);
         QVERIFY(!qv_view_controller_get_view(controller));
@@ -110,8 +110,8 @@ private Q_SLOTS:
     void startsAndStopsTheApp()
     {
         const QString programDir = QCoreApplication::applicationDirPath();
-        Project project{"data/assets", QDir(programDir).relativeFilePath(QStringLiteral(QV_STUB_APP)).toUtf8(), {},
-                        {"--uno", "caffè"}, {}};
+        Project project{
+            "data/assets", QDir(programDir).relativeFilePath(QStringLiteral(QV_STUB_APP)).toUtf8(), {}, {"--uno", "caffè"}, {}};
         const QString previous = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         QvViewController *controller = startController(project);

@@ -35,8 +35,9 @@ class TestKeyring : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                    QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                     QStringLiteral("--print-address=1")});
         if (!m_bus.waitForStarted(5000))
             QSKIP("dbus-daemon is not installed");
         QVERIFY(m_bus.waitForReadyRead(5000));
@@ -64,8 +65,9 @@ private Q_SLOTS:
         quorvel_plugin_secure_storage_register(&registrar);
         QElapsedTimer clock;
         clock.start();
-        const auto error = qv::test::channelErrorOf(channels.call(qv::engine::channel::secureStorage, QStringLiteral("read"),
-                                                                  QVariantMap{{QStringLiteral("key"), QStringLiteral("zr_token")}}));
+        const auto error =
+            qv::test::channelErrorOf(channels.call(qv::engine::channel::secureStorage, QStringLiteral("read"),
+                                                   QVariantMap{{QStringLiteral("key"), QStringLiteral("zr_token")}}));
         QVERIFY(error);
         QCOMPARE(error->code(), QStringLiteral("unavailable"));
         QVERIFY(m_keyring.requests > 0);  // it waited on the keyring, not on a missing bus

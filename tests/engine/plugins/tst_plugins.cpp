@@ -161,7 +161,8 @@ private Q_SLOTS:
         clock.start();
         QVariantMap write = withKey(QStringLiteral("zr_token"));
         write.insert(QStringLiteral("value"), QStringLiteral("segreto"));
-        QCOMPARE(errorCode(channels->call(channel::secureStorage, QStringLiteral("write"), write)), QStringLiteral("unavailable"));
+        QCOMPARE(errorCode(channels->call(channel::secureStorage, QStringLiteral("write"), write)),
+                 QStringLiteral("unavailable"));
         QCOMPARE(errorCode(channels->call(channel::secureStorage, QStringLiteral("read"), withKey(QStringLiteral("zr_token")))),
                  QStringLiteral("unavailable"));
         QCOMPARE(errorCode(channels->call(channel::secureStorage, QStringLiteral("delete"), withKey(QStringLiteral("zr_token")))),
@@ -196,7 +197,8 @@ private Q_SLOTS:
         auto channels = makeChannels(false);
         const QStringList kinds = qv::test::await(channels->call(channel::connectivity, QStringLiteral("check"))).toStringList();
         QVERIFY(!kinds.isEmpty());
-        const QStringList known{QStringLiteral("wifi"), QStringLiteral("ethernet"), QStringLiteral("other"), QStringLiteral("none")};
+        const QStringList known{QStringLiteral("wifi"), QStringLiteral("ethernet"), QStringLiteral("other"),
+                                QStringLiteral("none")};
         for (const QString &kind : kinds)
             QVERIFY2(known.contains(kind), qPrintable(kind));
         if (kinds.contains(QStringLiteral("none")))

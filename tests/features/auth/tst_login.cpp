@@ -18,8 +18,8 @@ using namespace qv::test;
 
 namespace {
 
-const QString kNewDevice = QStringLiteral(
-    "Password giusta! Questo dispositivo è nuovo: conferma con il codice che ti abbiamo inviato via email.");
+const QString kNewDevice =
+    QStringLiteral("Password giusta! Questo dispositivo è nuovo: conferma con il codice che ti abbiamo inviato via email.");
 
 void typeText(QWindow *window, const QString &text)
 {
@@ -40,10 +40,7 @@ QQuickItem *itemWithText(QQuickItem *root, const QString &text)
     return nullptr;
 }
 
-QByteArray bodyOf(const RecordedRequest &r)
-{
-    return QByteArray::fromStdString(r.json().dump());
-}
+QByteArray bodyOf(const RecordedRequest &r) { return QByteArray::fromStdString(r.json().dump()); }
 
 // A harness with the reviewer address set and both clouds answering the sign-in calls.
 struct Login {
@@ -446,7 +443,8 @@ private Q_SLOTS:
 
         QQuickItem *again = itemWithText(qobject_cast<QQuickItem *>(page), QStringLiteral("Invia un nuovo codice"));
         QVERIFY(again);
-        QTest::mouseClick(window, Qt::LeftButton, {}, again->mapToScene(QPointF(again->width() / 2, again->height() / 2)).toPoint());
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          again->mapToScene(QPointF(again->width() / 2, again->height() / 2)).toPoint());
         QTRY_COMPARE(l.requests("/api/auth/otp/request"), 2);
         QTRY_VERIFY(l.state->actionsEnabled());
         QTRY_VERIFY(code->hasActiveFocus());

@@ -60,7 +60,8 @@ private Q_SLOTS:
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.err));
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.contains(QStringLiteral("stub: args=--prima|è")), qPrintable(run.out));
-        QVERIFY2(lines.contains(QStringLiteral("stub: assets=") + QDir(install.path()).canonicalPath() + QStringLiteral("/data/assets")),
+        QVERIFY2(lines.contains(QStringLiteral("stub: assets=") + QDir(install.path()).canonicalPath() +
+                                QStringLiteral("/data/assets")),
                  qPrintable(run.out));
         QVERIFY2(lines.contains(QStringLiteral("stub: serves=quorvel/connectivity,quorvel/secure_storage,quorvel/url_launcher")),
                  qPrintable(run.out));

@@ -200,7 +200,8 @@ void TestHubClient::postOpsSendsTheBatchAndReadsResults()
     Net net;
     auto hub = net.hub(51);
     hub->opsHandler = [](const Json &) {
-        return parseJson(R"({"results":[{"opId":"a","outcome":"applied","final":false},"x",{"opId":"b","outcome":"rejected","final":false}]})");
+        return parseJson(
+            R"({"results":[{"opId":"a","outcome":"applied","final":false},"x",{"opId":"b","outcome":"rejected","final":false}]})");
     };
     HubClient client(net.store.get(), net.options());
     QVERIFY(await(client.ensureConnected(S)));

@@ -108,13 +108,15 @@ void TestHubProtocol::readOpsTakesTheFirstHundredObjects()
 
 void TestHubProtocol::resultsAndCloudSettlement()
 {
-    QCOMPARE(dumpJson(hub::hubResult(u"a"_qs, true, std::nullopt, false)), QByteArray(R"({"opId":"a","outcome":"applied","final":false})"));
+    QCOMPARE(dumpJson(hub::hubResult(u"a"_qs, true, std::nullopt, false)),
+             QByteArray(R"({"opId":"a","outcome":"applied","final":false})"));
     QCOMPARE(dumpJson(hub::hubResult(u"a"_qs, true, std::nullopt, true)),
              QByteArray(R"({"opId":"a","outcome":"applied","replayed":true,"final":false})"));
     Json result = hub::hubResult(u"b"_qs, false, u"Tavolo sconosciuto"_qs, false);
     QCOMPARE(dumpJson(result), QByteArray(R"({"opId":"b","outcome":"rejected","reason":"Tavolo sconosciuto","final":false})"));
     hub::settleWithCloud(result, parseJson(R"({"opId":"b","outcome":"applied","reason":null,"number":31,"extra":"x"})"));
-    QCOMPARE(dumpJson(result), QByteArray(R"({"opId":"b","outcome":"applied","reason":null,"final":true,"number":31,"extra":"x"})"));
+    QCOMPARE(dumpJson(result),
+             QByteArray(R"({"opId":"b","outcome":"applied","reason":null,"final":true,"number":31,"extra":"x"})"));
 
     const auto results = hub::resultsOf(parseJson(R"({"results":[{"opId":"a"},3,"x",{"opId":"b"}]})"));
     QCOMPARE(results.size(), 2);
@@ -123,8 +125,10 @@ void TestHubProtocol::resultsAndCloudSettlement()
 
     const OutboxOp op(u"o1"_qs, u"s1"_qs, u"tavolo.comanda"_qs, Json{{"clientId", "c"}}, u"2025-03-10T11:00:00.000Z"_qs,
                       u"conflict"_qs, u"why"_qs, u"Comanda"_qs);
-    QCOMPARE(dumpJson(hub::opsBody(u"dev"_qs, {op})),
-             QByteArray(R"({"deviceId":"dev","ops":[{"opId":"o1","type":"tavolo.comanda","at":"2025-03-10T11:00:00.000Z","payload":{"clientId":"c"}}]})"));
+    QCOMPARE(
+        dumpJson(hub::opsBody(u"dev"_qs, {op})),
+        QByteArray(
+            R"({"deviceId":"dev","ops":[{"opId":"o1","type":"tavolo.comanda","at":"2025-03-10T11:00:00.000Z","payload":{"clientId":"c"}}]})"));
 }
 
 void TestHubProtocol::snapshotFillsAbsentBlobs()
@@ -134,10 +138,12 @@ void TestHubProtocol::snapshotFillsAbsentBlobs()
     std::array<QList<Json>, hub::kDomains.size()> rows{};
     rows[0] = {Json{{"id", "o1"}}, Json{{"id", 5}, {"note", "id not text"}}};
     const Json snap = hub::snapshot(blobs, rows);
-    QCOMPARE(dumpJson(snap),
-             QByteArray(R"({"hub":true,"modules":[],"config":{"name":"Trattoria"},"catalog":{},"rooms":[],"tables":[],)"
-                        R"("orders":{"ids":["o1"],"changed":[{"id":"o1"},{"id":5,"note":"id not text"}]},)"
-                        R"("tickets":{"ids":[],"changed":[]},"bookings":{"ids":[],"changed":[]},"reservations":{"ids":[],"changed":[]}})"));
+    QCOMPARE(
+        dumpJson(snap),
+        QByteArray(
+            R"({"hub":true,"modules":[],"config":{"name":"Trattoria"},"catalog":{},"rooms":[],"tables":[],)"
+            R"("orders":{"ids":["o1"],"changed":[{"id":"o1"},{"id":5,"note":"id not text"}]},)"
+            R"("tickets":{"ids":[],"changed":[]},"bookings":{"ids":[],"changed":[]},"reservations":{"ids":[],"changed":[]}})"));
 }
 
 QTEST_GUILESS_MAIN(TestHubProtocol)

@@ -5,8 +5,8 @@
 #include <QTcpServer>
 
 #include "core/wakelock.h"
-#include "state/hub_providers.h"
 #include "hub_fixture.h"
+#include "state/hub_providers.h"
 
 using namespace qv;
 using namespace qv::test;

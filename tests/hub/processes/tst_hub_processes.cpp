@@ -146,12 +146,10 @@ void TestHubProcesses::killedHubAppliesEveryOperationOnce()
         hub.kill();
         try {
             await(std::move(passA));
-        } catch (...) {
-        }
+        } catch (...) {}
         try {
             await(std::move(passB));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 
     // A last run without a kill hands over whatever is still missing.

@@ -78,9 +78,11 @@ void TestHubServer::protocol_data()
     QTest::newRow("pull without key") << QByteArray("GET") << "/pull" << none << QByteArray() << 401 << "";
     QTest::newRow("pull wrong query key") << QByteArray("GET") << "/pull?key=nope" << none << QByteArray() << 401 << "";
     QTest::newRow("pull wrong header") << QByteArray("GET") << "/pull?key=k-1" << QByteArray("nope") << QByteArray() << 401 << "";
-    QTest::newRow("pull empty header wins") << QByteArray("GET") << "/pull?key=k-1" << QByteArray("") << QByteArray() << 401 << "";
+    QTest::newRow("pull empty header wins") << QByteArray("GET") << "/pull?key=k-1" << QByteArray("") << QByteArray() << 401
+                                            << "";
     QTest::newRow("pull right query key") << QByteArray("GET") << "/pull?key=k-1" << none << QByteArray() << 200 << "snapshot";
-    QTest::newRow("header wins over query") << QByteArray("GET") << "/pull?key=nope" << hubKey << QByteArray() << 200 << "snapshot";
+    QTest::newRow("header wins over query") << QByteArray("GET") << "/pull?key=nope" << hubKey << QByteArray() << 200
+                                            << "snapshot";
     QTest::newRow("delete pull with key") << QByteArray("DELETE") << "/pull" << hubKey << QByteArray() << 404 << "";
     QTest::newRow("delete pull without key") << QByteArray("DELETE") << "/pull" << none << QByteArray() << 401 << "";
     QTest::newRow("unknown path with key") << QByteArray("GET") << "/nope" << hubKey << QByteArray() << 404 << "";
@@ -220,7 +222,7 @@ void TestHubServer::firstHundredOperationsAnswered()
     hub.cloudDown();
     hub.start();
     Json ops = Json::array();
-    ops.push_back(5);                                                  // not an object: skipped
+    ops.push_back(5);  // not an object: skipped
     for (int i = 0; i < 120; ++i)
         ops.push_back(opObject(QStringLiteral("op-%1").arg(i), QStringLiteral("tavolo.conto"), j(R"({"tableId":"T2"})")));
     const HttpAnswer a = hub.post(ops);
@@ -268,8 +270,8 @@ void TestHubServer::sameOperationFromTwoDevicesAtOnce()
     hub.cloudDown();
     usePrinter(hub, printer);
     const quint16 port = hub.start();
-    const QByteArray body = opsBody(Json::array(
-        {opObject(QStringLiteral("op-1"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-1")))}));
+    const QByteArray body = opsBody(
+        Json::array({opObject(QStringLiteral("op-1"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-1")))}));
 
     QNetworkAccessManager a, b;
     QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/ops").arg(loopback).arg(port)));
@@ -304,9 +306,10 @@ void TestHubServer::unknownTypeIsForwarded()
     QCOMPARE_JSON(results.at(0), j(R"({"opId":"op-x","outcome":"applied","reason":"solo inoltro","final":false})"));
     const QList<OutboxOp> queued = await(hub.f.store->ops(site));
     QCOMPARE(queued.size(), 2);
-    QCOMPARE(queued[0], OutboxOp(QStringLiteral("op-x"), site, QStringLiteral("foo.bar"), j(R"({"a":1})"),
-                                 QStringLiteral("2025-06-12T09:59:00.000Z"), QStringLiteral("pending"), std::nullopt,
-                                 QStringLiteral("Da un device della sala")));
+    QCOMPARE(queued[0],
+             OutboxOp(QStringLiteral("op-x"), site, QStringLiteral("foo.bar"), j(R"({"a":1})"),
+                      QStringLiteral("2025-06-12T09:59:00.000Z"), QStringLiteral("pending"), std::nullopt,
+                      QStringLiteral("Da un device della sala")));
     QCOMPARE_JSON(queued[1].payload(), Json::object());
     QCOMPARE(queued[1].at(), QStringLiteral("2025-03-10T12:00:00.000Z"));  // the hub's clock
 }
@@ -322,10 +325,11 @@ void TestHubServer::oneBadOperationDoesNotFailTheBatch()
     await(hub.f.store->putRow(site, QStringLiteral("orders"),
                               j(R"({"id":"c-bad","clientId":"c-bad","items":[{"name":"Pizza","extras":{"extras":"Bufala"}}]})")));
     hub.start();
-    const Json ops = Json::array({opObject(QStringLiteral("op-1"), QStringLiteral("tavolo.conto"), j(R"({"tableId":"T2"})")),
-                                  opObject(QStringLiteral("op-2"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-bad"))),
-                                  opObject(QStringLiteral("op-3"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-x"), "T9")),
-                                  opObject(QStringLiteral("op-4"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-ok")))});
+    const Json ops = Json::array(
+        {opObject(QStringLiteral("op-1"), QStringLiteral("tavolo.conto"), j(R"({"tableId":"T2"})")),
+         opObject(QStringLiteral("op-2"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-bad"))),
+         opObject(QStringLiteral("op-3"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-x"), "T9")),
+         opObject(QStringLiteral("op-4"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-ok")))});
     const HttpAnswer a = hub.post(ops);
     QCOMPARE(a.status, 200);
     const QList<Json> results = resultsOf(a);
@@ -357,7 +361,8 @@ void TestHubServer::memoryKeepsTheLastFiveHundred()
     QCOMPARE_JSON(memory.front(), Json("op-1"));
     QCOMPARE_JSON(memory.back(), Json("op-500"));
     // The operation that dropped out is applied again (its outbox entry stays as it was).
-    const QList<Json> again = resultsOf(hub.post(Json::array({opObject(QStringLiteral("op-0"), QStringLiteral("foo.bar"), Json::object())})));
+    const QList<Json> again =
+        resultsOf(hub.post(Json::array({opObject(QStringLiteral("op-0"), QStringLiteral("foo.bar"), Json::object())})));
     QVERIFY(!again.at(0).contains("replayed"));
     QCOMPARE(outboxIds(*hub.f.store).size(), 501);
 }
@@ -398,8 +403,9 @@ void TestHubServer::extrasLabel_data()
 {
     QTest::addColumn<QByteArray>("extras");
     QTest::addColumn<QString>("label");  // "!": fails; "-": no label
-    QTest::newRow("size, extras, removals") << QByteArray(R"({"size":{"name":"Maxi"},"extras":[{"name":"Bufala"},{"name":"Basilico"}],"removals":["origano"]})")
-                                            << QStringLiteral("Maxi · Bufala · Basilico · SENZA origano");
+    QTest::newRow("size, extras, removals")
+        << QByteArray(R"({"size":{"name":"Maxi"},"extras":[{"name":"Bufala"},{"name":"Basilico"}],"removals":["origano"]})")
+        << QStringLiteral("Maxi · Bufala · Basilico · SENZA origano");
     QTest::newRow("names missing or not text left out")
         << QByteArray(R"({"size":{"id":"s1"},"extras":[{"id":"e1"},{"name":null},{"name":"Bufala"},7],"removals":[3,"aglio"]})")
         << QStringLiteral("Bufala · SENZA aglio");
@@ -422,7 +428,8 @@ void TestHubServer::extrasLabel()
     QCOMPARE(got.value_or(QStringLiteral("-")), label);
 
     // A printed line: quantity "1" when absent, no "null" for a missing name or note.
-    Json order = Json{{"items", Json::array({Json{{"extras", value}}, Json{{"name", 5}, {"quantity", 2}, {"note", "ben cotta"}}})}};
+    Json order =
+        Json{{"items", Json::array({Json{{"extras", value}}, Json{{"name", 5}, {"quantity", 2}, {"note", "ben cotta"}}})}};
     const QList<PrintLine> lines = HubServer::printLines(order);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], (PrintLine{QStringLiteral("1"), QString(), got, std::nullopt}));

@@ -28,20 +28,24 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("fields");
         QTest::addColumn<bool>("confirm");
         QTest::newRow("no author: the assistant's")
-            << msgJson({}) << QVariantMap{{"author", "ai"}, {"body", ""}, {"kind", "text"}, {"isUser", false}, {"isOperator", false}} << false;
-        QTest::newRow("the user's") << msgJson(R"("author":"user","body":"Cambia gli orari")")
-                                    << QVariantMap{{"author", "user"}, {"body", "Cambia gli orari"}, {"isUser", true}, {"isOperator", false}} << false;
-        QTest::newRow("an operator's, not the user's") << msgJson(R"("author":"admin")")
-                                                       << QVariantMap{{"isUser", false}, {"isOperator", true}} << false;
+            << msgJson({})
+            << QVariantMap{{"author", "ai"}, {"body", ""}, {"kind", "text"}, {"isUser", false}, {"isOperator", false}} << false;
+        QTest::newRow("the user's")
+            << msgJson(R"("author":"user","body":"Cambia gli orari")")
+            << QVariantMap{{"author", "user"}, {"body", "Cambia gli orari"}, {"isUser", true}, {"isOperator", false}} << false;
+        QTest::newRow("an operator's, not the user's")
+            << msgJson(R"("author":"admin")") << QVariantMap{{"isUser", false}, {"isOperator", true}} << false;
         QTest::newRow("the assistant asks to confirm") << msgJson(R"("author":"ai","kind":"confirm_edit","body":"Procedo?")")
                                                        << QVariantMap{{"kind", "confirm_edit"}} << true;
-        QTest::newRow("confirm_edit by the user offers nothing") << msgJson(R"("author":"user","kind":"confirm_edit")")
-                                                                 << QVariantMap{{"isUser", true}} << false;
-        QTest::newRow("confirm_edit by an operator offers nothing") << msgJson(R"("author":"admin","kind":"confirm_edit")")
-                                                                    << QVariantMap{{"isOperator", true}} << false;
-        QTest::newRow("unknown author kept") << msgJson(R"("author":"bot","kind":"card")")
-                                             << QVariantMap{{"author", "bot"}, {"kind", "card"}, {"isUser", false}, {"isOperator", false}} << false;
-        QTest::newRow("createdAt without a zone") << msgJson(R"("createdAt":"2025-03-03 10:00")") << QVariantMap{{"author", "ai"}} << false;
+        QTest::newRow("confirm_edit by the user offers nothing")
+            << msgJson(R"("author":"user","kind":"confirm_edit")") << QVariantMap{{"isUser", true}} << false;
+        QTest::newRow("confirm_edit by an operator offers nothing")
+            << msgJson(R"("author":"admin","kind":"confirm_edit")") << QVariantMap{{"isOperator", true}} << false;
+        QTest::newRow("unknown author kept")
+            << msgJson(R"("author":"bot","kind":"card")")
+            << QVariantMap{{"author", "bot"}, {"kind", "card"}, {"isUser", false}, {"isOperator", false}} << false;
+        QTest::newRow("createdAt without a zone")
+            << msgJson(R"("createdAt":"2025-03-03 10:00")") << QVariantMap{{"author", "ai"}} << false;
     }
     void message()
     {
@@ -56,10 +60,12 @@ private Q_SLOTS:
 
     void meta()
     {
-        const auto m = AssistMessage::fromJson(parsed(msgJson(R"("meta":{"attachments":[{"name":"menu.pdf","mime":"application/pdf","kind":"pdf"},
+        const auto m = AssistMessage::fromJson(
+            parsed(msgJson(R"("meta":{"attachments":[{"name":"menu.pdf","mime":"application/pdf","kind":"pdf"},
             {"name":"sala.jpg","mime":"image/jpeg"}],"articles":[{"title":"Orari","url":"https:\/\/aiuto.example\/orari","slug":"orari"},{}]})")));
         QCOMPARE(m.attachments().size(), 2);
-        QCOMPARE_FIELDS(m.attachments()[0], (QVariantMap{{"name", "menu.pdf"}, {"mime", "application/pdf"}, {"kind", "pdf"}, {"isImage", false}}));
+        QCOMPARE_FIELDS(m.attachments()[0],
+                        (QVariantMap{{"name", "menu.pdf"}, {"mime", "application/pdf"}, {"kind", "pdf"}, {"isImage", false}}));
         QCOMPARE_FIELDS(m.attachments()[1], (QVariantMap{{"kind", "image"}, {"isImage", true}}));  // no kind: a picture
         QCOMPARE(m.articles().size(), 2);
         QCOMPARE_FIELDS(m.articles()[0], (QVariantMap{{"title", "Orari"}, {"url", "https://aiuto.example/orari"}}));
@@ -101,7 +107,8 @@ private Q_SLOTS:
         QTest::newRow("messages null") << QByteArray(R"({"id":"t","messages":null,"status":"open"})") << 0 << false;
         QTest::newRow("the user wrote last") << "{\"id\":\"t\",\"messages\":[" + ai + "," + user + "]}" << 2 << true;
         QTest::newRow("the answer arrived") << "{\"id\":\"t\",\"messages\":[" + user + "," + ai + "]}" << 2 << false;
-        QTest::newRow("an operator answered") << "{\"id\":\"t\",\"messages\":[" + user + "," + msgJson(R"("author":"admin")") + "]}" << 2 << false;
+        QTest::newRow("an operator answered")
+            << "{\"id\":\"t\",\"messages\":[" + user + "," + msgJson(R"("author":"admin")") + "]}" << 2 << false;
     }
     void thread()
     {

@@ -6,7 +6,6 @@
 
 #include <QTest>
 
-
 using namespace qv;
 using qv::test::local;
 using qv::test::parsed;
@@ -31,17 +30,21 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("required only: defaults")
             << QByteArray(cardBase + "}")
-            << QVariantMap{{"id", "c1"}, {"name", ""}, {"phone", null}, {"email", null}, {"note", null}, {"bookings", 0},
-                           {"chats", 0}, {"contacts", 0}, {"lastInteractionAt", local(2025, 3, 1, 18)}, {"recapito", "\u2014"}};
+            << QVariantMap{{"id", "c1"},          {"name", ""},    {"phone", null},
+                           {"email", null},       {"note", null},  {"bookings", 0},
+                           {"chats", 0},          {"contacts", 0}, {"lastInteractionAt", local(2025, 3, 1, 18)},
+                           {"recapito", "\u2014"}};
         QTest::newRow("everything, ignored keys read")
             << QByteArray(cardBase + R"(,"name":"Maria Rossi","phone":"393331234567","email":"m@r.it","note":"allergica",
                           "counts":{"bookings":3,"chats":2.7,"contacts":1},"tags":["vip"],"source":"whatsapp"})")
-            << QVariantMap{{"name", "Maria Rossi"}, {"phone", "393331234567"}, {"email", "m@r.it"}, {"note", "allergica"},
-                           {"bookings", 3}, {"chats", 2}, {"contacts", 1}, {"recapito", "+393331234567"}};
+            << QVariantMap{{"name", "Maria Rossi"}, {"phone", "393331234567"},
+                           {"email", "m@r.it"},     {"note", "allergica"},
+                           {"bookings", 3},         {"chats", 2},
+                           {"contacts", 1},         {"recapito", "+393331234567"}};
         QTest::newRow("a fresh card without lastInteractionAt")
             << QByteArray(R"({"id":"c2","name":"Nuovo"})") << QVariantMap{{"lastInteractionAt", null}, {"name", "Nuovo"}};
-        QTest::newRow("null lastInteractionAt") << QByteArray(R"({"id":"c2","lastInteractionAt":null})")
-                                                << QVariantMap{{"lastInteractionAt", null}};
+        QTest::newRow("null lastInteractionAt")
+            << QByteArray(R"({"id":"c2","lastInteractionAt":null})") << QVariantMap{{"lastInteractionAt", null}};
         QTest::newRow("recapito: a phone with its own plus keeps one")
             << QByteArray(cardBase + R"(,"phone":"+39333","email":"m@r.it"})") << QVariantMap{{"recapito", "+39333"}};
         QTest::newRow("recapito: empty phone, e-mail")
@@ -84,19 +87,20 @@ private Q_SLOTS:
             {"kind":"sms","at":"2025-01-01T00:00:00Z"}]})"));
         QCOMPARE(d.customer().name(), QStringLiteral("Maria"));
         QCOMPARE(d.timeline().size(), 3);
-        QCOMPARE_FIELDS(d.timeline()[0], (QVariantMap{{"kind", "booking"}, {"at", local(2025, 3, 1, 18)}, {"title", "Taglio"},
-                                                      {"subtitle", "Confermata"}}));
-        QCOMPARE_FIELDS(d.timeline()[1], (QVariantMap{{"kind", "contact"}, {"at", local(2025, 2, 1, 9, 30)}, {"title", ""},
-                                                      {"subtitle", null}}));
+        QCOMPARE_FIELDS(
+            d.timeline()[0],
+            (QVariantMap{{"kind", "booking"}, {"at", local(2025, 3, 1, 18)}, {"title", "Taglio"}, {"subtitle", "Confermata"}}));
+        QCOMPARE_FIELDS(d.timeline()[1],
+                        (QVariantMap{{"kind", "contact"}, {"at", local(2025, 2, 1, 9, 30)}, {"title", ""}, {"subtitle", null}}));
         QCOMPARE(d.timeline()[1].at().timeSpec(), Qt::LocalTime);
         QCOMPARE(d.timeline()[2].kind(), QStringLiteral("sms"));  // kept; the tile shows it as a contact
         QVERIFY(ClienteDetail::fromJson(parsed("{\"customer\":" + cardBase + "}}")).timeline().isEmpty());
 
-        for (const QByteArray &bad : {QByteArray(R"({"timeline":[]})"), QByteArray(R"({"customer":null})"),
-                                      QByteArray(R"({"customer":"c1"})"), QByteArray(R"({"customer":{"name":"x"}})"),
-                                      "{\"customer\":" + cardBase + R"(},"timeline":[{"kind":"booking"}]})",
-                                      "{\"customer\":" + cardBase + R"(},"timeline":["x"]})",
-                                      "{\"customer\":" + cardBase + R"(},"timeline":[{"at":"2025-03-01T17:00:00Z","status":1}]})"})
+        for (const QByteArray &bad :
+             {QByteArray(R"({"timeline":[]})"), QByteArray(R"({"customer":null})"), QByteArray(R"({"customer":"c1"})"),
+              QByteArray(R"({"customer":{"name":"x"}})"), "{\"customer\":" + cardBase + R"(},"timeline":[{"kind":"booking"}]})",
+              "{\"customer\":" + cardBase + R"(},"timeline":["x"]})",
+              "{\"customer\":" + cardBase + R"(},"timeline":[{"at":"2025-03-01T17:00:00Z","status":1}]})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, ClienteDetail::fromJson(parsed(bad)));
     }
 };

@@ -8,7 +8,6 @@
 
 #include <QTest>
 
-
 using namespace qv;
 using qv::test::local;
 using qv::test::parsed;
@@ -55,14 +54,21 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("required only: defaults")
             << QByteArray(request + "}")
-            << QVariantMap{{"id", "r1"}, {"name", ""}, {"email", null}, {"phone", null}, {"message", ""},
-                           {"status", "new"}, {"note", null}, {"createdAt", local(2025, 7, 1, 10, 15)},
+            << QVariantMap{{"id", "r1"},
+                           {"name", ""},
+                           {"email", null},
+                           {"phone", null},
+                           {"message", ""},
+                           {"status", "new"},
+                           {"note", null},
+                           {"createdAt", local(2025, 7, 1, 10, 15)},
                            {"statusUi", QVariant::fromValue(StatusUi(0xFFF0B114, "Da leggere"))}};
-        QTest::newRow("everything")
-            << QByteArray(request + R"(,"name":"Luca","email":"l@x.it","phone":"333","message":"Siete aperti?",
+        QTest::newRow("everything") << QByteArray(request +
+                                                  R"(,"name":"Luca","email":"l@x.it","phone":"333","message":"Siete aperti?",
                           "status":"replied","note":"richiamato"})")
-            << QVariantMap{{"name", "Luca"}, {"email", "l@x.it"}, {"phone", "333"}, {"message", "Siete aperti?"},
-                           {"status", "replied"}, {"note", "richiamato"}};
+                                    << QVariantMap{{"name", "Luca"},      {"email", "l@x.it"},
+                                                   {"phone", "333"},      {"message", "Siete aperti?"},
+                                                   {"status", "replied"}, {"note", "richiamato"}};
         QTest::newRow("unknown status kept, shown grey")
             << QByteArray(request + R"(,"status":"spam"})")
             << QVariantMap{{"status", "spam"}, {"statusUi", QVariant::fromValue(StatusUi(0xFF57607E, "spam"))}};
@@ -76,9 +82,10 @@ private Q_SLOTS:
 
     void contactFails()
     {
-        for (const char *bad : {R"({"id":"r"})", R"({"id":"r","createdAt":"1 luglio"})", R"({"createdAt":"2025-07-01T08:15:00Z"})",
-                                R"({"id":"r","createdAt":"2025-07-01T08:15:00Z","message":["x"]})",
-                                R"({"id":"r","createdAt":"2025-07-01T08:15:00Z","status":1})"})
+        for (const char *bad :
+             {R"({"id":"r"})", R"({"id":"r","createdAt":"1 luglio"})", R"({"createdAt":"2025-07-01T08:15:00Z"})",
+              R"({"id":"r","createdAt":"2025-07-01T08:15:00Z","message":["x"]})",
+              R"({"id":"r","createdAt":"2025-07-01T08:15:00Z","status":1})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, ContactRow::fromJson(parsed(bad)));
     }
 
@@ -87,14 +94,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("required only: defaults")
-            << QByteArray(conversationBase + "}")
-            << QVariantMap{{"id", "w1"}, {"contactPhone", ""}, {"contactName", null}, {"lastMessageAt", local(2025, 1, 10, 12)},
-                           {"unread", 0}, {"lastMessageBody", null}, {"lastMessageDirection", null}, {"title", "+"}};
-        QTest::newRow("named")
-            << QByteArray(conversationBase + R"(,"contactPhone":"39333","contactName":"Anna","unread":2.9,
+            << QByteArray(conversationBase + "}") << QVariantMap{{"id", "w1"},
+                                                                 {"contactPhone", ""},
+                                                                 {"contactName", null},
+                                                                 {"lastMessageAt", local(2025, 1, 10, 12)},
+                                                                 {"unread", 0},
+                                                                 {"lastMessageBody", null},
+                                                                 {"lastMessageDirection", null},
+                                                                 {"title", "+"}};
+        QTest::newRow("named") << QByteArray(conversationBase + R"(,"contactPhone":"39333","contactName":"Anna","unread":2.9,
                           "lastMessage":{"body":"Grazie!","direction":"in"}})")
-            << QVariantMap{{"contactName", "Anna"}, {"unread", 2}, {"lastMessageBody", "Grazie!"},
-                           {"lastMessageDirection", "in"}, {"title", "Anna"}};
+                               << QVariantMap{{"contactName", "Anna"},
+                                              {"unread", 2},
+                                              {"lastMessageBody", "Grazie!"},
+                                              {"lastMessageDirection", "in"},
+                                              {"title", "Anna"}};
         QTest::newRow("empty name: the phone")
             << QByteArray(conversationBase + R"(,"contactPhone":"39333","contactName":""})") << QVariantMap{{"title", "+39333"}};
         QTest::newRow("a phone with its own plus keeps one")
@@ -111,9 +125,10 @@ private Q_SLOTS:
 
     void conversationFails()
     {
-        for (const QByteArray &bad : {QByteArray(R"({"id":"w"})"), QByteArray(R"({"lastMessageAt":"2025-01-10T11:00:00Z"})"),
-                                      conversationBase + R"(,"lastMessage":"ciao"})", conversationBase + R"(,"unread":"2"})",
-                                      conversationBase + R"(,"lastMessage":{"body":3}})", conversationBase + R"(,"contactPhone":39333})"})
+        for (const QByteArray &bad :
+             {QByteArray(R"({"id":"w"})"), QByteArray(R"({"lastMessageAt":"2025-01-10T11:00:00Z"})"),
+              conversationBase + R"(,"lastMessage":"ciao"})", conversationBase + R"(,"unread":"2"})",
+              conversationBase + R"(,"lastMessage":{"body":3}})", conversationBase + R"(,"contactPhone":39333})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, WaConversation::fromJson(parsed(bad)));
     }
 
@@ -127,7 +142,8 @@ private Q_SLOTS:
         QTest::newRow("outgoing") << QByteArray(R"({"id":"m2","createdAt":"2025-01-10T11:00:00Z","direction":"out","body":"Ok"})")
                                   << QVariantMap{{"direction", "out"}, {"body", "Ok"}, {"outgoing", true}};
         QTest::newRow("another word is not outgoing")
-            << QByteArray(R"({"id":"m3","createdAt":"2025-01-10T11:00:00Z","direction":"OUT"})") << QVariantMap{{"outgoing", false}};
+            << QByteArray(R"({"id":"m3","createdAt":"2025-01-10T11:00:00Z","direction":"OUT"})")
+            << QVariantMap{{"outgoing", false}};
     }
     void message()
     {
@@ -138,9 +154,9 @@ private Q_SLOTS:
 
     void messageFails()
     {
-        for (const char *bad : {R"({"createdAt":"2025-01-10T11:00:00Z"})", R"({"id":"m","createdAt":"ieri"})", R"({"id":"m"})",
-                                R"({"id":["m"],"createdAt":"2025-01-10T11:00:00Z"})",
-                                R"({"id":"m","createdAt":"2025-01-10T11:00:00Z","body":{}})"})
+        for (const char *bad :
+             {R"({"createdAt":"2025-01-10T11:00:00Z"})", R"({"id":"m","createdAt":"ieri"})", R"({"id":"m"})",
+              R"({"id":["m"],"createdAt":"2025-01-10T11:00:00Z"})", R"({"id":"m","createdAt":"2025-01-10T11:00:00Z","body":{}})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, WaMessage::fromJson(parsed(bad)));
     }
 };

@@ -9,7 +9,6 @@
 
 #include <QTest>
 
-
 using namespace qv;
 using qv::test::parsed;
 
@@ -32,10 +31,11 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("required only: defaults")
             << QByteArray(R"({"id":"b1","address":"info@bar.it","siteId":"s1"})")
-            << QVariantMap{{"id", "b1"}, {"address", "info@bar.it"}, {"siteId", "s1"}, {"siteName", ""}, {"scope", "shared"},
-                           {"status", "active"}, {"active", true}};
+            << QVariantMap{{"id", "b1"},        {"address", "info@bar.it"}, {"siteId", "s1"}, {"siteName", ""},
+                           {"scope", "shared"}, {"status", "active"},       {"active", true}};
         QTest::newRow("personal, suspended")
-            << QByteArray(R"({"id":"b2","address":"anna@bar.it","siteId":"s1","siteName":"Bar Roma","scope":"personal","status":"suspended"})")
+            << QByteArray(
+                   R"({"id":"b2","address":"anna@bar.it","siteId":"s1","siteName":"Bar Roma","scope":"personal","status":"suspended"})")
             << QVariantMap{{"siteName", "Bar Roma"}, {"scope", "personal"}, {"status", "suspended"}, {"active", false}};
     }
     void mailbox()
@@ -92,15 +92,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
         QTest::addColumn<QString>("fromLabel");
-        QTest::newRow("uid only: defaults")
-            << QByteArray(R"({"uid":12.9})")
-            << QVariantMap{{"uid", 12}, {"subject", "(senza oggetto)"}, {"date", readAt}, {"seen", false}, {"flagged", false},
-                           {"snippet", null}, {"hasAttachments", false}}
-            << QString();
+        QTest::newRow("uid only: defaults") << QByteArray(R"({"uid":12.9})") << QVariantMap{{"uid", 12},
+                                                                                            {"subject", "(senza oggetto)"},
+                                                                                            {"date", readAt},
+                                                                                            {"seen", false},
+                                                                                            {"flagged", false},
+                                                                                            {"snippet", null},
+                                                                                            {"hasAttachments", false}}
+                                            << QString();
         QTest::newRow("everything")
             << QByteArray(R"({"uid":3,"subject":"Prenotazione","from":{"name":"Anna","address":"a@x.it"},"seen":true,
                           "flagged":true,"snippet":"Buongiorno","hasAttachments":true,"date":"2025-05-01T09:00:00Z"})")
-            << QVariantMap{{"subject", "Prenotazione"}, {"seen", true}, {"flagged", true}, {"snippet", "Buongiorno"},
+            << QVariantMap{{"subject", "Prenotazione"},
+                           {"seen", true},
+                           {"flagged", true},
+                           {"snippet", "Buongiorno"},
                            {"hasAttachments", true}}
             << "Anna";
         QTest::newRow("flags only for the boolean true")
@@ -124,16 +130,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("date");  // the JSON value
         QTest::addColumn<QDateTime>("expected");
         QTest::addColumn<int>("zone");
-        QTest::newRow("Z: UTC, its own hour") << QByteArray(R"("2025-05-01T09:00:00Z")")
-                                             << QDateTime(QDate(2025, 5, 1), QTime(9, 0), Qt::UTC) << int(Qt::UTC);
-        QTest::newRow("offset: the UTC instant") << QByteArray(R"("2025-05-01T11:00:00+02:00")")
-                                                 << QDateTime(QDate(2025, 5, 1), QTime(9, 0), Qt::UTC) << int(Qt::UTC);
+        QTest::newRow("Z: UTC, its own hour")
+            << QByteArray(R"("2025-05-01T09:00:00Z")") << QDateTime(QDate(2025, 5, 1), QTime(9, 0), Qt::UTC) << int(Qt::UTC);
+        QTest::newRow("offset: the UTC instant")
+            << QByteArray(R"("2025-05-01T11:00:00+02:00")") << QDateTime(QDate(2025, 5, 1), QTime(9, 0), Qt::UTC) << int(Qt::UTC);
         QTest::newRow("no zone: local time") << QByteArray(R"("2025-05-01T11:00:00")")
                                              << QDateTime(QDate(2025, 5, 1), QTime(11, 0), Qt::LocalTime) << int(Qt::LocalTime);
-        QTest::newRow("not ISO: the moment of reading") << QByteArray(R"("1 maggio")") << readAt.toLocalTime()
-                                                        << int(Qt::LocalTime);
-        QTest::newRow("a number: the moment of reading") << QByteArray("1746090000") << readAt.toLocalTime()
-                                                         << int(Qt::LocalTime);
+        QTest::newRow("not ISO: the moment of reading")
+            << QByteArray(R"("1 maggio")") << readAt.toLocalTime() << int(Qt::LocalTime);
+        QTest::newRow("a number: the moment of reading")
+            << QByteArray("1746090000") << readAt.toLocalTime() << int(Qt::LocalTime);
         QTest::newRow("null: the moment of reading") << QByteArray("null") << readAt.toLocalTime() << int(Qt::LocalTime);
     }
     void dates()
@@ -155,16 +161,20 @@ private Q_SLOTS:
         const auto m = MailMessage::fromJson(parsed(R"({"uid":44,"subject":"Fattura","flagged":true,"html":"<p>Ciao</p>",
             "text":"Ciao","from":{"name":"Studio","address":"s@x.it"},"to":[{"name":"Bar","address":"info@bar.it"}],"cc":[],
             "attachments":[{"index":0,"filename":"fattura.pdf","size":2048,"contentType":"application/pdf"},{"index":1}]})"));
-        QCOMPARE_FIELDS(m, (QVariantMap{{"uid", 44}, {"subject", "Fattura"}, {"flagged", true}, {"html", "<p>Ciao</p>"},
-                                        {"text", "Ciao"}}));
+        QCOMPARE_FIELDS(
+            m, (QVariantMap{{"uid", 44}, {"subject", "Fattura"}, {"flagged", true}, {"html", "<p>Ciao</p>"}, {"text", "Ciao"}}));
         QCOMPARE(m.from().label(), QStringLiteral("Studio"));
         QCOMPARE(m.attachments().size(), 2);
         QCOMPARE(m.attachments()[0].filename(), QStringLiteral("fattura.pdf"));
         QCOMPARE(m.attachments()[1].filename(), QStringLiteral("allegato"));
 
         const auto bare = MailMessage::fromJson(parsed(R"({"uid":1})"));
-        QCOMPARE_FIELDS(bare, (QVariantMap{{"subject", "(senza oggetto)"}, {"flagged", false}, {"html", null}, {"text", null},
-                                           {"attachments", QVariantList()}}));
+        QCOMPARE_FIELDS(bare,
+                        (QVariantMap{{"subject", "(senza oggetto)"},
+                                     {"flagged", false},
+                                     {"html", null},
+                                     {"text", null},
+                                     {"attachments", QVariantList()}}));
         QCOMPARE(bare.from().label(), QString());
     }
 

@@ -8,7 +8,6 @@
 
 #include <QTest>
 
-
 using namespace qv;
 using qv::test::parsed;
 
@@ -33,7 +32,10 @@ private Q_SLOTS:
             << QByteArray("{}");
         QTest::newRow("named keys only: nothing extra")
             << QByteArray(R"({"id":"d1","name":"Carbonara","description":"guanciale","priceCents":1200.9,"tags":["piccante"]})")
-            << QVariantMap{{"id", "d1"}, {"name", "Carbonara"}, {"description", "guanciale"}, {"priceCents", 1200},
+            << QVariantMap{{"id", "d1"},
+                           {"name", "Carbonara"},
+                           {"description", "guanciale"},
+                           {"priceCents", 1200},
                            {"tags", QStringList{"piccante"}}}
             << QByteArray("{}");
         QTest::newRow("two other keys kept as they are, null included")
@@ -60,10 +62,15 @@ private Q_SLOTS:
                                   {"title":"Dolci"}]},
                      {"type":"brunch"}]})"));
         QCOMPARE(v.menus().size(), 3);
-        QCOMPARE_FIELDS(v.menus()[0], (QVariantMap{{"title", "Pranzo"}, {"type", "carta"}, {"active", true}, {"note", null},
-                                                   {"priceCents", null}, {"sections", QVariantList()}}));
-        QCOMPARE_FIELDS(v.menus()[1], (QVariantMap{{"type", "fisso"}, {"active", false}, {"note", "bevande escluse"},
-                                                   {"priceCents", 4500}}));
+        QCOMPARE_FIELDS(v.menus()[0],
+                        (QVariantMap{{"title", "Pranzo"},
+                                     {"type", "carta"},
+                                     {"active", true},
+                                     {"note", null},
+                                     {"priceCents", null},
+                                     {"sections", QVariantList()}}));
+        QCOMPARE_FIELDS(v.menus()[1],
+                        (QVariantMap{{"type", "fisso"}, {"active", false}, {"note", "bevande escluse"}, {"priceCents", 4500}}));
         QCOMPARE(v.menus()[2].type(), QStringLiteral("brunch"));  // another word stays
 
         const auto &sections = v.menus()[1].sections();

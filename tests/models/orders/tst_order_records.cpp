@@ -32,21 +32,43 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
-        QTest::newRow("required only: defaults")
-            << QByteArray(order + "}")
-            << QVariantMap{{"id", "o1"}, {"number", 0}, {"name", ""}, {"phone", ""}, {"requestedFor", local(2025, 3, 3, 9)},
-                           {"status", "new"}, {"items", QVariantList()}, {"note", null}, {"internalNote", null},
-                           {"totalCents", null}, {"paid", false}, {"fulfillment", "pickup"}, {"deliveryAddress", null},
-                           {"deliveryCap", null}, {"deliveryFeeCents", null}, {"isOpen", true}, {"isDelivery", false}};
+        QTest::newRow("required only: defaults") << QByteArray(order + "}")
+                                                 << QVariantMap{{"id", "o1"},
+                                                                {"number", 0},
+                                                                {"name", ""},
+                                                                {"phone", ""},
+                                                                {"requestedFor", local(2025, 3, 3, 9)},
+                                                                {"status", "new"},
+                                                                {"items", QVariantList()},
+                                                                {"note", null},
+                                                                {"internalNote", null},
+                                                                {"totalCents", null},
+                                                                {"paid", false},
+                                                                {"fulfillment", "pickup"},
+                                                                {"deliveryAddress", null},
+                                                                {"deliveryCap", null},
+                                                                {"deliveryFeeCents", null},
+                                                                {"isOpen", true},
+                                                                {"isDelivery", false}};
         QTest::newRow("delivery, everything")
             << QByteArray(order + R"(,"number":12.9,"name":"Bianchi","phone":"347","status":"ready","note":"citofono",
                           "internalNote":"cliente abituale","totalCents":2350.7,"paid":true,"fulfillment":"delivery",
                           "deliveryAddress":"Via Roma 1","deliveryCap":"00100","deliveryFeeCents":300,"source":"manual",
                           "items":[{"name":"Pane"}]})")
-            << QVariantMap{{"number", 12}, {"name", "Bianchi"}, {"phone", "347"}, {"status", "ready"}, {"note", "citofono"},
-                           {"internalNote", "cliente abituale"}, {"totalCents", 2350}, {"paid", true},
-                           {"fulfillment", "delivery"}, {"deliveryAddress", "Via Roma 1"}, {"deliveryCap", "00100"},
-                           {"deliveryFeeCents", 300}, {"isOpen", true}, {"isDelivery", true}};
+            << QVariantMap{{"number", 12},
+                           {"name", "Bianchi"},
+                           {"phone", "347"},
+                           {"status", "ready"},
+                           {"note", "citofono"},
+                           {"internalNote", "cliente abituale"},
+                           {"totalCents", 2350},
+                           {"paid", true},
+                           {"fulfillment", "delivery"},
+                           {"deliveryAddress", "Via Roma 1"},
+                           {"deliveryCap", "00100"},
+                           {"deliveryFeeCents", 300},
+                           {"isOpen", true},
+                           {"isDelivery", true}};
         QTest::newRow("paid false wins over a payment time")
             << QByteArray(order + R"(,"paid":false,"paidAt":"2025-03-03T09:00:00Z"})") << QVariantMap{{"paid", false}};
         QTest::newRow("no paid, any payment time: paid")
@@ -96,12 +118,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("defaults") << QByteArray("{}")
-                                  << QVariantMap{{"id", null}, {"productId", null}, {"name", ""}, {"quantity", 1.0},
-                                                 {"unit", "pezzo"}, {"extrasLabel", null}, {"note", null},
-                                                 {"qtyLabel", "1 pezzo"}};
-        QTest::newRow("whole kilos") << QByteArray(R"({"id":"l1","productId":"p1","name":"Farina","quantity":2.0,"unit":"kg","priceCents":90})")
-                                     << QVariantMap{{"id", "l1"}, {"productId", "p1"}, {"name", "Farina"}, {"quantity", 2.0},
-                                                    {"qtyLabel", "2 kg"}};
+                                  << QVariantMap{{"id", null},      {"productId", null},    {"name", ""},
+                                                 {"quantity", 1.0}, {"unit", "pezzo"},      {"extrasLabel", null},
+                                                 {"note", null},    {"qtyLabel", "1 pezzo"}};
+        QTest::newRow("whole kilos")
+            << QByteArray(R"({"id":"l1","productId":"p1","name":"Farina","quantity":2.0,"unit":"kg","priceCents":90})")
+            << QVariantMap{{"id", "l1"}, {"productId", "p1"}, {"name", "Farina"}, {"quantity", 2.0}, {"qtyLabel", "2 kg"}};
         QTest::newRow("fraction") << QByteArray(R"({"quantity":0.75,"unit":"kg","note":"a fette"})")
                                   << QVariantMap{{"qtyLabel", "0.75 kg"}, {"note", "a fette"}};
         QTest::newRow("extras label")
@@ -120,16 +142,22 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
         QTest::addColumn<QList<qint64>>("weekdays");
-        QTest::newRow("defaults")
-            << QByteArray(R"({"id":"p1"})")
-            << QVariantMap{{"id", "p1"}, {"name", ""}, {"unit", "pezzo"}, {"active", true}, {"leadTimeDays", 0},
-                           {"description", null}, {"priceCents", null}, {"minQuantity", 1.0}, {"quantityStep", 1.0}}
-            << QList<qint64>();
+        QTest::newRow("defaults") << QByteArray(R"({"id":"p1"})")
+                                  << QVariantMap{{"id", "p1"},         {"name", ""},         {"unit", "pezzo"},
+                                                 {"active", true},     {"leadTimeDays", 0},  {"description", null},
+                                                 {"priceCents", null}, {"minQuantity", 1.0}, {"quantityStep", 1.0}}
+                                  << QList<qint64>();
         QTest::newRow("everything")
             << QByteArray(R"({"id":"p1","name":"Pane","unit":"kg","active":false,"leadTimeDays":1.9,"description":"di grano",
                           "priceCents":420.5,"minQuantity":0.5,"quantityStep":0.25,"availableWeekdays":[1,3,5.0]})")
-            << QVariantMap{{"name", "Pane"}, {"unit", "kg"}, {"active", false}, {"leadTimeDays", 1},
-                           {"description", "di grano"}, {"priceCents", 420}, {"minQuantity", 0.5}, {"quantityStep", 0.25}}
+            << QVariantMap{{"name", "Pane"},
+                           {"unit", "kg"},
+                           {"active", false},
+                           {"leadTimeDays", 1},
+                           {"description", "di grano"},
+                           {"priceCents", 420},
+                           {"minQuantity", 0.5},
+                           {"quantityStep", 0.25}}
             << QList<qint64>{1, 3, 5};
     }
     void product()
@@ -144,15 +172,17 @@ private Q_SLOTS:
 
     void productFails()
     {
-        for (const char *bad : {R"({"name":"Pane"})", R"({"id":"p","availableWeekdays":[1,"mar"]})",
-                                R"({"id":"p","availableWeekdays":"1,2"})", R"({"id":"p","minQuantity":"0.5"})",
-                                R"({"id":"p","active":1})"})
+        for (const char *bad :
+             {R"({"name":"Pane"})", R"({"id":"p","availableWeekdays":[1,"mar"]})", R"({"id":"p","availableWeekdays":"1,2"})",
+              R"({"id":"p","minQuantity":"0.5"})", R"({"id":"p","active":1})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, ProductRow::fromJson(parsed(bad)));
     }
 
     void views()
     {
-        const auto day = OrdersListView::fromJson(parsed("{\"today\":\"2025-03-03\",\"orders\":[" + order + "}],"
+        const auto day = OrdersListView::fromJson(parsed(
+            "{\"today\":\"2025-03-03\",\"orders\":[" + order +
+            "}],"
             R"("config":{"leadTimeDays":1,"cutoff":"18:00","pickupWeekdays":[1,2],"showPrices":true,"pickupInfo":"In negozio"}})"));
         QCOMPARE(day.orders().size(), 1);
         QCOMPARE(OrdersListView::fromJson(parsed("{}")).orders().size(), 0);
@@ -166,9 +196,9 @@ private Q_SLOTS:
         QCOMPARE(ProductionLine::fromJson(parsed("{}")).quantity(), 0.0);
 
         // One bad element or setting fails the whole view.
-        for (const char *bad : {R"({"orders":[{"id":"o"}]})", R"({"orders":[3]})", R"({"config":[]})",
-                                R"({"config":{"pickupWeekdays":["lun"]}})", R"({"config":{"showPrices":"si"}})",
-                                R"({"config":{"cutoff":18}})", R"({"today":20250303})"})
+        for (const char *bad :
+             {R"({"orders":[{"id":"o"}]})", R"({"orders":[3]})", R"({"config":[]})", R"({"config":{"pickupWeekdays":["lun"]}})",
+              R"({"config":{"showPrices":"si"}})", R"({"config":{"cutoff":18}})", R"({"today":20250303})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, OrdersListView::fromJson(parsed(bad)));
         for (const char *bad : {R"({"lines":["Pane"]})", R"({"day":3})", R"({"lines":[{"quantity":"3"}]})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, ProductionSummary::fromJson(parsed(bad)));
@@ -203,20 +233,21 @@ private Q_SLOTS:
         QTest::newRow("0.6 onto the minimum") << halfKilo << 0.6 << 0.5 << 0.75 << 0.5;
         QTest::newRow("below the minimum") << halfKilo << 0.1 << 0.5 << 0.75 << 0.5;
         QTest::newRow("exactly half a step up") << halfKilo << 0.625 << 0.75 << 1.0 << 0.5;
-        QTest::newRow("between points: snap, then step") << QByteArray(R"({"id":"p","minQuantity":1,"quantityStep":0.5})") << 1.6
-                                                         << 1.5 << 2.0 << 1.0;
+        QTest::newRow("between points: snap, then step")
+            << QByteArray(R"({"id":"p","minQuantity":1,"quantityStep":0.5})") << 1.6 << 1.5 << 2.0 << 1.0;
         QTest::newRow("no product: 2.4") << QByteArray() << 2.4 << 2.0 << 3.0 << 1.0;
         QTest::newRow("no product: 0") << QByteArray() << 0.0 << 1.0 << 2.0 << 1.0;
         QTest::newRow("no product: down from 1") << QByteArray() << 1.0 << 1.0 << 2.0 << 1.0;
         QTest::newRow("no product: negative") << QByteArray() << -3.0 << 1.0 << 2.0 << 1.0;
         QTest::newRow("product without grid keys") << QByteArray(R"({"id":"p"})") << 2.6 << 3.0 << 4.0 << 2.0;
-        QTest::newRow("step 0 means 1") << QByteArray(R"({"id":"p","minQuantity":2,"quantityStep":0})") << 3.4 << 3.0 << 4.0 << 2.0;
-        QTest::newRow("negative step means 1") << QByteArray(R"({"id":"p","minQuantity":2,"quantityStep":-0.5})") << 3.6 << 4.0
-                                               << 5.0 << 3.0;
-        QTest::newRow("minimum 0 means the step") << QByteArray(R"({"id":"p","minQuantity":0,"quantityStep":0.5})") << 0.2 << 0.5
-                                                  << 1.0 << 0.5;
-        QTest::newRow("result rounded to 3 decimals") << QByteArray(R"({"id":"p","minQuantity":0.1,"quantityStep":0.1})") << 0.7
-                                                      << 0.7 << 0.8 << 0.6;
+        QTest::newRow("step 0 means 1") << QByteArray(R"({"id":"p","minQuantity":2,"quantityStep":0})") << 3.4 << 3.0 << 4.0
+                                        << 2.0;
+        QTest::newRow("negative step means 1")
+            << QByteArray(R"({"id":"p","minQuantity":2,"quantityStep":-0.5})") << 3.6 << 4.0 << 5.0 << 3.0;
+        QTest::newRow("minimum 0 means the step")
+            << QByteArray(R"({"id":"p","minQuantity":0,"quantityStep":0.5})") << 0.2 << 0.5 << 1.0 << 0.5;
+        QTest::newRow("result rounded to 3 decimals")
+            << QByteArray(R"({"id":"p","minQuantity":0.1,"quantityStep":0.1})") << 0.7 << 0.7 << 0.8 << 0.6;
         QTest::newRow("not a number") << halfKilo << std::nan("") << 0.5 << 0.75 << 0.5;
         QTest::newRow("infinite") << halfKilo << std::numeric_limits<double>::infinity() << 0.5 << 0.75 << 0.5;
         QTest::newRow("no upper limit") << QByteArray() << 1e6 << 1e6 << 1e6 + 1 << 1e6 - 1;

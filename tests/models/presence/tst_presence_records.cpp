@@ -26,12 +26,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("empty object") << QByteArray("{}")
-                                      << QVariantMap{{"score", 0}, {"grade", "critica"}, {"headline", ""}, {"gaps", QStringList()},
+                                      << QVariantMap{{"score", 0},
+                                                     {"grade", "critica"},
+                                                     {"headline", ""},
+                                                     {"gaps", QStringList()},
                                                      {"recommendations", QStringList()}};
         QTest::newRow("values; score truncated")
             << QByteArray(R"({"score":72.8,"grade":"buona","headline":"Ci sei quasi","daysSinceLastPost":12,
                           "gaps":["Nessun post da 12 giorni"],"recommendations":["Pubblica una news"]})")
-            << QVariantMap{{"score", 72}, {"grade", "buona"}, {"headline", "Ci sei quasi"}, {"gaps", QStringList{"Nessun post da 12 giorni"}},
+            << QVariantMap{{"score", 72},
+                           {"grade", "buona"},
+                           {"headline", "Ci sei quasi"},
+                           {"gaps", QStringList{"Nessun post da 12 giorni"}},
                            {"recommendations", QStringList{"Pubblica una news"}}};
         QTest::newRow("gaps of other types become their text")
             << QByteArray(R"({"gaps":[3,2.5,true,null,{"a":1},18446744073709551615],"recommendations":[["x"]]})")
@@ -52,15 +58,21 @@ private Q_SLOTS:
             {"id":"website","label":"Sito","status":"strong","url":"https:\/\/bottega.it","detail":"Veloce"},
             {"id":"instagram","status":"sleeping","reason":"Profilo privato"},{}]})"));
         QCOMPARE(r.channels().size(), 3);
-        QCOMPARE_FIELDS(r.channels()[0], (QVariantMap{{"id", "website"}, {"label", "Sito"}, {"status", "strong"},
-                                                       {"url", "https://bottega.it"}, {"detail", "Veloce"}, {"reason", null}}));
+        QCOMPARE_FIELDS(r.channels()[0],
+                        (QVariantMap{{"id", "website"},
+                                     {"label", "Sito"},
+                                     {"status", "strong"},
+                                     {"url", "https://bottega.it"},
+                                     {"detail", "Veloce"},
+                                     {"reason", null}}));
         QCOMPARE_FIELDS(r.channels()[1], (QVariantMap{{"status", "sleeping"}, {"reason", "Profilo privato"}, {"url", null}}));
         QCOMPARE_FIELDS(r.channels()[2], (QVariantMap{{"id", ""}, {"label", ""}, {"status", "unknown"}}));
     }
 
     void dashboard()
     {
-        const auto d = PresenceDashboard::fromJson(parsed(R"({"latest":{"score":40},"sources":{"instagram":"@bottega","website":null},
+        const auto d =
+            PresenceDashboard::fromJson(parsed(R"({"latest":{"score":40},"sources":{"instagram":"@bottega","website":null},
             "trend":[{"at":"2025-03-01","score":35},{}],
             "proposals":[{"proposal":{"id":"p1","kind":"event","title":"Festa","body":"Sabato"},"id":"ignorato","title":"no"},
                          {"id":"p2","title":"Novità","startsAt":"2025-04-01"}]})"));
@@ -69,7 +81,8 @@ private Q_SLOTS:
         QCOMPARE_FIELDS(d, (QVariantMap{{"instagram", "@bottega"}, {"website", null}}));
         QCOMPARE(d.proposals().size(), 2);
         QCOMPARE_FIELDS(d.proposals()[0], (QVariantMap{{"id", "p1"}, {"kind", "event"}, {"title", "Festa"}, {"body", "Sabato"}}));
-        QCOMPARE_FIELDS(d.proposals()[1], (QVariantMap{{"id", "p2"}, {"kind", "news"}, {"title", QString::fromUtf8("Novità")}, {"body", ""}}));
+        QCOMPARE_FIELDS(d.proposals()[1],
+                        (QVariantMap{{"id", "p2"}, {"kind", "news"}, {"title", QString::fromUtf8("Novità")}, {"body", ""}}));
 
         const auto empty = PresenceDashboard::fromJson(parsed("{}"));
         QCOMPARE(empty.latest(), std::nullopt);
@@ -107,19 +120,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
-        QTest::newRow("empty: no data yet")
-            << QByteArray("{}")
-            << QVariantMap{{"status", "no-data"}, {"impressions", 0}, {"clicks", 0}, {"impressionsTrend", null}, {"clicksTrend", null},
-                           {"indexed", null}, {"updatedAt", null}, {"isReady", false}, {"isCustomDomain", false}};
+        QTest::newRow("empty: no data yet") << QByteArray("{}")
+                                            << QVariantMap{
+                                                   {"status", "no-data"},      {"impressions", 0},    {"clicks", 0},
+                                                   {"impressionsTrend", null}, {"clicksTrend", null}, {"indexed", null},
+                                                   {"updatedAt", null},        {"isReady", false},    {"isCustomDomain", false}};
         QTest::newRow("ready with figures; trends truncated towards zero")
-            << QByteArray(R"({"status":"ready","totals28d":{"impressions":1200,"clicks":87.9},"trend":{"impressions":-12.7,"clicks":4},
+            << QByteArray(
+                   R"({"status":"ready","totals28d":{"impressions":1200,"clicks":87.9},"trend":{"impressions":-12.7,"clicks":4},
                           "indexed":true,"updatedAt":"2025-03-03T06:00:00Z"})")
-            << QVariantMap{{"status", "ready"}, {"impressions", 1200}, {"clicks", 87}, {"impressionsTrend", -12}, {"clicksTrend", 4},
-                           {"indexed", true}, {"isReady", true}, {"isCustomDomain", false},
+            << QVariantMap{{"status", "ready"},
+                           {"impressions", 1200},
+                           {"clicks", 87},
+                           {"impressionsTrend", -12},
+                           {"clicksTrend", 4},
+                           {"indexed", true},
+                           {"isReady", true},
+                           {"isCustomDomain", false},
                            {"updatedAt", QDateTime(QDate(2025, 3, 3), QTime(6, 0), Qt::UTC)}};
-        QTest::newRow("custom domain, not indexed") << QByteArray(R"({"status":"custom-domain","indexed":false,"totals28d":null})")
-                                                    << QVariantMap{{"isCustomDomain", true}, {"isReady", false}, {"indexed", false}};
-        QTest::newRow("unparsable updatedAt is null") << QByteArray(R"({"updatedAt":"stamattina"})") << QVariantMap{{"updatedAt", null}};
+        QTest::newRow("custom domain, not indexed")
+            << QByteArray(R"({"status":"custom-domain","indexed":false,"totals28d":null})")
+            << QVariantMap{{"isCustomDomain", true}, {"isReady", false}, {"indexed", false}};
+        QTest::newRow("unparsable updatedAt is null")
+            << QByteArray(R"({"updatedAt":"stamattina"})") << QVariantMap{{"updatedAt", null}};
         QTest::newRow("unknown status kept") << QByteArray(R"({"status":"paused"})")
                                              << QVariantMap{{"status", "paused"}, {"isReady", false}, {"isCustomDomain", false}};
     }
@@ -135,7 +158,8 @@ private Q_SLOTS:
 
     void topQueries()
     {
-        const auto s = SearchPerformance::fromJson(parsed(R"({"topQueries":[{"query":"pizza roma","impressions":300,"clicks":21.5},{}]})"));
+        const auto s =
+            SearchPerformance::fromJson(parsed(R"({"topQueries":[{"query":"pizza roma","impressions":300,"clicks":21.5},{}]})"));
         QCOMPARE(s.topQueries().size(), 2);
         QCOMPARE_FIELDS(s.topQueries()[0], (QVariantMap{{"query", "pizza roma"}, {"impressions", 300}, {"clicks", 21}}));
         QCOMPARE_FIELDS(s.topQueries()[1], (QVariantMap{{"query", ""}, {"impressions", 0}, {"clicks", 0}}));
@@ -150,13 +174,17 @@ private Q_SLOTS:
             {"id":"google-analytics","label":"Google Analytics","description":"Misura le visite","category":"marketing","active":true},
             {"id":"shop","comingSoon":true,"active":null}]})"));
         QCOMPARE(v.modules().size(), 2);
-        QCOMPARE_FIELDS(v.modules()[0], (QVariantMap{{"id", "google-analytics"}, {"label", "Google Analytics"},
-                                                      {"description", "Misura le visite"}, {"comingSoon", false}, {"active", true}}));
+        QCOMPARE_FIELDS(v.modules()[0],
+                        (QVariantMap{{"id", "google-analytics"},
+                                     {"label", "Google Analytics"},
+                                     {"description", "Misura le visite"},
+                                     {"comingSoon", false},
+                                     {"active", true}}));
         QCOMPARE_FIELDS(v.modules()[1], (QVariantMap{{"id", "shop"}, {"label", ""}, {"comingSoon", true}, {"active", false}}));
         QVERIFY(ModulesView::fromJson(parsed("{}")).modules().isEmpty());
         for (const char *bad : {R"({"modules":[{"id":"a","comingSoon":"true"}]})", R"({"modules":[{"id":"a","active":1}]})",
-                                R"({"modules":[{"label":"senza id"}]})", R"({"modules":[{"id":3}]})", R"({"modules":[{"id":"a","category":2}]})",
-                                R"({"modules":{}})", R"({"modules":["a"]})"})
+                                R"({"modules":[{"label":"senza id"}]})", R"({"modules":[{"id":3}]})",
+                                R"({"modules":[{"id":"a","category":2}]})", R"({"modules":{}})", R"({"modules":["a"]})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, ModulesView::fromJson(parsed(bad)));
     }
 };

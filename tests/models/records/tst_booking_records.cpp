@@ -14,10 +14,7 @@ namespace {
 
 const QVariant null;
 
-QDateTime local(int y, int mo, int d, int h = 0, int mi = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime);
-}
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime); }
 
 const QByteArray booking = R"({"id":"b1","startAt":"2024-01-15T09:00:00Z","endAt":"2024-01-15T09:30:00Z")";
 
@@ -61,20 +58,28 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("required only: defaults")
             << QByteArray(booking + "}")
-            << QVariantMap{{"id", "b1"}, {"startAt", local(2024, 1, 15, 10, 0)}, {"endAt", local(2024, 1, 15, 10, 30)},
-                           {"name", ""}, {"phone", ""}, {"email", null}, {"note", null}, {"status", "pending"},
-                           {"source", "site"}, {"serviceName", ""}, {"durationMin", 0}, {"isOpen", true},
+            << QVariantMap{{"id", "b1"},
+                           {"startAt", local(2024, 1, 15, 10, 0)},
+                           {"endAt", local(2024, 1, 15, 10, 30)},
+                           {"name", ""},
+                           {"phone", ""},
+                           {"email", null},
+                           {"note", null},
+                           {"status", "pending"},
+                           {"source", "site"},
+                           {"serviceName", ""},
+                           {"durationMin", 0},
+                           {"isOpen", true},
                            {"statusUi", QVariant::fromValue(StatusUi(0xFFF0B114, "Da confermare"))}};
-        QTest::newRow("full")
-            << QByteArray(booking + R"(,"name":"Anna","phone":"333","email":"a@b.it","note":"prima volta",
+        QTest::newRow("full") << QByteArray(booking + R"(,"name":"Anna","phone":"333","email":"a@b.it","note":"prima volta",
                           "internalNote":"vip","status":"confirmed","source":"manual",
                           "service":{"name":"Taglio","durationMin":45.8}})")
-            << QVariantMap{{"name", "Anna"}, {"phone", "333"}, {"email", "a@b.it"}, {"note", "prima volta"},
-                           {"status", "confirmed"}, {"source", "manual"}, {"serviceName", "Taglio"}, {"durationMin", 45},
-                           {"isOpen", true}};
+                              << QVariantMap{{"name", "Anna"},          {"phone", "333"},        {"email", "a@b.it"},
+                                             {"note", "prima volta"},   {"status", "confirmed"}, {"source", "manual"},
+                                             {"serviceName", "Taglio"}, {"durationMin", 45},     {"isOpen", true}};
         QTest::newRow("closed status") << QByteArray(booking + R"(,"status":"no_show"})") << QVariantMap{{"isOpen", false}};
-        QTest::newRow("unknown source stays") << QByteArray(booking + R"(,"source":"telefono"})")
-                                              << QVariantMap{{"source", "telefono"}};
+        QTest::newRow("unknown source stays")
+            << QByteArray(booking + R"(,"source":"telefono"})") << QVariantMap{{"source", "telefono"}};
     }
     void bookingRow()
     {
@@ -95,7 +100,8 @@ private Q_SLOTS:
         QTest::newRow("service a text") << QByteArray(booking + R"(,"service":"Taglio"})");
         QTest::newRow("email a number") << QByteArray(booking + R"(,"email":5})");
         QTest::newRow("internalNote a list") << QByteArray(booking + R"(,"internalNote":[]})");
-        QTest::newRow("id a number") << QByteArray(R"({"id":12,"startAt":"2024-01-15T09:00:00Z","endAt":"2024-01-15T09:30:00Z"})");
+        QTest::newRow("id a number") << QByteArray(
+            R"({"id":12,"startAt":"2024-01-15T09:00:00Z","endAt":"2024-01-15T09:30:00Z"})");
     }
     void bookingRowFails()
     {
@@ -107,17 +113,17 @@ private Q_SLOTS:
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         auto iso = [](const QDateTime &t) { return toStd(t.toUTC().toString(Qt::ISODateWithMs)); };
-        const auto running = BookingRow::fromJson(
-            Json{{"id", "b"}, {"startAt", iso(now.addSecs(-3600))}, {"endAt", iso(now.addSecs(600))}});
+        const auto running =
+            BookingRow::fromJson(Json{{"id", "b"}, {"startAt", iso(now.addSecs(-3600))}, {"endAt", iso(now.addSecs(600))}});
         QVERIFY(!running.isPast(now));
-        const auto ended = BookingRow::fromJson(
-            Json{{"id", "b"}, {"startAt", iso(now.addSecs(-3600))}, {"endAt", iso(now.addSecs(-1))}});
+        const auto ended =
+            BookingRow::fromJson(Json{{"id", "b"}, {"startAt", iso(now.addSecs(-3600))}, {"endAt", iso(now.addSecs(-1))}});
         QVERIFY(ended.isPast(now));
-        const auto started = ReservationRow::fromJson(
-            Json{{"id", "r"}, {"startAt", iso(now.addSecs(-60))}, {"endAt", iso(now.addSecs(5400))}});
+        const auto started =
+            ReservationRow::fromJson(Json{{"id", "r"}, {"startAt", iso(now.addSecs(-60))}, {"endAt", iso(now.addSecs(5400))}});
         QVERIFY(started.isPast(now));
-        const auto coming = ReservationRow::fromJson(
-            Json{{"id", "r"}, {"startAt", iso(now.addSecs(60))}, {"endAt", iso(now.addSecs(5400))}});
+        const auto coming =
+            ReservationRow::fromJson(Json{{"id", "r"}, {"startAt", iso(now.addSecs(60))}, {"endAt", iso(now.addSecs(5400))}});
         QVERIFY(!coming.isPast(now));
     }
 
@@ -126,20 +132,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
         const QByteArray base = R"({"id":"r1","startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z")";
-        QTest::newRow("defaults")
-            << QByteArray(base + "}")
-            << QVariantMap{{"id", "r1"}, {"startAt", local(2024, 7, 1, 20, 30)}, {"partySize", 1}, {"serviceLabel", ""},
-                           {"areaLabel", null}, {"name", ""}, {"phone", ""}, {"note", null}, {"status", "pending"},
-                           {"source", "site"}, {"isOpen", true}, {"isPending", true}};
+        QTest::newRow("defaults") << QByteArray(base + "}")
+                                  << QVariantMap{{"id", "r1"},          {"startAt", local(2024, 7, 1, 20, 30)},
+                                                 {"partySize", 1},      {"serviceLabel", ""},
+                                                 {"areaLabel", null},   {"name", ""},
+                                                 {"phone", ""},         {"note", null},
+                                                 {"status", "pending"}, {"source", "site"},
+                                                 {"isOpen", true},      {"isPending", true}};
         QTest::newRow("full, ignored keys read")
             << QByteArray(base + R"(,"partySize":4.6,"serviceLabel":"Cena","areaLabel":"Veranda","name":"Rossi",
                           "phone":"06","note":"seggiolone","status":"confirmed","source":"manual","serviceId":"s",
                           "areaId":"a","email":"r@x.it","internalNote":"habitué"})")
             << QVariantMap{{"partySize", 4}, {"serviceLabel", "Cena"}, {"areaLabel", "Veranda"}, {"name", "Rossi"},
-                           {"phone", "06"}, {"note", "seggiolone"}, {"status", "confirmed"}, {"source", "manual"},
+                           {"phone", "06"},  {"note", "seggiolone"},   {"status", "confirmed"},  {"source", "manual"},
                            {"isOpen", true}, {"isPending", false}};
         QTest::newRow("waitlisted") << QByteArray(base + R"(,"status":"waitlisted"})")
-                                    << QVariantMap{{"isOpen", true}, {"isPending", true},
+                                    << QVariantMap{{"isOpen", true},
+                                                   {"isPending", true},
                                                    {"statusUi", QVariant::fromValue(StatusUi(0xFFF0B114, "Lista d'attesa"))}};
         QTest::newRow("completed") << QByteArray(base + R"(,"status":"completed"})")
                                    << QVariantMap{{"isOpen", false}, {"isPending", false}};
@@ -153,24 +162,26 @@ private Q_SLOTS:
 
     void reservationRowFails()
     {
-        for (const char *bad : {R"({"id":"r","startAt":"2024-07-01T18:30:00Z"})",
-                                R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"domani"})",
-                                R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z","areaId":3})",
-                                R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z","partySize":"4"})",
-                                R"({"id":7,"startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z"})"})
+        for (const char *bad :
+             {R"({"id":"r","startAt":"2024-07-01T18:30:00Z"})", R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"domani"})",
+              R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z","areaId":3})",
+              R"({"id":"r","startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z","partySize":"4"})",
+              R"({"id":7,"startAt":"2024-07-01T18:30:00Z","endAt":"2024-07-01T20:30:00Z"})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, ReservationRow::fromJson(parsed(bad)));
     }
 
     // Every ISO-8601 form reads, and a local time the clock skips is never an invalid value.
     void timesWithoutZone()
     {
-        const auto b = BookingRow::fromJson(parsed(R"({"id":"b","startAt":"2025-03-03T10:00:00","endAt":"2025-03-03 10:30:00.1234567"})"));
+        const auto b =
+            BookingRow::fromJson(parsed(R"({"id":"b","startAt":"2025-03-03T10:00:00","endAt":"2025-03-03 10:30:00.1234567"})"));
         QCOMPARE(b.startAt(), QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::LocalTime));
         QCOMPARE(b.endAt(), QDateTime(QDate(2025, 3, 3), QTime(10, 30, 0, 123), Qt::LocalTime));
         const auto day = BookingRow::fromJson(parsed(R"({"id":"b","startAt":"2025-03-03","endAt":"2025-03-04"})"));
         QCOMPARE(day.startAt(), QDate(2025, 3, 3).startOfDay(Qt::LocalTime));
 
-        const auto c = BookingClosure::fromJson(parsed(R"({"id":"c","startDate":"2024-03-31T02:30","endDate":"2024-03-31T02:45:00"})"));
+        const auto c =
+            BookingClosure::fromJson(parsed(R"({"id":"c","startDate":"2024-03-31T02:30","endDate":"2024-03-31T02:45:00"})"));
         QVERIFY(c.startDate().isValid());
         QVERIFY(c.endDate().isValid());
         QCOMPARE(c.startDate(), QDateTime(QDate(2024, 3, 31), QTime(3, 30), Qt::LocalTime));  // moved past the gap
@@ -206,9 +217,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         const auto s = BookingSettings::fromJson(parsed(json));
-        QCOMPARE(s.toJson().dump(), std::string(R"({"slotMinutes":30,"capacity":1,"weekly":{},"autoConfirm":true,)"
-                                                R"("minNoticeHours":2,"maxAdvanceDays":60,"cancelMinNoticeHours":24,)"
-                                                R"("reminderHoursBefore":24,"recipients":[],"emailRequired":false})"));
+        QCOMPARE(s.toJson().dump(),
+                 std::string(R"({"slotMinutes":30,"capacity":1,"weekly":{},"autoConfirm":true,)"
+                             R"("minNoticeHours":2,"maxAdvanceDays":60,"cancelMinNoticeHours":24,)"
+                             R"("reminderHoursBefore":24,"recipients":[],"emailRequired":false})"));
     }
 
     void settingsRoundTrip()
@@ -240,8 +252,13 @@ private Q_SLOTS:
         expected["slotMinutes"] = 45;
         QCOMPARE(slot.toJson().dump(), expected.dump());
 
-        const auto all = s.copyWith({.autoConfirm = false, .capacity = 3, .maxAdvanceDays = 10, .minNoticeHours = 0,
-                                     .reminderHoursBefore = 1, .slotMinutes = 15, .weekly = WeeklyHours{}});
+        const auto all = s.copyWith({.autoConfirm = false,
+                                     .capacity = 3,
+                                     .maxAdvanceDays = 10,
+                                     .minNoticeHours = 0,
+                                     .reminderHoursBefore = 1,
+                                     .slotMinutes = 15,
+                                     .weekly = WeeklyHours{}});
         QCOMPARE(all.toJson().dump(),
                  std::string(R"({"slotMinutes":15,"capacity":3,"weekly":{},"autoConfirm":false,"minNoticeHours":0,)"
                              R"("maxAdvanceDays":10,"cancelMinNoticeHours":12,"reminderHoursBefore":1,)"
@@ -265,7 +282,8 @@ private Q_SLOTS:
                                  << QDate(2024, 8, 15) << QDate(2024, 8, 15);
         QTest::newRow("a week") << QByteArray(R"({"id":"c","startDate":"2024-08-10","endDate":"2024-08-17","note":"ferie"})")
                                 << QDate(2024, 8, 10) << QDate(2024, 8, 17);
-        QTest::newRow("timestamps") << QByteArray(R"({"id":"c","startDate":"2024-08-09T22:00:00Z","endDate":"2024-08-10T21:59:00Z"})")
+        QTest::newRow("timestamps") << QByteArray(
+                                           R"({"id":"c","startDate":"2024-08-09T22:00:00Z","endDate":"2024-08-10T21:59:00Z"})")
                                     << QDate(2024, 8, 10) << QDate(2024, 8, 10);
     }
     void closures()
@@ -298,10 +316,15 @@ private Q_SLOTS:
                     {"id":"m3","weekly":{"mon":[{"from":"10:00","to":"18:00"}]},"active":false}],
             "config":{"slotMinutes":15}})"));
         QVERIFY(v.active());
-        QCOMPARE_FIELDS(v.services()[0], (QVariantMap{{"id", "s1"}, {"name", "Taglio"}, {"description", null},
-                                                      {"durationMin", 30}, {"priceCents", 2500}, {"active", true}}));
-        QCOMPARE_FIELDS(v.services()[1], (QVariantMap{{"durationMin", 60}, {"active", false}, {"description", "lungo"},
-                                                      {"priceCents", null}}));
+        QCOMPARE_FIELDS(v.services()[0],
+                        (QVariantMap{{"id", "s1"},
+                                     {"name", "Taglio"},
+                                     {"description", null},
+                                     {"durationMin", 30},
+                                     {"priceCents", 2500},
+                                     {"active", true}}));
+        QCOMPARE_FIELDS(v.services()[1],
+                        (QVariantMap{{"durationMin", 60}, {"active", false}, {"description", "lungo"}, {"priceCents", null}}));
         QCOMPARE(v.closures().size(), 1);
         QCOMPARE_FIELDS(v.team()[0], (QVariantMap{{"name", "Gio"}, {"serviceIds", QStringList{"s1"}}, {"hasOwnHours", false}}));
         QVERIFY(v.team()[1].weekly() && v.team()[1].weekly()->isEmpty());  // own hours, every day closed
@@ -313,9 +336,9 @@ private Q_SLOTS:
         QVERIFY(!empty.active());
         QCOMPARE(empty.config().toJson().dump(), BookingSettings::fromJson(Json()).toJson().dump());
 
-        for (const char *bad : {R"({"services":[{"name":"x"}]})", R"({"team":[{"id":"m","serviceIds":[1]}]})",
-                                R"({"team":[{"id":"m","weekly":[]}]})", R"({"closures":[7]})", R"({"config":[]})",
-                                R"({"active":"si"})"})
+        for (const char *bad :
+             {R"({"services":[{"name":"x"}]})", R"({"team":[{"id":"m","serviceIds":[1]}]})",
+              R"({"team":[{"id":"m","weekly":[]}]})", R"({"closures":[7]})", R"({"config":[]})", R"({"active":"si"})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, BookingConfigView::fromJson(parsed(bad)));
     }
 };

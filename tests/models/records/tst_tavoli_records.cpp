@@ -2,8 +2,8 @@
 #include "models/tavoli.h"
 #include "models/ticket.h"
 
-#include "base/clock.h"
 #include "../record_fields.h"
+#include "base/clock.h"
 
 #include <QTest>
 
@@ -31,18 +31,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("empty row: documented defaults")
-            << QByteArray("{}")
-            << QVariantMap{{"id", ""}, {"number", 0}, {"status", "new"}, {"source", "waiter"}, {"note", null},
-                           {"totalCents", null}, {"createdAt", null}, {"tableLabel", null}, {"isOpen", true},
-                           {"fromQr", false}};
-        QTest::newRow("full row")
-            << QByteArray(R"({"id":"o1","clientId":"c","number":12.9,"name":"Tavolo 4","status":"preparing",
+            << QByteArray("{}") << QVariantMap{{"id", ""},       {"number", 0},        {"status", "new"},   {"source", "waiter"},
+                                               {"note", null},   {"totalCents", null}, {"createdAt", null}, {"tableLabel", null},
+                                               {"isOpen", true}, {"fromQr", false}};
+        QTest::newRow("full row") << QByteArray(R"({"id":"o1","clientId":"c","number":12.9,"name":"Tavolo 4","status":"preparing",
                           "source":"table_qr","note":"senza fretta","totalCents":2350.7,"paid":false,
                           "createdAt":"2024-01-15T18:30:00.000Z","table":{"id":"t4","label":"4","roomId":null},
                           "items":[{"name":"Margherita"},{"name":"Acqua"}]})")
-            << QVariantMap{{"id", "o1"}, {"number", 12}, {"status", "preparing"}, {"source", "table_qr"},
-                           {"note", "senza fretta"}, {"totalCents", 2350}, {"createdAt", local(2024, 1, 15, 19, 30)},
-                           {"tableLabel", "4"}, {"isOpen", true}, {"fromQr", true}};
+                                  << QVariantMap{{"id", "o1"},
+                                                 {"number", 12},
+                                                 {"status", "preparing"},
+                                                 {"source", "table_qr"},
+                                                 {"note", "senza fretta"},
+                                                 {"totalCents", 2350},
+                                                 {"createdAt", local(2024, 1, 15, 19, 30)},
+                                                 {"tableLabel", "4"},
+                                                 {"isOpen", true},
+                                                 {"fromQr", true}};
         QTest::newRow("unknown status stays and counts as open")
             << QByteArray(R"({"status":"parcheggiato"})") << QVariantMap{{"status", "parcheggiato"}, {"isOpen", true}};
         QTest::newRow("completed is closed") << QByteArray(R"({"status":"completed"})") << QVariantMap{{"isOpen", false}};
@@ -52,7 +57,8 @@ private Q_SLOTS:
         QTest::newRow("empty table label kept") << QByteArray(R"({"table":{"label":""}})") << QVariantMap{{"tableLabel", ""}};
         QTest::newRow("unparsable createdAt is null")
             << QByteArray(R"({"createdAt":"ieri sera"})") << QVariantMap{{"createdAt", null}};
-        QTest::newRow("createdAt that is not text is null") << QByteArray(R"({"createdAt":17})") << QVariantMap{{"createdAt", null}};
+        QTest::newRow("createdAt that is not text is null")
+            << QByteArray(R"({"createdAt":17})") << QVariantMap{{"createdAt", null}};
     }
     void tableOrder()
     {
@@ -66,8 +72,10 @@ private Q_SLOTS:
         const auto order = TableOrder::fromJson(parsed(R"({"items":[1,{"name":"A","priceCents":350.9,"note":"ben cotta",
             "extras":{"removals":["aglio"]}},"x",{"id":"l2","menuItemId":"m2"}]})"));
         QCOMPARE(order.items().size(), 2);  // non-objects skipped
-        QCOMPARE_FIELDS(order.items()[0], (QVariantMap{{"name", "A"}, {"quantity", 1}, {"priceCents", 350},
-                                                       {"note", "ben cotta"}, {"extrasLabel", "SENZA aglio"}}));
+        QCOMPARE_FIELDS(
+            order.items()[0],
+            (QVariantMap{
+                {"name", "A"}, {"quantity", 1}, {"priceCents", 350}, {"note", "ben cotta"}, {"extrasLabel", "SENZA aglio"}}));
         QCOMPARE_FIELDS(order.items()[1],
                         (QVariantMap{{"name", ""}, {"priceCents", null}, {"note", null}, {"extrasLabel", null}}));
     }
@@ -146,25 +154,29 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("defaults: centre of the plan")
             << QByteArray("{}")
-            << QVariantMap{{"id", ""}, {"label", ""}, {"seats", 2}, {"shape", "square"}, {"round", false}, {"x", 50.0},
-                           {"y", 50.0}, {"active", true}, {"billRequestedAt", null}, {"openOrders", 0},
+            << QVariantMap{{"id", ""},           {"label", ""}, {"seats", 2},     {"shape", "square"},       {"round", false},
+                           {"x", 50.0},          {"y", 50.0},   {"active", true}, {"billRequestedAt", null}, {"openOrders", 0},
                            {"openTotalCents", 0}};
-        QTest::newRow("values")
-            << QByteArray(R"({"id":"t1","roomId":"r","label":"12","seats":4.9,"shape":"round","x":12.5,"y":80,
+        QTest::newRow("values") << QByteArray(R"({"id":"t1","roomId":"r","label":"12","seats":4.9,"shape":"round","x":12.5,"y":80,
                           "active":false,"openOrders":2,"openTotalCents":4550.5,"lastOrderAt":"x",
                           "billRequestedAt":"2024-07-01T20:15:00Z"})")
-            << QVariantMap{{"id", "t1"}, {"label", "12"}, {"seats", 4}, {"round", true}, {"x", 12.5}, {"y", 80.0},
-                           {"active", false}, {"openOrders", 2}, {"openTotalCents", 4550},
-                           {"billRequestedAt", local(2024, 7, 1, 22, 15)}};
+                                << QVariantMap{{"id", "t1"},
+                                               {"label", "12"},
+                                               {"seats", 4},
+                                               {"round", true},
+                                               {"x", 12.5},
+                                               {"y", 80.0},
+                                               {"active", false},
+                                               {"openOrders", 2},
+                                               {"openTotalCents", 4550},
+                                               {"billRequestedAt", local(2024, 7, 1, 22, 15)}};
         // The table-service timestamp reader takes more forms and never fails.
         QTest::newRow("day alone: local midnight")
             << QByteArray(R"({"billRequestedAt":"2024-07-01"})") << QVariantMap{{"billRequestedAt", local(2024, 7, 1, 0, 0)}};
-        QTest::newRow("space and no zone: local wall time")
-            << QByteArray(R"({"billRequestedAt":"2024-07-01 20:15"})")
-            << QVariantMap{{"billRequestedAt", local(2024, 7, 1, 20, 15)}};
-        QTest::newRow("numeric offset")
-            << QByteArray(R"({"billRequestedAt":"2024-07-01T20:15:30.5+02:00"})")
-            << QVariantMap{{"billRequestedAt", local(2024, 7, 1, 20, 15, 30).addMSecs(500)}};
+        QTest::newRow("space and no zone: local wall time") << QByteArray(R"({"billRequestedAt":"2024-07-01 20:15"})")
+                                                            << QVariantMap{{"billRequestedAt", local(2024, 7, 1, 20, 15)}};
+        QTest::newRow("numeric offset") << QByteArray(R"({"billRequestedAt":"2024-07-01T20:15:30.5+02:00"})")
+                                        << QVariantMap{{"billRequestedAt", local(2024, 7, 1, 20, 15, 30).addMSecs(500)}};
         QTest::newRow("not parsable") << QByteArray(R"({"billRequestedAt":"presto"})") << QVariantMap{{"billRequestedAt", null}};
         QTest::newRow("not text") << QByteArray(R"({"billRequestedAt":{}})") << QVariantMap{{"billRequestedAt", null}};
     }
@@ -189,7 +201,8 @@ private Q_SLOTS:
             {"id":"r2","active":false}]})"));
         QCOMPARE_FIELDS(map.config(), (QVariantMap{{"qrOrdering", false}, {"waiterOrdering", true}}));
         QCOMPARE(map.rooms().size(), 2);
-        QCOMPARE_FIELDS(map.rooms()[0], (QVariantMap{{"id", "r1"}, {"name", "Sala"}, {"floorplanUrl", "sala 1.png"}, {"active", true}}));
+        QCOMPARE_FIELDS(map.rooms()[0],
+                        (QVariantMap{{"id", "r1"}, {"name", "Sala"}, {"floorplanUrl", "sala 1.png"}, {"active", true}}));
         QCOMPARE(map.rooms()[0].tables().size(), 2);
         QCOMPARE_FIELDS(map.rooms()[1], (QVariantMap{{"floorplanUrl", null}, {"active", false}}));
 
@@ -205,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE_FIELDS(bill, (QVariantMap{{"billRequestedAt", local(2024, 1, 15, 22, 0)}, {"totalCents", 4200}}));
         QCOMPARE(bill.orders().size(), 2);
         QCOMPARE(bill.orders()[1].id(), QString("b"));
-        QCOMPARE_FIELDS(TableBill::fromJson(parsed(R"({"table":"4"})")), (QVariantMap{{"totalCents", 0}, {"billRequestedAt", null}}));
+        QCOMPARE_FIELDS(TableBill::fromJson(parsed(R"({"table":"4"})")),
+                        (QVariantMap{{"totalCents", 0}, {"billRequestedAt", null}}));
         QVERIFY_THROWS_EXCEPTION(FormatError, TableBill::fromJson(parsed(R"({"table":{"label":4}})")));
         QVERIFY_THROWS_EXCEPTION(FormatError, TableBill::fromJson(parsed(R"({"orders":[{"items":3}]})")));
     }
@@ -218,8 +232,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("extras");
         QTest::newRow("options a list: no choices")
             << QByteArray(R"({"id":"menu:7","name":"Margherita","options":[1,2]})")
-            << QVariantMap{{"id", "menu:7"}, {"name", "Margherita"}, {"hasOptions", false}, {"description", null},
-                           {"priceCents", null}, {"category", null}, {"photo", null}, {"removals", QStringList()}}
+            << QVariantMap{{"id", "menu:7"},     {"name", "Margherita"}, {"hasOptions", false}, {"description", null},
+                           {"priceCents", null}, {"category", null},     {"photo", null},       {"removals", QStringList()}}
             << 0 << 0;
         QTest::newRow("only removals, non-texts skipped")
             << QByteArray(R"({"options":{"removals":["aglio",4,"olive"]}})")
@@ -227,7 +241,10 @@ private Q_SLOTS:
         QTest::newRow("sizes and extras, non-objects skipped")
             << QByteArray(R"({"description":"Pomodoro","priceCents":800.5,"category":"Pizze","photo":"m 1.jpg",
                           "options":{"sizes":[{"id":"s","name":"Grande","priceCents":1000},"x"],"extras":[3,{"id":"e"}]}})")
-            << QVariantMap{{"hasOptions", true}, {"description", "Pomodoro"}, {"priceCents", 800}, {"category", "Pizze"},
+            << QVariantMap{{"hasOptions", true},
+                           {"description", "Pomodoro"},
+                           {"priceCents", 800},
+                           {"category", "Pizze"},
                            {"photo", "m 1.jpg"}}
             << 1 << 1;
     }
@@ -268,9 +285,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("cents");
         constexpr qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
-        QTest::newRow("over the top") << QByteArray(R"({"priceCents":9223372036854775807,"options":{"extras":[{"priceCents":1}]}})") << max;
-        QTest::newRow("two huge extras") << QByteArray(R"({"priceCents":1,"options":{"extras":[{"priceCents":9e18},{"priceCents":9e18}]}})") << max;
-        QTest::newRow("under the bottom") << QByteArray(R"({"priceCents":-9223372036854775807,"options":{"extras":[{"priceCents":-5}]}})") << min;
+        QTest::newRow("over the top") << QByteArray(
+                                             R"({"priceCents":9223372036854775807,"options":{"extras":[{"priceCents":1}]}})")
+                                      << max;
+        QTest::newRow("two huge extras")
+            << QByteArray(R"({"priceCents":1,"options":{"extras":[{"priceCents":9e18},{"priceCents":9e18}]}})") << max;
+        QTest::newRow("under the bottom")
+            << QByteArray(R"({"priceCents":-9223372036854775807,"options":{"extras":[{"priceCents":-5}]}})") << min;
     }
     void unitPriceSaturates()
     {
@@ -286,23 +307,30 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("fields");
         QTest::newRow("empty ticket")
             << QByteArray("{}")
-            << QVariantMap{{"id", ""}, {"status", "new"}, {"departmentId", null}, {"departmentName", null}, {"number", 0},
-                           {"tableLabel", null}, {"note", null}, {"printedAt", null}, {"provenienza", "Ordine #0"}};
-        QTest::newRow("full ticket")
-            << QByteArray(R"({"id":"k1","status":"preparing","departmentId":"d1","departmentName":"Pizzeria",
+            << QVariantMap{
+                   {"id", ""},           {"status", "new"}, {"departmentId", null}, {"departmentName", null},    {"number", 0},
+                   {"tableLabel", null}, {"note", null},    {"printedAt", null},    {"provenienza", "Ordine #0"}};
+        QTest::newRow("full ticket") << QByteArray(
+                                            R"({"id":"k1","status":"preparing","departmentId":"d1","departmentName":"Pizzeria",
                           "department":{"name":"altro"},"createdAt":"2024-01-15T18:30:00Z","printedAt":"2024-01-15T18:31:00Z",
                           "order":{"number":41.7,"tableLabel":"7","note":"allergia","table":{"label":"ignorato"}}})")
-            << QVariantMap{{"id", "k1"}, {"status", "preparing"}, {"departmentId", "d1"}, {"departmentName", "Pizzeria"},
-                           {"number", 41}, {"tableLabel", "7"}, {"note", "allergia"}, {"provenienza", "Tavolo 7"},
-                           {"createdAt", local(2024, 1, 15, 19, 30)},
-                           {"printedAt", QDateTime(QDate(2024, 1, 15), QTime(18, 31), Qt::UTC)}};
+                                     << QVariantMap{{"id", "k1"},
+                                                    {"status", "preparing"},
+                                                    {"departmentId", "d1"},
+                                                    {"departmentName", "Pizzeria"},
+                                                    {"number", 41},
+                                                    {"tableLabel", "7"},
+                                                    {"note", "allergia"},
+                                                    {"provenienza", "Tavolo 7"},
+                                                    {"createdAt", local(2024, 1, 15, 19, 30)},
+                                                    {"printedAt", QDateTime(QDate(2024, 1, 15), QTime(18, 31), Qt::UTC)}};
         QTest::newRow("names from the nested objects")
             << QByteArray(R"({"department":{"name":"Cucina"},"order":{"number":5,"table":{"label":"12"}}})")
             << QVariantMap{{"departmentName", "Cucina"}, {"tableLabel", "12"}, {"provenienza", "Tavolo 12"}};
         QTest::newRow("empty table label") << QByteArray(R"({"order":{"tableLabel":"","number":9}})")
                                            << QVariantMap{{"provenienza", "Tavolo "}};
-        QTest::newRow("no table: order number") << QByteArray(R"({"order":{"number":9}})")
-                                                << QVariantMap{{"provenienza", "Ordine #9"}};
+        QTest::newRow("no table: order number")
+            << QByteArray(R"({"order":{"number":9}})") << QVariantMap{{"provenienza", "Ordine #9"}};
         QTest::newRow("unparsable printedAt") << QByteArray(R"({"printedAt":"dopo"})") << QVariantMap{{"printedAt", null}};
         QTest::newRow("createdAt in the skipped hour: moved past it")
             << QByteArray(R"({"createdAt":"2024-03-31T02:30"})") << QVariantMap{{"createdAt", local(2024, 3, 31, 3, 30)}};
@@ -351,15 +379,16 @@ private Q_SLOTS:
     {
         const auto t = Ticket::fromJson(parsed(R"({"items":[{"name":"Tiramisù","quantity":1.5,"note":"due cucchiai"},"x",{}]})"));
         QCOMPARE(t.items().size(), 2);
-        QCOMPARE_FIELDS(t.items()[0], (QVariantMap{{"name", QString::fromUtf8("Tiramisù")}, {"quantity", 1.5}, {"note", "due cucchiai"}}));
+        QCOMPARE_FIELDS(t.items()[0],
+                        (QVariantMap{{"name", QString::fromUtf8("Tiramisù")}, {"quantity", 1.5}, {"note", "due cucchiai"}}));
         QCOMPARE_FIELDS(t.items()[1], (QVariantMap{{"name", ""}, {"quantity", 1.0}, {"note", null}}));
     }
 
     void ticketWrongTypes()
     {
-        for (const char *bad : {R"({"order":"x"})", R"({"department":[]})", R"({"order":{"table":"4"}})",
-                                R"({"createdAt":17})", R"({"printedAt":false})", R"({"items":{}})",
-                                R"({"items":[{"quantity":"1"}]})", R"({"order":{"number":"9"}})"})
+        for (const char *bad :
+             {R"({"order":"x"})", R"({"department":[]})", R"({"order":{"table":"4"}})", R"({"createdAt":17})",
+              R"({"printedAt":false})", R"({"items":{}})", R"({"items":[{"quantity":"1"}]})", R"({"order":{"number":"9"}})"})
             QVERIFY_THROWS_EXCEPTION(FormatError, Ticket::fromJson(parsed(bad)));
     }
 };

@@ -49,8 +49,7 @@ inline QString masked(QString text, const QString &clientId = {})
 {
     if (!clientId.isEmpty())
         text.replace(clientId, QStringLiteral("CID"));
-    static const QRegularExpression uuid(
-        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
+    static const QRegularExpression uuid(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
     return text.replace(uuid, QStringLiteral("UUID"));
 }
 
@@ -72,7 +71,7 @@ public:
 
     std::vector<Json> answers;  // per pass
     bool failPasses = false;
-    bool holdPasses = false;   // a pass that never ends
+    bool holdPasses = false;  // a pass that never ends
     QStringList kicks;
     int passes = 0;
     std::map<QString, Json> results;
@@ -102,9 +101,10 @@ private:
                 co_await std::move(del);
             } else if (outcome == "conflict" || outcome == "rejected") {
                 const Json &reason = json::at(r, "reason");
-                auto mark = self->m_store.markIssue(s, op.opId(), QString::fromStdString(outcome.get<std::string>()),
-                                                    reason.is_string() ? std::optional<QString>(QString::fromStdString(reason.get<std::string>()))
-                                                                       : std::nullopt);
+                auto mark = self->m_store.markIssue(
+                    s, op.opId(), QString::fromStdString(outcome.get<std::string>()),
+                    reason.is_string() ? std::optional<QString>(QString::fromStdString(reason.get<std::string>()))
+                                       : std::nullopt);
                 co_await std::move(mark);
             }
         }
@@ -162,8 +162,7 @@ inline QCoro::Task<void> moving(OfflineActions &a, QString from, QString label, 
 // One store with its clock: the device, or the hub.
 struct Device {
     QTemporaryDir dir;
-    std::shared_ptr<ManualClock> clock =
-        std::make_shared<ManualClock>(QDateTime::fromString(nowText, Qt::ISODateWithMs));
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::fromString(nowText, Qt::ISODateWithMs));
     std::unique_ptr<LocalStore> store = std::make_unique<LocalStore>(dir.path(), clock);
     std::shared_ptr<FakeSync> sync = std::make_shared<FakeSync>(*store);
     OfflineActions actions{sync, clock};

@@ -17,10 +17,7 @@ Q_DECLARE_METATYPE(Create)
 
 namespace {
 
-BookingServiceItem taglio()
-{
-    return BookingServiceItem::fromJson(j(R"({"id":"svc","name":"Taglio","durationMin":45})"));
-}
+BookingServiceItem taglio() { return BookingServiceItem::fromJson(j(R"({"id":"svc","name":"Taglio","durationMin":45})")); }
 
 Json weekly(const Json &sunday)
 {
@@ -70,93 +67,129 @@ void TestOfflineActions::actionChangesDataAndQueuesOneOperation_data()
 
     QTest::newRow("ticket status") << Action([](OfflineActions &a) { return a.advanceTicket(site, "K1", "ready"); })
                                    << R"({"tickets:K1":{"id":"K1","status":"ready"}})"
-                                   << "comanda.stato" << R"({"ticketId":"K1","status":"ready"})" << "Comanda: ready";
+                                   << "comanda.stato"
+                                   << R"({"ticketId":"K1","status":"ready"})"
+                                   << "Comanda: ready";
     QTest::newRow("ticket printed") << Action([](OfflineActions &a) { return a.markTicketPrinted(site, "K1"); })
                                     << R"({"tickets:K1":{"id":"K1","status":"new","printedAt":"2025-06-12T10:00:00.000Z"}})"
-                                    << "comanda.stampata" << R"({"ticketId":"K1"})" << "Comanda stampata";
+                                    << "comanda.stampata"
+                                    << R"({"ticketId":"K1"})"
+                                    << "Comanda stampata";
     QTest::newRow("missing ticket: nothing local, queued all the same")
         << Action([](OfflineActions &a) { return a.advanceTicket(site, "K9", "ready"); })
         << R"({"tickets:K9":null,"tickets:K1":{"id":"K1","status":"new"}})"
-        << "comanda.stato" << R"({"ticketId":"K9","status":"ready"})" << "Comanda: ready";
-    QTest::newRow("order status")
-        << Action([](OfflineActions &a) { return a.setOrderStatus(site, "O1", "ready"); })
-        << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"ready","totalCents":1250}})"
-        << "ordine.stato" << R"({"orderId":"O1","status":"ready"})" << "Ordine: ready";
-    QTest::newRow("order paid completes it")
-        << Action([](OfflineActions &a) { return a.setOrderPaid(site, "O1", true); })
-        << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"completed","totalCents":1250,"paidAt":"2025-06-12T10:00:00.000Z","paid":true}})"
-        << "ordine.pagato" << R"({"orderId":"O1","paid":true})" << "Ordine pagato";
-    QTest::newRow("cancelled order paid stays cancelled")
-        << Action([](OfflineActions &a) { return a.setOrderPaid(site, "O3", true); })
-        << R"({"orders:O3":{"id":"O3","fulfillment":"pickup","status":"canceled","paid":true,"paidAt":"2025-06-12T10:00:00.000Z"}})"
-        << "ordine.pagato" << R"({"orderId":"O3","paid":true})" << "Ordine pagato";
-    QTest::newRow("order not paid keeps its status")
-        << Action([](OfflineActions &a) { return a.setOrderPaid(site, "O1", false); })
-        << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"confirmed","totalCents":1250,"paidAt":null,"paid":false}})"
-        << "ordine.pagato" << R"({"orderId":"O1","paid":false})" << "Ordine non pagato";
-    QTest::newRow("reservation status")
-        << Action([](OfflineActions &a) { return a.setReservationStatus(site, "P1", "seated"); })
-        << R"({"reservations:P1":{"id":"P1","status":"seated"}})"
-        << "prenotazione.stato" << R"({"reservationId":"P1","status":"seated"})" << "Tavolo: seated";
-    QTest::newRow("reservation confirmed")
-        << Action([](OfflineActions &a) { return a.confirmReservation(site, "P1"); })
-        << R"({"reservations:P1":{"id":"P1","status":"confirmed"}})"
-        << "prenotazione.conferma" << R"({"reservationId":"P1"})" << "Conferma tavolo";
-    QTest::newRow("reservation cancelled")
-        << Action([](OfflineActions &a) { return a.cancelReservation(site, "P1"); })
-        << R"({"reservations:P1":{"id":"P1","status":"cancelled_owner"}})"
-        << "prenotazione.annulla" << R"({"reservationId":"P1"})" << "Disdetta tavolo";
-    QTest::newRow("booking status")
-        << Action([](OfflineActions &a) { return a.setBookingStatus(site, "B1", "no_show"); })
-        << R"({"bookings:B1":{"id":"B1","status":"no_show","name":"Rossi"}})"
-        << "appuntamento.stato" << R"({"bookingId":"B1","status":"no_show"})" << "Prenotazione: no_show";
-    QTest::newRow("booking confirmed")
-        << Action([](OfflineActions &a) { return a.confirmBooking(site, "B1"); })
-        << R"({"bookings:B1":{"id":"B1","status":"confirmed","name":"Rossi"}})"
-        << "appuntamento.conferma" << R"({"bookingId":"B1"})" << "Conferma prenotazione";
+        << "comanda.stato"
+        << R"({"ticketId":"K9","status":"ready"})"
+        << "Comanda: ready";
+    QTest::newRow("order status") << Action([](OfflineActions &a) {
+        return a.setOrderStatus(site, "O1", "ready");
+    }) << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"ready","totalCents":1250}})"
+                                  << "ordine.stato"
+                                  << R"({"orderId":"O1","status":"ready"})"
+                                  << "Ordine: ready";
+    QTest::newRow("order paid completes it") << Action([](OfflineActions &a) {
+        return a.setOrderPaid(site, "O1", true);
+    }) << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"completed","totalCents":1250,"paidAt":"2025-06-12T10:00:00.000Z","paid":true}})"
+                                             << "ordine.pagato"
+                                             << R"({"orderId":"O1","paid":true})"
+                                             << "Ordine pagato";
+    QTest::newRow("cancelled order paid stays cancelled") << Action([](OfflineActions &a) {
+        return a.setOrderPaid(site, "O3", true);
+    }) << R"({"orders:O3":{"id":"O3","fulfillment":"pickup","status":"canceled","paid":true,"paidAt":"2025-06-12T10:00:00.000Z"}})"
+                                                          << "ordine.pagato"
+                                                          << R"({"orderId":"O3","paid":true})"
+                                                          << "Ordine pagato";
+    QTest::newRow("order not paid keeps its status") << Action([](OfflineActions &a) {
+        return a.setOrderPaid(site, "O1", false);
+    }) << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"confirmed","totalCents":1250,"paidAt":null,"paid":false}})"
+                                                     << "ordine.pagato"
+                                                     << R"({"orderId":"O1","paid":false})"
+                                                     << "Ordine non pagato";
+    QTest::newRow("reservation status") << Action([](OfflineActions &a) { return a.setReservationStatus(site, "P1", "seated"); })
+                                        << R"({"reservations:P1":{"id":"P1","status":"seated"}})"
+                                        << "prenotazione.stato"
+                                        << R"({"reservationId":"P1","status":"seated"})"
+                                        << "Tavolo: seated";
+    QTest::newRow("reservation confirmed") << Action([](OfflineActions &a) { return a.confirmReservation(site, "P1"); })
+                                           << R"({"reservations:P1":{"id":"P1","status":"confirmed"}})"
+                                           << "prenotazione.conferma"
+                                           << R"({"reservationId":"P1"})"
+                                           << "Conferma tavolo";
+    QTest::newRow("reservation cancelled") << Action([](OfflineActions &a) { return a.cancelReservation(site, "P1"); })
+                                           << R"({"reservations:P1":{"id":"P1","status":"cancelled_owner"}})"
+                                           << "prenotazione.annulla"
+                                           << R"({"reservationId":"P1"})"
+                                           << "Disdetta tavolo";
+    QTest::newRow("booking status") << Action([](OfflineActions &a) { return a.setBookingStatus(site, "B1", "no_show"); })
+                                    << R"({"bookings:B1":{"id":"B1","status":"no_show","name":"Rossi"}})"
+                                    << "appuntamento.stato"
+                                    << R"({"bookingId":"B1","status":"no_show"})"
+                                    << "Prenotazione: no_show";
+    QTest::newRow("booking confirmed") << Action([](OfflineActions &a) { return a.confirmBooking(site, "B1"); })
+                                       << R"({"bookings:B1":{"id":"B1","status":"confirmed","name":"Rossi"}})"
+                                       << "appuntamento.conferma"
+                                       << R"({"bookingId":"B1"})"
+                                       << "Conferma prenotazione";
     QTest::newRow("booking cancelled without a reason")
         << Action([](OfflineActions &a) { return a.cancelBooking(site, "B1", ""); })
         << R"({"bookings:B1":{"id":"B1","status":"cancelled_owner","name":"Rossi"}})"
-        << "appuntamento.annulla" << R"({"bookingId":"B1"})" << "Disdetta prenotazione";
+        << "appuntamento.annulla"
+        << R"({"bookingId":"B1"})"
+        << "Disdetta prenotazione";
     QTest::newRow("booking cancelled with a reason")
         << Action([](OfflineActions &a) { return a.cancelBooking(site, "B1", "Malattia"); })
         << R"({"bookings:B1":{"id":"B1","status":"cancelled_owner","name":"Rossi"}})"
-        << "appuntamento.annulla" << R"({"bookingId":"B1","reason":"Malattia"})" << "Disdetta prenotazione";
-    QTest::newRow("bill requested")
-        << Action([](OfflineActions &a) { return a.setBillRequested(site, "T2", true); })
-        << QString(R"({"blob:tables":)") + tablesAfterT2Requested + "}"
-        << "tavolo.conto" << R"({"tableId":"T2","requested":true})" << "Conto richiesto";
-    QTest::newRow("bill request withdrawn")
-        << Action([](OfflineActions &a) { return a.setBillRequested(site, "T1", false); })
-        << R"({"blob:tables":[{"id":"T1","label":"1","roomId":"R1","billRequestedAt":null},{"id":"T2","label":"2","roomId":"R1","billRequestedAt":null},{"id":"T3","label":"3","roomId":"R2","billRequestedAt":"2025-06-12T09:30:00.000Z"}]})"
-        << "tavolo.conto" << R"({"tableId":"T1","requested":false})" << "Conto annullato";
-    QTest::newRow("table closed paid")
-        << Action([](OfflineActions &a) { return closing(a, "T1", true); })
-        << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"completed","totalCents":1250,"paidAt":"2025-06-12T10:00:00.000Z","paid":true},
+        << "appuntamento.annulla"
+        << R"({"bookingId":"B1","reason":"Malattia"})"
+        << "Disdetta prenotazione";
+    QTest::newRow("bill requested") << Action([](OfflineActions &a) { return a.setBillRequested(site, "T2", true); })
+                                    << QString(R"({"blob:tables":)") + tablesAfterT2Requested + "}"
+                                    << "tavolo.conto"
+                                    << R"({"tableId":"T2","requested":true})"
+                                    << "Conto richiesto";
+    QTest::newRow("bill request withdrawn") << Action([](OfflineActions &a) {
+        return a.setBillRequested(site, "T1", false);
+    }) << R"({"blob:tables":[{"id":"T1","label":"1","roomId":"R1","billRequestedAt":null},{"id":"T2","label":"2","roomId":"R1","billRequestedAt":null},{"id":"T3","label":"3","roomId":"R2","billRequestedAt":"2025-06-12T09:30:00.000Z"}]})"
+                                            << "tavolo.conto"
+                                            << R"({"tableId":"T1","requested":false})"
+                                            << "Conto annullato";
+    QTest::newRow("table closed paid") << Action([](OfflineActions &a) {
+        return closing(a, "T1", true);
+    }) << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"completed","totalCents":1250,"paidAt":"2025-06-12T10:00:00.000Z","paid":true},
                "orders:O2":{"id":"O2","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"completed","totalCents":800,"paidAt":"2025-06-12T10:00:00.000Z","paid":true},
                "orders:O4":{"id":"O4","fulfillment":"table","tableId":"T1","status":"completed","totalCents":999},
                "blob:tables":[{"id":"T1","label":"1","roomId":"R1","billRequestedAt":null},{"id":"T2","label":"2","roomId":"R1","billRequestedAt":null},{"id":"T3","label":"3","roomId":"R2","billRequestedAt":"2025-06-12T09:30:00.000Z"}]})"
-        << "tavolo.chiudi" << R"({"tableId":"T1","paid":true})" << "Chiusura tavolo";
-    QTest::newRow("table closed unpaid cancels")
-        << Action([](OfflineActions &a) { return closing(a, "T1", false); })
-        << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"canceled","totalCents":1250},
+                                       << "tavolo.chiudi"
+                                       << R"({"tableId":"T1","paid":true})"
+                                       << "Chiusura tavolo";
+    QTest::newRow("table closed unpaid cancels") << Action([](OfflineActions &a) {
+        return closing(a, "T1", false);
+    }) << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"canceled","totalCents":1250},
                "orders:O2":{"id":"O2","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"canceled","totalCents":800}})"
-        << "tavolo.chiudi" << R"({"tableId":"T1","paid":false})" << "Chiusura tavolo";
-    QTest::newRow("move carries the bill request to a table without one")
-        << Action([](OfflineActions &a) { return moving(a, "T1", "2", "T2"); })
-        << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T2","table":{"id":"T2","label":"2","roomId":null},"status":"confirmed","totalCents":1250},
+                                                 << "tavolo.chiudi"
+                                                 << R"({"tableId":"T1","paid":false})"
+                                                 << "Chiusura tavolo";
+    QTest::newRow("move carries the bill request to a table without one") << Action([](OfflineActions &a) {
+        return moving(a, "T1", "2", "T2");
+    }) << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T2","table":{"id":"T2","label":"2","roomId":null},"status":"confirmed","totalCents":1250},
                "orders:O4":{"id":"O4","fulfillment":"table","tableId":"T1","status":"completed","totalCents":999},
                "blob:tables":[{"id":"T1","label":"1","roomId":"R1","billRequestedAt":null},{"id":"T2","label":"2","roomId":"R1","billRequestedAt":"2025-06-12T09:00:00.000Z"},{"id":"T3","label":"3","roomId":"R2","billRequestedAt":"2025-06-12T09:30:00.000Z"}]})"
-        << "tavolo.sposta" << R"({"fromTableId":"T1","toTableId":"T2"})" << "Sposta conto";
-    QTest::newRow("move to a table with its own request keeps it")
-        << Action([](OfflineActions &a) { return moving(a, "T1", "3", "T3"); })
-        << R"({"blob:tables":[{"id":"T1","label":"1","roomId":"R1","billRequestedAt":null},{"id":"T2","label":"2","roomId":"R1","billRequestedAt":null},{"id":"T3","label":"3","roomId":"R2","billRequestedAt":"2025-06-12T09:30:00.000Z"}]})"
-        << "tavolo.sposta" << R"({"fromTableId":"T1","toTableId":"T3"})" << "Sposta conto";
+                                                                          << "tavolo.sposta"
+                                                                          << R"({"fromTableId":"T1","toTableId":"T2"})"
+                                                                          << "Sposta conto";
+    QTest::newRow("move to a table with its own request keeps it") << Action([](OfflineActions &a) {
+        return moving(a, "T1", "3", "T3");
+    }) << R"({"blob:tables":[{"id":"T1","label":"1","roomId":"R1","billRequestedAt":null},{"id":"T2","label":"2","roomId":"R1","billRequestedAt":null},{"id":"T3","label":"3","roomId":"R2","billRequestedAt":"2025-06-12T09:30:00.000Z"}]})"
+                                                                   << "tavolo.sposta"
+                                                                   << R"({"fromTableId":"T1","toTableId":"T3"})"
+                                                                   << "Sposta conto";
     QTest::newRow("move from a table without a request leaves the destination alone")
         << Action([](OfflineActions &a) { return moving(a, "T2", "1", "T1"); })
         << R"({"orders:O1":{"id":"O1","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":"R1"},"status":"confirmed","totalCents":1250},
                "blob:tables":[{"id":"T1","label":"1","roomId":"R1","billRequestedAt":"2025-06-12T09:00:00.000Z"},{"id":"T2","label":"2","roomId":"R1","billRequestedAt":null},{"id":"T3","label":"3","roomId":"R2","billRequestedAt":"2025-06-12T09:30:00.000Z"}]})"
-        << "tavolo.sposta" << R"({"fromTableId":"T2","toTableId":"T1"})" << "Sposta conto";
+        << "tavolo.sposta"
+        << R"({"fromTableId":"T2","toTableId":"T1"})"
+        << "Sposta conto";
 }
 
 void TestOfflineActions::actionChangesDataAndQueuesOneOperation()
@@ -265,50 +298,64 @@ void TestOfflineActions::createWritesPlaceholderAndOperation_data()
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("table order") << Create([](OfflineActions &a) {
-        return a.sendTableOrder(site, "senza sale",
-                                j(R"([{"productId":"menu:m1","name":"Margherita","quantity":2,"choice":{"sizeId":"s1"}}])"),
-                                j(R"([{"id":"L1","menuItemId":"m1","name":"Margherita","quantity":2,"unit":"pezzo","priceCents":1000,"note":null,"extras":{"size":{"id":"s1","name":"Maxi","priceCents":1000}}}])"),
-                                "T1", "1", 2000);
-    }) << "orders"
-       << R"({"id":"CID","clientId":"CID","number":0,"name":"Tavolo 1","phone":"","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":null},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":"senza sale","totalCents":2000,"paidAt":null,"createdAt":"2025-06-12T10:00:00.000Z","items":[{"id":"L1","menuItemId":"m1","name":"Margherita","quantity":2,"unit":"pezzo","priceCents":1000,"note":null,"extras":{"size":{"id":"s1","name":"Maxi","priceCents":1000}}}]})"
-       << "tavolo.comanda"
-       << R"({"clientId":"CID","tableId":"T1","items":[{"productId":"menu:m1","name":"Margherita","quantity":2,"choice":{"sizeId":"s1"}}],"note":"senza sale"})"
-       << "Comanda tavolo 1";
-    QTest::newRow("table order without a note") << Create([](OfflineActions &a) {
-        return a.sendTableOrder(site, "", j("[]"), j("[]"), "T2", "2", 0);
-    }) << "orders"
-       << R"({"id":"CID","clientId":"CID","number":0,"name":"Tavolo 2","phone":"","fulfillment":"table","tableId":"T2","table":{"id":"T2","label":"2","roomId":null},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":"","totalCents":0,"paidAt":null,"createdAt":"2025-06-12T10:00:00.000Z","items":[]})"
-       << "tavolo.comanda" << R"({"clientId":"CID","tableId":"T2","items":[]})" << "Comanda tavolo 2";
-    QTest::newRow("manual order without phone and note") << Create([](OfflineActions &a) {
-        return a.createManualOrder(site, "2025-06-14", j(R"([{"name":"Pane","quantity":1.5,"unit":"kg"},{"productId":"p2","name":"Olio","quantity":1,"unit":null}])"),
-                                   "Bianchi", std::nullopt, std::nullopt);
-    }) << "orders"
-       << R"({"id":"CID","clientId":"CID","number":0,"name":"Bianchi","phone":"","fulfillment":"pickup","requestedFor":"2025-06-14T07:00:00.000Z","status":"confirmed","source":"manual","note":null,"totalCents":null,"paidAt":null,"createdAt":"2025-06-12T10:00:00.000Z","items":[{"id":"UUID","productId":null,"name":"Pane","quantity":1.5,"unit":"kg","priceCents":null,"extras":null,"note":null},{"id":"UUID","productId":"p2","name":"Olio","quantity":1,"unit":"pezzo","priceCents":null,"extras":null,"note":null}]})"
-       << "ordine.crea"
-       << R"({"clientId":"CID","name":"Bianchi","requestedForDate":"2025-06-14","items":[{"name":"Pane","quantity":1.5,"unit":"kg"},{"productId":"p2","name":"Olio","quantity":1,"unit":null}]})"
-       << "Nuovo ordine \u2014 Bianchi";
-    QTest::newRow("manual order with phone and note") << Create([](OfflineActions &a) {
-        return a.createManualOrder(site, "2025-12-14", j("[]"), "Bianchi", QString("al forno"), QString("333"));
-    }) << "orders"
-       << R"({"id":"CID","clientId":"CID","number":0,"name":"Bianchi","phone":"333","fulfillment":"pickup","requestedFor":"2025-12-14T08:00:00.000Z","status":"confirmed","source":"manual","note":"al forno","totalCents":null,"paidAt":null,"createdAt":"2025-06-12T10:00:00.000Z","items":[]})"
-       << "ordine.crea"
-       << R"({"clientId":"CID","name":"Bianchi","phone":"333","requestedForDate":"2025-12-14","note":"al forno","items":[]})"
-       << "Nuovo ordine \u2014 Bianchi";
-    QTest::newRow("booking forced, no e-mail or note") << Create([](OfflineActions &a) {
-        return a.createBooking(site, "2025-06-13", "", true, "Rossi", "", "333", taglio(), "09:30");
-    }) << "bookings"
-       << R"({"id":"CID","clientId":"CID","startAt":"2025-06-13T07:30:00.000Z","endAt":"2025-06-13T08:15:00.000Z","name":"Rossi","phone":"333","email":null,"note":null,"status":"confirmed","source":"manual","service":{"id":"svc","name":"Taglio","durationMin":45},"createdAt":"2025-06-12T10:00:00.000Z"})"
-       << "appuntamento.crea"
-       << R"({"clientId":"CID","serviceId":"svc","date":"2025-06-13","time":"09:30","name":"Rossi","phone":"333","force":true})"
-       << "Prenotazione \u2014 Rossi";
-    QTest::newRow("booking with e-mail and note") << Create([](OfflineActions &a) {
-        return a.createBooking(site, "2025-06-13", "r@x.it", false, "Rossi", "prima volta", "333", taglio(), "18:00");
-    }) << "bookings"
-       << R"({"id":"CID","clientId":"CID","startAt":"2025-06-13T16:00:00.000Z","endAt":"2025-06-13T16:45:00.000Z","name":"Rossi","phone":"333","email":"r@x.it","note":"prima volta","status":"confirmed","source":"manual","service":{"id":"svc","name":"Taglio","durationMin":45},"createdAt":"2025-06-12T10:00:00.000Z"})"
-       << "appuntamento.crea"
-       << R"({"clientId":"CID","serviceId":"svc","date":"2025-06-13","time":"18:00","name":"Rossi","phone":"333","email":"r@x.it","note":"prima volta"})"
-       << "Prenotazione \u2014 Rossi";
+    QTest::newRow("table order")
+        << Create([](OfflineActions &a) {
+               return a.sendTableOrder(
+                   site, "senza sale",
+                   j(R"([{"productId":"menu:m1","name":"Margherita","quantity":2,"choice":{"sizeId":"s1"}}])"),
+                   j(R"([{"id":"L1","menuItemId":"m1","name":"Margherita","quantity":2,"unit":"pezzo","priceCents":1000,"note":null,"extras":{"size":{"id":"s1","name":"Maxi","priceCents":1000}}}])"),
+                   "T1", "1", 2000);
+           })
+        << "orders"
+        << R"({"id":"CID","clientId":"CID","number":0,"name":"Tavolo 1","phone":"","fulfillment":"table","tableId":"T1","table":{"id":"T1","label":"1","roomId":null},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":"senza sale","totalCents":2000,"paidAt":null,"createdAt":"2025-06-12T10:00:00.000Z","items":[{"id":"L1","menuItemId":"m1","name":"Margherita","quantity":2,"unit":"pezzo","priceCents":1000,"note":null,"extras":{"size":{"id":"s1","name":"Maxi","priceCents":1000}}}]})"
+        << "tavolo.comanda"
+        << R"({"clientId":"CID","tableId":"T1","items":[{"productId":"menu:m1","name":"Margherita","quantity":2,"choice":{"sizeId":"s1"}}],"note":"senza sale"})"
+        << "Comanda tavolo 1";
+    QTest::newRow("table order without a note")
+        << Create([](OfflineActions &a) { return a.sendTableOrder(site, "", j("[]"), j("[]"), "T2", "2", 0); }) << "orders"
+        << R"({"id":"CID","clientId":"CID","number":0,"name":"Tavolo 2","phone":"","fulfillment":"table","tableId":"T2","table":{"id":"T2","label":"2","roomId":null},"requestedFor":"2025-06-12T10:00:00.000Z","status":"confirmed","source":"waiter","note":"","totalCents":0,"paidAt":null,"createdAt":"2025-06-12T10:00:00.000Z","items":[]})"
+        << "tavolo.comanda"
+        << R"({"clientId":"CID","tableId":"T2","items":[]})"
+        << "Comanda tavolo 2";
+    QTest::newRow("manual order without phone and note")
+        << Create([](OfflineActions &a) {
+               return a.createManualOrder(
+                   site, "2025-06-14",
+                   j(R"([{"name":"Pane","quantity":1.5,"unit":"kg"},{"productId":"p2","name":"Olio","quantity":1,"unit":null}])"),
+                   "Bianchi", std::nullopt, std::nullopt);
+           })
+        << "orders"
+        << R"({"id":"CID","clientId":"CID","number":0,"name":"Bianchi","phone":"","fulfillment":"pickup","requestedFor":"2025-06-14T07:00:00.000Z","status":"confirmed","source":"manual","note":null,"totalCents":null,"paidAt":null,"createdAt":"2025-06-12T10:00:00.000Z","items":[{"id":"UUID","productId":null,"name":"Pane","quantity":1.5,"unit":"kg","priceCents":null,"extras":null,"note":null},{"id":"UUID","productId":"p2","name":"Olio","quantity":1,"unit":"pezzo","priceCents":null,"extras":null,"note":null}]})"
+        << "ordine.crea"
+        << R"({"clientId":"CID","name":"Bianchi","requestedForDate":"2025-06-14","items":[{"name":"Pane","quantity":1.5,"unit":"kg"},{"productId":"p2","name":"Olio","quantity":1,"unit":null}]})"
+        << "Nuovo ordine \u2014 Bianchi";
+    QTest::newRow("manual order with phone and note")
+        << Create([](OfflineActions &a) {
+               return a.createManualOrder(site, "2025-12-14", j("[]"), "Bianchi", QString("al forno"), QString("333"));
+           })
+        << "orders"
+        << R"({"id":"CID","clientId":"CID","number":0,"name":"Bianchi","phone":"333","fulfillment":"pickup","requestedFor":"2025-12-14T08:00:00.000Z","status":"confirmed","source":"manual","note":"al forno","totalCents":null,"paidAt":null,"createdAt":"2025-06-12T10:00:00.000Z","items":[]})"
+        << "ordine.crea"
+        << R"({"clientId":"CID","name":"Bianchi","phone":"333","requestedForDate":"2025-12-14","note":"al forno","items":[]})"
+        << "Nuovo ordine \u2014 Bianchi";
+    QTest::newRow("booking forced, no e-mail or note")
+        << Create([](OfflineActions &a) {
+               return a.createBooking(site, "2025-06-13", "", true, "Rossi", "", "333", taglio(), "09:30");
+           })
+        << "bookings"
+        << R"({"id":"CID","clientId":"CID","startAt":"2025-06-13T07:30:00.000Z","endAt":"2025-06-13T08:15:00.000Z","name":"Rossi","phone":"333","email":null,"note":null,"status":"confirmed","source":"manual","service":{"id":"svc","name":"Taglio","durationMin":45},"createdAt":"2025-06-12T10:00:00.000Z"})"
+        << "appuntamento.crea"
+        << R"({"clientId":"CID","serviceId":"svc","date":"2025-06-13","time":"09:30","name":"Rossi","phone":"333","force":true})"
+        << "Prenotazione \u2014 Rossi";
+    QTest::newRow("booking with e-mail and note")
+        << Create([](OfflineActions &a) {
+               return a.createBooking(site, "2025-06-13", "r@x.it", false, "Rossi", "prima volta", "333", taglio(), "18:00");
+           })
+        << "bookings"
+        << R"({"id":"CID","clientId":"CID","startAt":"2025-06-13T16:00:00.000Z","endAt":"2025-06-13T16:45:00.000Z","name":"Rossi","phone":"333","email":"r@x.it","note":"prima volta","status":"confirmed","source":"manual","service":{"id":"svc","name":"Taglio","durationMin":45},"createdAt":"2025-06-12T10:00:00.000Z"})"
+        << "appuntamento.crea"
+        << R"({"clientId":"CID","serviceId":"svc","date":"2025-06-13","time":"18:00","name":"Rossi","phone":"333","email":"r@x.it","note":"prima volta"})"
+        << "Prenotazione \u2014 Rossi";
 }
 
 void TestOfflineActions::createWritesPlaceholderAndOperation()
@@ -338,8 +385,10 @@ void TestOfflineActions::createWithUnparsableDateWritesNothing()
 {
     Device d;
     QVERIFY_THROWS_EXCEPTION(FormatError, await(d.actions.createManualOrder(site, "14/06/2025", j("[]"), "B", {}, {})));
-    QVERIFY_THROWS_EXCEPTION(FormatError, await(d.actions.createBooking(site, "2025-06-13", "", false, "R", "", "3", taglio(), "9.30")));
-    QVERIFY_THROWS_EXCEPTION(FormatError, await(d.actions.createBooking(site, "2025-02-30", "", false, "R", "", "3", taglio(), "09:30")));
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             await(d.actions.createBooking(site, "2025-06-13", "", false, "R", "", "3", taglio(), "9.30")));
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             await(d.actions.createBooking(site, "2025-02-30", "", false, "R", "", "3", taglio(), "09:30")));
     QCOMPARE(await(d.store->rows(site, "bookings")).size(), 1);
     QCOMPARE(await(d.store->rows(site, "orders")).size(), 4);
     QCOMPARE(await(d.store->outboxCounts(site)), (OutboxCounts{0, 0}));
@@ -357,19 +406,18 @@ void TestOfflineActions::createOutcome_data()
     QTest::addColumn<qint64>("opsLeft");
     QTest::addColumn<int>("passes");
 
-    QTest::newRow("applied at the second pass") << R"([null,{"outcome":"applied","number":17}])"
-                                                << true << false << qint64(17) << "-" << true << qint64(0) << 2;
-    QTest::newRow("applied at once, number truncated") << R"([{"outcome":"applied","number":4.9}])"
-                                                       << true << false << qint64(4) << "-" << true << qint64(0) << 1;
-    QTest::newRow("applied without number") << R"([{"outcome":"applied","number":null}])"
-                                            << true << false << qint64(0) << "-" << true << qint64(0) << 1;
-    QTest::newRow("a pending result is not final") << R"([{"outcome":"pending"},{"outcome":"applied","number":17}])"
-                                                   << true << false << qint64(17) << "-" << true << qint64(0) << 2;
-    QTest::newRow("rejected without reason") << R"([{"outcome":"rejected"}])"
-                                             << false << false << qint64(0) << "Operazione non riuscita." << false
-                                             << qint64(0) << 1;
-    QTest::newRow("conflict with reason") << R"([null,{"outcome":"conflict","reason":"Tavolo chiuso"}])"
-                                          << false << false << qint64(0) << "Tavolo chiuso" << false << qint64(0) << 2;
+    QTest::newRow("applied at the second pass")
+        << R"([null,{"outcome":"applied","number":17}])" << true << false << qint64(17) << "-" << true << qint64(0) << 2;
+    QTest::newRow("applied at once, number truncated")
+        << R"([{"outcome":"applied","number":4.9}])" << true << false << qint64(4) << "-" << true << qint64(0) << 1;
+    QTest::newRow("applied without number") << R"([{"outcome":"applied","number":null}])" << true << false << qint64(0) << "-"
+                                            << true << qint64(0) << 1;
+    QTest::newRow("a pending result is not final") << R"([{"outcome":"pending"},{"outcome":"applied","number":17}])" << true
+                                                   << false << qint64(17) << "-" << true << qint64(0) << 2;
+    QTest::newRow("rejected without reason")
+        << R"([{"outcome":"rejected"}])" << false << false << qint64(0) << "Operazione non riuscita." << false << qint64(0) << 1;
+    QTest::newRow("conflict with reason") << R"([null,{"outcome":"conflict","reason":"Tavolo chiuso"}])" << false << false
+                                          << qint64(0) << "Tavolo chiuso" << false << qint64(0) << 2;
     QTest::newRow("no final word after two passes stays queued")
         << R"([{"outcome":"pending"},{"outcome":"later"}])" << true << true << qint64(0) << "-" << true << qint64(1) << 2;
 }
@@ -389,8 +437,8 @@ void TestOfflineActions::createOutcome()
     for (const Json &a : Json::parse(answers.toStdString()))
         d.sync->answers.push_back(a);
     // An older refused operation of another record stays in the sheet.
-    await(d.store->enqueue(OutboxOp("old", site, "ordine.stato", j(R"({"clientId":"other"})"), nowText, "rejected",
-                                    QString("no"), QString("x"))));
+    await(d.store->enqueue(
+        OutboxOp("old", site, "ordine.stato", j(R"({"clientId":"other"})"), nowText, "rejected", QString("no"), QString("x"))));
 
     const CreateResult r = await(d.actions.sendTableOrder(site, "", j("[]"), j("[]"), "T1", "1", 0));
     const CreateResult expected{r.clientId, errore == "-" ? std::nullopt : std::optional<QString>(errore), number, ok, queued};
@@ -406,7 +454,8 @@ void TestOfflineActions::createPropagatesSyncFailureAfterStoring()
 {
     Device d;
     d.sync->failPasses = true;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(d.actions.createBooking(site, "2025-06-13", "", false, "Rossi", "", "3", taglio(), "09:30")));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             await(d.actions.createBooking(site, "2025-06-13", "", false, "Rossi", "", "3", taglio(), "09:30")));
     QCOMPARE(await(d.store->rows(site, "bookings")).size(), 2);
     QCOMPARE(await(d.store->outboxCounts(site)).pending, 1);
 }
@@ -416,7 +465,7 @@ void TestOfflineActions::createPropagatesSyncFailureAfterStoring()
 void TestOfflineActions::bookingSlots_data()
 {
     QTest::addColumn<QString>("day");
-    QTest::addColumn<QString>("ranges");     // the Sunday ranges
+    QTest::addColumn<QString>("ranges");  // the Sunday ranges
     QTest::addColumn<qint64>("duration");
     QTest::addColumn<qint64>("step");
     QTest::addColumn<QString>("bookings");
@@ -426,18 +475,22 @@ void TestOfflineActions::bookingSlots_data()
 
     const QString hour = R"([{"from":"09:00","to":"10:00"}])";
     const QString past = "2025-01-01T00:00:00Z";
-    QTest::newRow("a slot may end at the range's end") << "2025-06-15" << hour << qint64(30) << qint64(30) << "[]" << "[]"
-                                                       << past << QStringList{"09:00", "09:30"};
-    QTest::newRow("a pending booking takes both") << "2025-06-15" << hour << qint64(30) << qint64(30)
-                                                  << R"([{"id":"b","status":"pending","startAt":"2025-06-15T09:15:00+02:00","endAt":"2025-06-15T09:45:00+02:00"}])"
-                                                  << "[]" << past << QStringList{};
-    QTest::newRow("a cancelled booking takes none") << "2025-06-15" << hour << qint64(30) << qint64(30)
-                                                    << R"([{"id":"b","status":"cancelled_owner","startAt":"2025-06-15T09:15:00+02:00","endAt":"2025-06-15T09:45:00+02:00"}])"
-                                                    << "[]" << past << QStringList{"09:00", "09:30"};
-    QTest::newRow("a booking ending at the start takes nothing") << "2025-06-15" << hour << qint64(30) << qint64(30)
-                                                                 << R"([{"id":"b","status":"confirmed","startAt":"2025-06-15T08:30:00+02:00","endAt":"2025-06-15T09:00:00+02:00"}])"
-                                                                 << "[]" << past << QStringList{"09:00", "09:30"};
-    QTest::newRow("times not after now are left out") << "2025-06-15" << hour << qint64(30) << qint64(30) << "[]" << "[]"
+    QTest::newRow("a slot may end at the range's end") << "2025-06-15" << hour << qint64(30) << qint64(30) << "[]"
+                                                       << "[]" << past << QStringList{"09:00", "09:30"};
+    QTest::newRow("a pending booking takes both")
+        << "2025-06-15" << hour << qint64(30) << qint64(30)
+        << R"([{"id":"b","status":"pending","startAt":"2025-06-15T09:15:00+02:00","endAt":"2025-06-15T09:45:00+02:00"}])"
+        << "[]" << past << QStringList{};
+    QTest::newRow("a cancelled booking takes none")
+        << "2025-06-15" << hour << qint64(30) << qint64(30)
+        << R"([{"id":"b","status":"cancelled_owner","startAt":"2025-06-15T09:15:00+02:00","endAt":"2025-06-15T09:45:00+02:00"}])"
+        << "[]" << past << QStringList{"09:00", "09:30"};
+    QTest::newRow("a booking ending at the start takes nothing")
+        << "2025-06-15" << hour << qint64(30) << qint64(30)
+        << R"([{"id":"b","status":"confirmed","startAt":"2025-06-15T08:30:00+02:00","endAt":"2025-06-15T09:00:00+02:00"}])"
+        << "[]" << past << QStringList{"09:00", "09:30"};
+    QTest::newRow("times not after now are left out") << "2025-06-15" << hour << qint64(30) << qint64(30) << "[]"
+                                                      << "[]"
                                                       << "2025-06-15T07:00:00Z" << QStringList{"09:30"};
     QTest::newRow("closed day") << "2025-06-15" << hour << qint64(30) << qint64(30) << "[]"
                                 << R"([{"id":"c","startDate":"2025-06-14","endDate":"2025-06-15"}])" << past << QStringList{};
@@ -445,26 +498,31 @@ void TestOfflineActions::bookingSlots_data()
                                            << R"([{"id":"c","startDate":"2025-06-16","endDate":"2025-06-20"}])" << past
                                            << QStringList{"09:00", "09:30"};
     QTest::newRow("ranges in stored order, empty ends skipped")
-        << "2025-06-15" << R"([{"from":"15:00","to":"16:00"},{"from":"","to":"12:00"},{"from":"09:00","to":"09:45"}])"
-        << qint64(45) << qint64(15) << "[]" << "[]" << past << QStringList{"15:00", "15:15", "09:00"};
-    QTest::newRow("clocks forward: nine is nine") << "2025-03-30" << hour << qint64(30) << qint64(30) << "[]" << "[]"
-                                                  << past << QStringList{"09:00", "09:30"};
-    QTest::newRow("clocks back: nine is nine") << "2025-10-26" << hour << qint64(30) << qint64(30) << "[]" << "[]"
-                                               << past << QStringList{"09:00", "09:30"};
+        << "2025-06-15"
+        << R"([{"from":"15:00","to":"16:00"},{"from":"","to":"12:00"},{"from":"09:00","to":"09:45"}])" << qint64(45) << qint64(15)
+        << "[]"
+        << "[]" << past << QStringList{"15:00", "15:15", "09:00"};
+    QTest::newRow("clocks forward: nine is nine") << "2025-03-30" << hour << qint64(30) << qint64(30) << "[]"
+                                                  << "[]" << past << QStringList{"09:00", "09:30"};
+    QTest::newRow("clocks back: nine is nine") << "2025-10-26" << hour << qint64(30) << qint64(30) << "[]"
+                                               << "[]" << past << QStringList{"09:00", "09:30"};
     QTest::newRow("clocks back inside the range: the repeated hour counts twice")
-        << "2025-10-26" << R"([{"from":"01:00","to":"04:00"}])" << qint64(60) << qint64(60) << "[]" << "[]" << past
-        << QStringList{"01:00", "02:00", "02:00", "03:00"};
+        << "2025-10-26"
+        << R"([{"from":"01:00","to":"04:00"}])" << qint64(60) << qint64(60) << "[]"
+        << "[]" << past << QStringList{"01:00", "02:00", "02:00", "03:00"};
     QTest::newRow("clocks forward inside the range: the missing hour is skipped")
-        << "2025-03-30" << R"([{"from":"01:00","to":"04:00"}])" << qint64(60) << qint64(60) << "[]" << "[]" << past
-        << QStringList{"01:00", "03:00"};
-    QTest::newRow("a range to midnight") << "2025-06-15" << R"([{"from":"23:00","to":"24:00"}])" << qint64(30) << qint64(30)
-                                         << "[]" << "[]" << past << QStringList{"23:00", "23:30"};
-    QTest::newRow("step 0 gives nothing") << "2025-06-15" << hour << qint64(30) << qint64(0) << "[]" << "[]" << past
-                                          << QStringList{};
-    QTest::newRow("negative step gives nothing") << "2025-06-15" << hour << qint64(30) << qint64(-15) << "[]" << "[]"
-                                                 << past << QStringList{};
-    QTest::newRow("another weekday has no ranges") << "2025-06-16" << hour << qint64(30) << qint64(30) << "[]" << "[]"
-                                                   << past << QStringList{};
+        << "2025-03-30"
+        << R"([{"from":"01:00","to":"04:00"}])" << qint64(60) << qint64(60) << "[]"
+        << "[]" << past << QStringList{"01:00", "03:00"};
+    QTest::newRow("a range to midnight") << "2025-06-15"
+                                         << R"([{"from":"23:00","to":"24:00"}])" << qint64(30) << qint64(30) << "[]"
+                                         << "[]" << past << QStringList{"23:00", "23:30"};
+    QTest::newRow("step 0 gives nothing") << "2025-06-15" << hour << qint64(30) << qint64(0) << "[]"
+                                          << "[]" << past << QStringList{};
+    QTest::newRow("negative step gives nothing") << "2025-06-15" << hour << qint64(30) << qint64(-15) << "[]"
+                                                 << "[]" << past << QStringList{};
+    QTest::newRow("another weekday has no ranges") << "2025-06-16" << hour << qint64(30) << qint64(30) << "[]"
+                                                   << "[]" << past << QStringList{};
 }
 
 void TestOfflineActions::bookingSlots()
@@ -487,8 +545,8 @@ void TestOfflineActions::bookingSlots()
     QList<BookingClosure> closed;
     for (const Json &c : Json::parse(closures.toStdString()))
         closed << BookingClosure::fromJson(c);
-    QCOMPARE(localBookingSlots(closed, QDate::fromString(day, Qt::ISODate), duration, rows,
-                               BookingSettings::fromJson(settings), QDateTime::fromString(now, Qt::ISODate)),
+    QCOMPARE(localBookingSlots(closed, QDate::fromString(day, Qt::ISODate), duration, rows, BookingSettings::fromJson(settings),
+                               QDateTime::fromString(now, Qt::ISODate)),
              expected);
 }
 
@@ -496,7 +554,8 @@ void TestOfflineActions::bookingSlotsRejectMalformedRangeTimes()
 {
     for (const char *bad : {"9", "09:60", "nove", "09:00:00"}) {
         const Json settings = weekly(Json::array({Json{{"from", bad}, {"to", "12:00"}}}));
-        QVERIFY_THROWS_EXCEPTION(FormatError, localBookingSlots({}, QDate(2025, 6, 15), 30, {}, BookingSettings::fromJson(settings)));
+        QVERIFY_THROWS_EXCEPTION(FormatError,
+                                 localBookingSlots({}, QDate(2025, 6, 15), 30, {}, BookingSettings::fromJson(settings)));
     }
 }
 

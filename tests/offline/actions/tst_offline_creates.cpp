@@ -44,8 +44,8 @@ HubClient::Options hubNowhere(std::shared_ptr<const Clock> clock)
 
 QCoro::Task<CreateResult> tableOrder(OfflineActions &a)
 {
-    return a.sendTableOrder(site, "", j(R"([{"productId":"menu:m1","name":"Margherita","quantity":1}])"), j("[]"), "T1",
-                            "1", 800);
+    return a.sendTableOrder(site, "", j(R"([{"productId":"menu:m1","name":"Margherita","quantity":1}])"), j("[]"), "T1", "1",
+                            800);
 }
 QCoro::Task<CreateResult> manualOrder(OfflineActions &a)
 {

@@ -23,8 +23,8 @@ QCoro::Task<void> writeForever(qv::LocalStore *store, int first)
                          qv::Json{{"id", "b" + std::to_string(n) + "-" + std::to_string(i)}, {"batch", n}, {"pad", pad}});
             b.putBlob(QStringLiteral("progress"), n);
             b.enqueue(qv::OutboxOp(QStringLiteral("op-%1").arg(n), QStringLiteral("site"), QStringLiteral("prova"),
-                                   qv::Json{{"batch", n}}, QStringLiteral("2024-01-01T00:00:00.000Z"),
-                                   QStringLiteral("pending"), std::nullopt, std::nullopt));
+                                   qv::Json{{"batch", n}}, QStringLiteral("2024-01-01T00:00:00.000Z"), QStringLiteral("pending"),
+                                   std::nullopt, std::nullopt));
         };
         co_await store->batch(QStringLiteral("site"), std::move(build));
         std::printf("%d\n", n);

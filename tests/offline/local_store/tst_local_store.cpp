@@ -1,8 +1,8 @@
 #include "offline/local_store.h"
 
+#include "await.h"
 #include "base/async.h"
 #include "base/clock.h"
-#include "await.h"
 #include "json_compare.h"
 
 #include <QRegularExpression>
@@ -72,8 +72,8 @@ public:
 OutboxOp makeOp(const QString &opId, const QString &site, Json payload = Json::object(),
                 const QString &status = QStringLiteral("pending"))
 {
-    return OutboxOp(opId, site, QStringLiteral("tavolo.comanda"), std::move(payload),
-                    QStringLiteral("2024-03-01T10:00:00.000Z"), status, std::nullopt, QStringLiteral("Comanda"));
+    return OutboxOp(opId, site, QStringLiteral("tavolo.comanda"), std::move(payload), QStringLiteral("2024-03-01T10:00:00.000Z"),
+                    status, std::nullopt, QStringLiteral("Comanda"));
 }
 
 QStringList ids(const QList<Json> &rows)
@@ -288,39 +288,39 @@ private Q_SLOTS:
         const QStringList outbox{"siteA|outbox"};
         QTest::newRow("putRow") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", Json{{"id", "n"}}); }) << orders;
         QTest::newRow("deleteRow missing") << StoreOp([](LocalStore &s) { return s.deleteRow(A, "orders", "nope"); }) << orders;
-        QTest::newRow("mutateRow missing")
-            << StoreOp([](LocalStore &s) { return s.mutateRow(A, "orders", "nope", [](Json r) { return r; }); }) << QStringList();
-        QTest::newRow("mutateRow existing")
-            << StoreOp([](LocalStore &s) { return s.mutateRow(A, "orders", "seed", [](Json r) { return r; }); }) << orders;
+        QTest::newRow("mutateRow missing") << StoreOp([](LocalStore &s) {
+            return s.mutateRow(A, "orders", "nope", [](Json r) { return r; });
+        }) << QStringList();
+        QTest::newRow("mutateRow existing") << StoreOp([](LocalStore &s) {
+            return s.mutateRow(A, "orders", "seed", [](Json r) { return r; });
+        }) << orders;
         QTest::newRow("putBlob") << StoreOp([](LocalStore &s) { return s.putBlob(A, "hubMode", true); })
                                  << QStringList{"siteA|blob:hubMode"};
         QTest::newRow("upsertRows empty") << StoreOp([](LocalStore &s) { return s.upsertRows(A, "orders", Json::array()); })
                                           << QStringList();
-        QTest::newRow("upsertRows without objects")
-            << StoreOp([](LocalStore &s) { return s.upsertRows(A, "orders", Json::array({1, "x", nullptr})); }) << orders;
-        QTest::newRow("upsertRows many rows, one event")
-            << StoreOp([](LocalStore &s) {
-                   return s.upsertRows(A, "orders", Json::array({Json{{"id", "a"}}, Json{{"id", "b"}}, Json{{"id", nullptr}}}));
-               })
-            << orders;
+        QTest::newRow("upsertRows without objects") << StoreOp([](LocalStore &s) {
+            return s.upsertRows(A, "orders", Json::array({1, "x", nullptr}));
+        }) << orders;
+        QTest::newRow("upsertRows many rows, one event") << StoreOp([](LocalStore &s) {
+            return s.upsertRows(A, "orders", Json::array({Json{{"id", "a"}}, Json{{"id", "b"}}, Json{{"id", nullptr}}}));
+        }) << orders;
         QTest::newRow("pruneRows keeping all")
             << StoreOp([](LocalStore &s) { return s.pruneRows(A, "orders", {"seed"}); }) << QStringList();
         QTest::newRow("pruneRows deleting") << StoreOp([](LocalStore &s) { return s.pruneRows(A, "orders", {}); }) << orders;
         QTest::newRow("enqueue") << StoreOp([](LocalStore &s) { return s.enqueue(makeOp("new", B)); })
                                  << QStringList{"siteB|outbox"};
-        QTest::newRow("markIssue unknown")
-            << StoreOp([](LocalStore &s) { return s.markIssue(A, "nope", "conflict", QString("x")); }) << outbox;
+        QTest::newRow("markIssue unknown") << StoreOp([](LocalStore &s) {
+            return s.markIssue(A, "nope", "conflict", QString("x"));
+        }) << outbox;
         QTest::newRow("deleteOp unknown") << StoreOp([](LocalStore &s) { return s.deleteOp(A, "nope"); }) << outbox;
-        QTest::newRow("batch: row, blob, op, each key once")
-            << StoreOp([](LocalStore &s) {
-                   return s.batch(A, [](LocalStore::Batch &b) {
-                       b.putRow("orders", Json{{"id", "p1"}});
-                       b.putRow("orders", Json{{"id", "p2"}});
-                       b.putBlob("tables", Json::array());
-                       b.enqueue(makeOp("op-new", A));
-                   });
-               })
-            << QStringList{"siteA|domain:orders", "siteA|blob:tables", "siteA|outbox"};
+        QTest::newRow("batch: row, blob, op, each key once") << StoreOp([](LocalStore &s) {
+            return s.batch(A, [](LocalStore::Batch &b) {
+                b.putRow("orders", Json{{"id", "p1"}});
+                b.putRow("orders", Json{{"id", "p2"}});
+                b.putBlob("tables", Json::array());
+                b.enqueue(makeOp("op-new", A));
+            });
+        }) << QStringList{"siteA|domain:orders", "siteA|blob:tables", "siteA|outbox"};
     }
     void writeEvents()
     {
@@ -352,52 +352,44 @@ private Q_SLOTS:
     {
         QTest::addColumn<StoreOp>("op");
         QTest::addColumn<QString>("message");
-        QTest::newRow("row without id") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", Json{{"n", 1}}); })
-                                        << "\"id\" deve essere un testo";
-        QTest::newRow("row with numeric id") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", Json{{"id", 5}}); })
-                                             << "\"id\" deve essere un testo";
+        QTest::newRow("row without id") << StoreOp([](LocalStore &s) {
+            return s.putRow(A, "orders", Json{{"n", 1}});
+        }) << "\"id\" deve essere un testo";
+        QTest::newRow("row with numeric id") << StoreOp([](LocalStore &s) {
+            return s.putRow(A, "orders", Json{{"id", 5}});
+        }) << "\"id\" deve essere un testo";
         QTest::newRow("row not an object") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", Json::array({1})); })
                                            << "attesa un oggetto JSON";
-        QTest::newRow("server list with a bad id")
-            << StoreOp([](LocalStore &s) {
-                   return s.upsertRows(A, "orders", Json::array({Json{{"id", "fine"}}, Json{{"id", 7}}}));
-               })
-            << "\"id\" deve essere un testo";
-        QTest::newRow("server list with a bad clientId")
-            << StoreOp([](LocalStore &s) {
-                   return s.upsertRows(A, "orders", Json::array({Json{{"id", "fine"}, {"clientId", true}}}));
-               })
-            << "\"clientId\" deve essere un testo";
+        QTest::newRow("server list with a bad id") << StoreOp([](LocalStore &s) {
+            return s.upsertRows(A, "orders", Json::array({Json{{"id", "fine"}}, Json{{"id", 7}}}));
+        }) << "\"id\" deve essere un testo";
+        QTest::newRow("server list with a bad clientId") << StoreOp([](LocalStore &s) {
+            return s.upsertRows(A, "orders", Json::array({Json{{"id", "fine"}, {"clientId", true}}}));
+        }) << "\"clientId\" deve essere un testo";
         QTest::newRow("blob that is not JSON text")
             << StoreOp([](LocalStore &s) { return s.putBlob(A, "config", Json(std::string("\xff\xfe"))); })
             << "non codificabile in JSON";
-        QTest::newRow("mutation that drops the id")
-            << StoreOp([](LocalStore &s) { return s.mutateRow(A, "orders", "seed", [](Json) { return Json{{"x", 1}}; }); })
-            << "\"id\" deve essere un testo";
-        QTest::newRow("batch: later write bad")
-            << StoreOp([](LocalStore &s) {
-                   return s.batch(A, [](LocalStore::Batch &b) {
-                       b.putRow("orders", Json{{"id", "fine"}});
-                       b.putRow("orders", Json{{"id", nullptr}});
-                   });
-               })
-            << "\"id\" deve essere un testo";
-        QTest::newRow("batch: duplicate op rolls back its row")
-            << StoreOp([](LocalStore &s) {
-                   return s.batch(A, [](LocalStore::Batch &b) {
-                       b.putRow("orders", Json{{"id", "fine"}});
-                       b.enqueue(makeOp("seed-op", A, Json{{"changed", true}}));
-                   });
-               })
-            << "UNIQUE";
-        QTest::newRow("batch: payload not JSON text")
-            << StoreOp([](LocalStore &s) {
-                   return s.batch(A, [](LocalStore::Batch &b) {
-                       b.putRow("orders", Json{{"id", "fine"}});
-                       b.enqueue(makeOp("op-x", A, Json{{"name", std::string("\xc3")}}));
-                   });
-               })
-            << "non codificabile in JSON";
+        QTest::newRow("mutation that drops the id") << StoreOp([](LocalStore &s) {
+            return s.mutateRow(A, "orders", "seed", [](Json) { return Json{{"x", 1}}; });
+        }) << "\"id\" deve essere un testo";
+        QTest::newRow("batch: later write bad") << StoreOp([](LocalStore &s) {
+            return s.batch(A, [](LocalStore::Batch &b) {
+                b.putRow("orders", Json{{"id", "fine"}});
+                b.putRow("orders", Json{{"id", nullptr}});
+            });
+        }) << "\"id\" deve essere un testo";
+        QTest::newRow("batch: duplicate op rolls back its row") << StoreOp([](LocalStore &s) {
+            return s.batch(A, [](LocalStore::Batch &b) {
+                b.putRow("orders", Json{{"id", "fine"}});
+                b.enqueue(makeOp("seed-op", A, Json{{"changed", true}}));
+            });
+        }) << "UNIQUE";
+        QTest::newRow("batch: payload not JSON text") << StoreOp([](LocalStore &s) {
+            return s.batch(A, [](LocalStore::Batch &b) {
+                b.putRow("orders", Json{{"id", "fine"}});
+                b.enqueue(makeOp("op-x", A, Json{{"name", std::string("\xc3")}}));
+            });
+        }) << "non codificabile in JSON";
     }
     void badInputWritesNothing()
     {
@@ -440,8 +432,8 @@ private Q_SLOTS:
                 b.deleteRow("orders", "seed");
             });
         });
-        QTest::newRow("outbox write")
-            << TaggedWrite([](LocalStore &s, const QString &tag) { return s.enqueue(makeOp("op-" + tag, A)); });
+        QTest::newRow("outbox write") << TaggedWrite(
+            [](LocalStore &s, const QString &tag) { return s.enqueue(makeOp("op-" + tag, A)); });
     }
 
     void eachStatementOfAWriteFailsInTurn()
@@ -552,11 +544,10 @@ private Q_SLOTS:
         auto probe = std::make_shared<LoadProbe>();
         QList<int> seen;
         LocalStore *store = m_store.get();
-        auto sub = m_store->watch(A, {"domain:orders"}, [store, probe] { return countRows(store, A, probe); })
-                       .listen([&](int n) {
-                           seen << n;
-                           probe->trace << QStringLiteral("view");
-                       });
+        auto sub = m_store->watch(A, {"domain:orders"}, [store, probe] { return countRows(store, A, probe); }).listen([&](int n) {
+            seen << n;
+            probe->trace << QStringLiteral("view");
+        });
         QVERIFY(seen.isEmpty());  // never inside listen()
         // A burst queued at once, while the first load is still on its way.
         constexpr int burst = 25;
@@ -572,7 +563,8 @@ private Q_SLOTS:
             QVERIFY(seen[i] >= seen[i - 1]);
         QStringList alternating;
         for (int i = 0; i <= burst; ++i)
-            alternating << "load" << "view";
+            alternating << "load"
+                        << "view";
         QCOMPARE(probe->trace, alternating);  // the next event is taken after the view was handed out
 
         // Then writes one after the other while reloads are running: still one view each.
@@ -591,8 +583,10 @@ private Q_SLOTS:
         auto probe = std::make_shared<LoadProbe>();
         Json seen = Json::array();
         LocalStore *store = m_store.get();
-        auto sub = m_store->watch(A, {"blob:hubMode"}, [store, probe] { return readHubMode(store, A, probe); })
-                       .listen([&](Json v) { seen.push_back(v); });
+        auto sub =
+            m_store->watch(A, {"blob:hubMode"}, [store, probe] { return readHubMode(store, A, probe); }).listen([&](Json v) {
+                seen.push_back(v);
+            });
         QTRY_COMPARE(int(seen.size()), 1);
         QCOMPARE_JSON(seen[0], Json());
         await(m_store->putBlob(B, "hubMode", true));

@@ -4,8 +4,8 @@
 #include "features/sync/sync_badge.h"
 
 #include "core/qv_dialogs.h"
-#include "state/offline_providers.h"
 #include "qml_test.h"
+#include "state/offline_providers.h"
 #include "sync_fixture.h"
 
 #include <QQuickItem>
@@ -45,8 +45,9 @@ public:
     }
     void problem(const QString &opId, std::optional<QString> label, const QString &status, std::optional<QString> reason)
     {
-        await(store->enqueue(OutboxOp(opId, S, QStringLiteral("ordine.stato"), Json::object(),
-                                      QStringLiteral("2025-03-10T11:00:00.000Z"), QStringLiteral("pending"), std::nullopt, label)));
+        await(
+            store->enqueue(OutboxOp(opId, S, QStringLiteral("ordine.stato"), Json::object(),
+                                    QStringLiteral("2025-03-10T11:00:00.000Z"), QStringLiteral("pending"), std::nullopt, label)));
         await(store->markIssue(S, opId, status, reason));
     }
 };
@@ -77,7 +78,8 @@ void TestSyncBadge::badgeLook_data()
     QTest::addColumn<QString>("tooltip");
     const QColor amber(0xF0, 0xB1, 0x14), red(0xC9, 0x3A, 0x32);
     QTest::newRow("nothing") << qint64(0) << qint64(0) << false << QString() << QColor() << QString() << QString();
-    QTest::newRow("3 pending") << qint64(3) << qint64(0) << true << u"3"_qs << amber << u"cloud_upload"_qs << u"In attesa di rete"_qs;
+    QTest::newRow("3 pending") << qint64(3) << qint64(0) << true << u"3"_qs << amber << u"cloud_upload"_qs
+                               << u"In attesa di rete"_qs;
     QTest::newRow("3 pending, 1 problem") << qint64(3) << qint64(1) << true << u"4"_qs << red << u"sync_problem"_qs
                                           << u"Operazioni da sistemare"_qs;
     QTest::newRow("problems only") << qint64(0) << qint64(2) << true << u"2"_qs << red << u"sync_problem"_qs
@@ -172,7 +174,8 @@ void TestSyncBadge::qmlLoadsAndOpensTheSheet()
     SyncBadgeState hidden(w.h.c, S);
     {
         QmlLoad qml;
-        auto *item = qobject_cast<QQuickItem *>(qml.load("features/sync/SyncBadge.qml", {{"badgeState", QVariant::fromValue(&hidden)}}));
+        auto *item =
+            qobject_cast<QQuickItem *>(qml.load("features/sync/SyncBadge.qml", {{"badgeState", QVariant::fromValue(&hidden)}}));
         QVERIFY2(item, qPrintable(qml.errorString()));
         QCOMPARE(item->implicitWidth(), 0.0);
     }
@@ -181,7 +184,8 @@ void TestSyncBadge::qmlLoadsAndOpensTheSheet()
     SyncBadgeState badge(w.h.c, S);
     QTRY_VERIFY(badge.shown());
     QmlLoad qml;
-    auto *item = qobject_cast<QQuickItem *>(qml.load("features/sync/SyncBadge.qml", {{"badgeState", QVariant::fromValue(&badge)}}));
+    auto *item =
+        qobject_cast<QQuickItem *>(qml.load("features/sync/SyncBadge.qml", {{"badgeState", QVariant::fromValue(&badge)}}));
     QVERIFY2(item, qPrintable(qml.errorString()));
     QVERIFY(item->implicitWidth() > 0);
 
@@ -190,7 +194,8 @@ void TestSyncBadge::qmlLoadsAndOpensTheSheet()
     QTRY_COMPARE(dialogs->count(), 1);
     // The sheet itself, drawn by the host with its state.
     QmlLoad host;
-    QVERIFY2(host.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(dialogs.get())}}), qPrintable(host.errorString()));
+    QVERIFY2(host.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(dialogs.get())}}),
+             qPrintable(host.errorString()));
     auto *root = qobject_cast<QQuickItem *>(host.object());
     QTRY_VERIFY(findItem(root, u"syncNowButton"_qs));
     QVERIFY(findItem(root, u"issueList"_qs)->isVisible());

@@ -94,7 +94,8 @@ void TestSyncEngine::pushSendsChunksOfAHundredOneAfterTheOther()
     SyncFixture f;
     f.enqueue(S, 250);
     const QStringList queued = f.pendingIds(S);
-    f.h.cloud.onHandler("POST", kOps, [](const RecordedRequest &r) { return CloudReply::held(CloudReply::json(resultsFor(r.json()))); });
+    f.h.cloud.onHandler("POST", kOps,
+                        [](const RecordedRequest &r) { return CloudReply::held(CloudReply::json(resultsFor(r.json()))); });
     f.h.cloud.on("GET", kPull, CloudReply::json(emptyPull()));
 
     auto pass = f.engine->sync(S);
@@ -110,7 +111,8 @@ void TestSyncEngine::pushSendsChunksOfAHundredOneAfterTheOther()
     const auto posts = f.h.cloud.requestsTo("POST", kOps);
     QCOMPARE(posts.size(), 3);
     QList<int> sizes;
-    const QString device = QString::fromStdString(await(f.store->blob(QStringLiteral("_"), QStringLiteral("deviceId"))).get<std::string>());
+    const QString device =
+        QString::fromStdString(await(f.store->blob(QStringLiteral("_"), QStringLiteral("deviceId"))).get<std::string>());
     for (const auto &post : posts) {
         const QStringList ids = opIdsOf(post);
         sizes << int(ids.size());
@@ -118,8 +120,11 @@ void TestSyncEngine::pushSendsChunksOfAHundredOneAfterTheOther()
         sent += ids;
         QCOMPARE(QString::fromStdString(post.json().at("deviceId").get<std::string>()), device);
         // Only the four fields of an operation travel.
-        QCOMPARE_JSON(post.json().at("ops").at(0), (Json{{"opId", ids.first().toStdString()}, {"type", "tavolo.comanda"},
-                                                         {"at", "2025-03-10T11:00:00.000Z"}, {"payload", Json::object()}}));
+        QCOMPARE_JSON(post.json().at("ops").at(0),
+                      (Json{{"opId", ids.first().toStdString()},
+                            {"type", "tavolo.comanda"},
+                            {"at", "2025-03-10T11:00:00.000Z"},
+                            {"payload", Json::object()}}));
     }
     QCOMPARE(sizes, (QList<int>{100, 100, 50}));
     QCOMPARE(sent, queued);
@@ -135,7 +140,7 @@ void TestSyncEngine::failedChunkKeepsWhatEarlierChunksSettled()
     f.h.cloud.onHandler("POST", kOps, [&posts](const RecordedRequest &r) {
         return ++posts == 2 ? CloudReply::status(502) : CloudReply::json(resultsFor(r.json()));
     });
-    await(f.engine->sync(S));  // the failure ends in the hub fallback, not at the caller
+    await(f.engine->sync(S));                    // the failure ends in the hub fallback, not at the caller
     QCOMPARE(f.h.cloud.count("POST", kOps), 2);  // nothing after the failed chunk
     const QStringList left = f.pendingIds(S);
     QCOMPARE(left.size(), 150);
@@ -150,9 +155,10 @@ void TestSyncEngine::resultOutcomes_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("final");
 
-    QTest::newRow("applied") << QByteArray(R"({"outcome":"applied","reason":null,"number":12})") << QString() << QString() << true;
-    QTest::newRow("conflict with a reason")
-        << QByteArray(R"({"outcome":"conflict","reason":"Tavolo già chiuso"})") << u"conflict"_qs << u"Tavolo già chiuso"_qs << true;
+    QTest::newRow("applied") << QByteArray(R"({"outcome":"applied","reason":null,"number":12})") << QString() << QString()
+                             << true;
+    QTest::newRow("conflict with a reason") << QByteArray(R"({"outcome":"conflict","reason":"Tavolo già chiuso"})")
+                                            << u"conflict"_qs << u"Tavolo già chiuso"_qs << true;
     QTest::newRow("rejected without a reason") << QByteArray(R"({"outcome":"rejected"})") << u"rejected"_qs << QString() << true;
     // Not final: the cloud will still decide, so nothing may read these as an outcome.
     QTest::newRow("pending") << QByteArray(R"({"outcome":"pending"})") << u"pending"_qs << QString() << false;
@@ -212,7 +218,8 @@ void TestSyncEngine::unexpectedTypesEndThePass_data()
     const QByteArray ok = R"({"results":[]})";
     QTest::newRow("opId a number") << QByteArray(R"({"results":[{"opId":7,"outcome":"applied"}]})") << QByteArray("{}");
     QTest::newRow("outcome a number") << QByteArray(R"({"results":[{"opId":"op-000","outcome":1}]})") << QByteArray("{}");
-    QTest::newRow("reason a list") << QByteArray(R"({"results":[{"opId":"op-000","outcome":"rejected","reason":[]}]})") << QByteArray("{}");
+    QTest::newRow("reason a list") << QByteArray(R"({"results":[{"opId":"op-000","outcome":"rejected","reason":[]}]})")
+                                   << QByteArray("{}");
     QTest::newRow("results not a list") << QByteArray(R"({"results":{"opId":"op-000"}})") << QByteArray("{}");
     QTest::newRow("changed not a list") << ok << QByteArray(R"({"orders":{"changed":{},"ids":[]}})");
     QTest::newRow("ids not a list") << ok << QByteArray(R"({"orders":{"changed":[],"ids":"a"}})");
@@ -247,8 +254,8 @@ void TestSyncEngine::pullQuery_data()
     QTest::newRow("empty cursor") << QByteArray(R"("")") << QByteArray();
     QTest::newRow("cursor not text") << QByteArray("12") << QByteArray();
     QTest::newRow("cursor") << QByteArray(R"("c-12")") << QByteArray("since=c-12");
-    QTest::newRow("cursor needing encoding") << QByteArray(R"("2025-03-10T11:00:00+01:00 #2")")
-                                             << QByteArray("since=2025-03-10T11%3A00%3A00%2B01%3A00%20%232");
+    QTest::newRow("cursor needing encoding")
+        << QByteArray(R"("2025-03-10T11:00:00+01:00 #2")") << QByteArray("since=2025-03-10T11%3A00%3A00%2B01%3A00%20%232");
 }
 
 void TestSyncEngine::pullQuery()
@@ -273,13 +280,16 @@ void TestSyncEngine::pullStoresBlobsAndCursor_data()
     QTest::addColumn<QByteArray>("member");  // the stored blob afterwards
     QTest::addColumn<QByteArray>("cursor");
     QTest::newRow("member absent keeps the stored one")
-        << QByteArray(R"({"modules":["ordini-tavolo"],"config":{"a":1},"catalog":{"menu":[]},"rooms":[],"tables":[{"id":"t1"}],"hubKey":"k-9","cursor":"c-2"})")
+        << QByteArray(
+               R"({"modules":["ordini-tavolo"],"config":{"a":1},"catalog":{"menu":[]},"rooms":[],"tables":[{"id":"t1"}],"hubKey":"k-9","cursor":"c-2"})")
         << QByteArray(R"({"departmentIds":["old"]})") << QByteArray(R"("c-2")");
     QTest::newRow("member null stores null")
-        << QByteArray(R"({"modules":["ordini-tavolo"],"member":null,"config":{"a":1},"catalog":{"menu":[]},"rooms":[],"tables":[{"id":"t1"}],"hubKey":"k-9","cursor":"c-2"})")
+        << QByteArray(
+               R"({"modules":["ordini-tavolo"],"member":null,"config":{"a":1},"catalog":{"menu":[]},"rooms":[],"tables":[{"id":"t1"}],"hubKey":"k-9","cursor":"c-2"})")
         << QByteArray("null") << QByteArray(R"("c-2")");
     QTest::newRow("cursor not text is not stored")
-        << QByteArray(R"({"modules":["ordini-tavolo"],"member":{"departmentIds":["d1"]},"config":{"a":1},"catalog":{"menu":[]},"rooms":[],"tables":[{"id":"t1"}],"hubKey":"k-9","cursor":5})")
+        << QByteArray(
+               R"({"modules":["ordini-tavolo"],"member":{"departmentIds":["d1"]},"config":{"a":1},"catalog":{"menu":[]},"rooms":[],"tables":[{"id":"t1"}],"hubKey":"k-9","cursor":5})")
         << QByteArray(R"({"departmentIds":["d1"]})") << QByteArray(R"("c-1")");
 }
 
@@ -492,13 +502,11 @@ void TestSyncEngine::deviceIdIsMadeOnceAndKept()
     f.enqueue(S, 1, QStringLiteral("n-"));
     f.h.cloud.clearRequests();
     await(again.sync(S));
-    QCOMPARE(QString::fromStdString(f.h.cloud.requestsTo("POST", kOps).first().json().at("deviceId").get<std::string>()), devices.at(0));
+    QCOMPARE(QString::fromStdString(f.h.cloud.requestsTo("POST", kOps).first().json().at("deviceId").get<std::string>()),
+             devices.at(0));
 }
 
-QCoro::Task<void> noLogout()
-{
-    co_return;
-}
+QCoro::Task<void> noLogout() { co_return; }
 
 void TestSyncEngine::stalledCloudEndsThePassAtTheBoundAndFallsBack_data()
 {

@@ -38,7 +38,8 @@ struct Ledger {
             const QString id = QString::fromStdString(op.at("opId").get<std::string>());
             if (!answers.contains(id)) {
                 ++applications[id];
-                answers.insert(id, Json{{"opId", id.toStdString()}, {"outcome", "applied"}, {"reason", nullptr}, {"number", nextNumber++}});
+                answers.insert(
+                    id, Json{{"opId", id.toStdString()}, {"outcome", "applied"}, {"reason", nullptr}, {"number", nextNumber++}});
             }
             results.push_back(answers.value(id));
         }

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "await.h"
-#include "json_compare.h"
 #include "base/iso_time.h"
+#include "json_compare.h"
 #include "offline/local_store.h"
 #include "offline/views.h"
 
@@ -18,11 +18,11 @@ const QDateTime kNow = QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::ut
 
 std::string hoursAgo(int hours) { return toIsoUtc(kNow.addSecs(-hours * 3600)).toStdString(); }
 
-Json tableOrder(const char *id, const char *status, const std::string &createdAt, const char *table = "t1",
-                qint64 cents = 0)
+Json tableOrder(const char *id, const char *status, const std::string &createdAt, const char *table = "t1", qint64 cents = 0)
 {
-    return Json{{"id", id},          {"fulfillment", "table"}, {"status", status}, {"createdAt", createdAt},
-                {"table", {{"id", table}}}, {"totalCents", cents}};
+    return Json{
+        {"id", id},           {"fulfillment", "table"}, {"status", status}, {"createdAt", createdAt}, {"table", {{"id", table}}},
+        {"totalCents", cents}};
 }
 
 template<typename L>
@@ -40,9 +40,7 @@ public:
     Diagnostics()
     {
         s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
-            s_lines << line;
-        });
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) { s_lines << line; });
     }
     ~Diagnostics() { qInstallMessageHandler(m_previous); }
     QStringList lines() const { return s_lines; }
@@ -69,8 +67,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("no day: open of any age, others of the last 24 hours")
             << QString() << QStringList{"canceled-1h", "ready-midnight", "done-23h", "open-3d"};
-        QTest::newRow("today, by local creation day, open or not") << QStringLiteral("2026-03-10")
-                                                                    << QStringList{"canceled-1h", "ready-midnight"};
+        QTest::newRow("today, by local creation day, open or not")
+            << QStringLiteral("2026-03-10") << QStringList{"canceled-1h", "ready-midnight"};
         QTest::newRow("yesterday") << QStringLiteral("2026-03-09") << QStringList{"done-23h", "done-25h"};
         QTest::newRow("a day without orders") << QStringLiteral("2026-03-01") << QStringList{};
     }
@@ -158,8 +156,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(qint64, total);
         QFETCH(bool, billRequested);
-        const Json tables = Json::array(
-            {{{"id", "t1"}, {"label", "1"}, {"billRequestedAt", "2026-03-10T11:50:00.000Z"}}});
+        const Json tables = Json::array({{{"id", "t1"}, {"label", "1"}, {"billRequestedAt", "2026-03-10T11:50:00.000Z"}}});
         const QList<Json> orders{
             tableOrder("o2", "preparing", "2026-03-10T11:00:00.000Z", "t1", 800),
             tableOrder("o1", "new", "2026-03-10T10:00:00.000Z", "t1", 1250),
@@ -200,9 +197,10 @@ private Q_SLOTS:
 
     void menuAndProducts()
     {
-        const Json catalog{{"menu", Json::array({{{"menuItemId", "m1"}, {"name", "Margherita"}, {"priceCents", 700}},
-                                                 "not a dish",
-                                                 {{"menuItemId", "m2"}, {"id", "stale"}, {"name", "Marinara"}}})},
+        const Json catalog{{"menu",
+                            Json::array({{{"menuItemId", "m1"}, {"name", "Margherita"}, {"priceCents", 700}},
+                                         "not a dish",
+                                         {{"menuItemId", "m2"}, {"id", "stale"}, {"name", "Marinara"}}})},
                            {"products", Json::array({{{"id", "p1"}, {"name", "Pane"}, {"unit", "kg"}}, 3})}};
         QCOMPARE(idsOf(views::menu(catalog)), (QStringList{"menu:m1", "menu:m2"}));
         QCOMPARE(idsOf(views::products(catalog)), QStringList{"p1"});
@@ -224,12 +222,8 @@ private Q_SLOTS:
         QFETCH(QString, day);
         QFETCH(QStringList, expected);
         auto order = [](const char *id, const char *requestedFor, const char *createdAt, const char *fulfillment) {
-            return Json{{"id", id},
-                        {"fulfillment", fulfillment},
-                        {"status", "new"},
-                        {"name", "Bianchi"},
-                        {"requestedFor", requestedFor},
-                        {"createdAt", createdAt}};
+            return Json{{"id", id},          {"fulfillment", fulfillment},   {"status", "new"},
+                        {"name", "Bianchi"}, {"requestedFor", requestedFor}, {"createdAt", createdAt}};
         };
         const QList<Json> rows{
             order("s-noon-b", "2026-03-10T11:00:00.000Z", "2026-03-09T09:00:00.000Z", "pickup"),
@@ -272,8 +266,9 @@ private Q_SLOTS:
         QStringList lines;
         for (const ProductionLine &l : s.lines())
             lines << QStringLiteral("%1|%2|%3").arg(l.name(), l.unit()).arg(l.quantity());
-        QCOMPARE(lines, (QStringList{QStringLiteral("Margherita \u2014 Grande \u00B7 SENZA cipolla|pezzo|1"),
-                                     "Pane|kg|0.75", "Pane|pezzo|1", "Pizza|pezzo|5"}));
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("Margherita \u2014 Grande \u00B7 SENZA cipolla|pezzo|1"), "Pane|kg|0.75",
+                              "Pane|pezzo|1", "Pizza|pezzo|5"}));
     }
 
     void agenda_data()
@@ -284,13 +279,13 @@ private Q_SLOTS:
         // 29 March 2026: 02:00 becomes 03:00, the day has 23 hours.
         QTest::newRow("clocks forward: the day's hours and not 00:30 of the next")
             << QStringLiteral("2026-03-29") << 1 << QStringList{"f-0015", "f-2330"};
-        QTest::newRow("clocks forward, two days") << QStringLiteral("2026-03-29") << 2
-                                                  << QStringList{"f-0015", "f-2330", "f-next-0030"};
+        QTest::newRow("clocks forward, two days")
+            << QStringLiteral("2026-03-29") << 2 << QStringList{"f-0015", "f-2330", "f-next-0030"};
         // 25 October 2026: 03:00 becomes 02:00, the day has 25 hours.
         QTest::newRow("clocks back: 23:30 of that day is shown")
             << QStringLiteral("2026-10-25") << 1 << QStringList{"b-0015", "b-2330"};
-        QTest::newRow("from a time of day starts at its midnight") << QStringLiteral("2026-10-25T20:00:00Z") << 1
-                                                                   << QStringList{"b-0015", "b-2330"};
+        QTest::newRow("from a time of day starts at its midnight")
+            << QStringLiteral("2026-10-25T20:00:00Z") << 1 << QStringList{"b-0015", "b-2330"};
         QTest::newRow("no from: today") << QString() << 1 << QStringList{"today"};
         QTest::newRow("a from that does not parse: today") << QStringLiteral("domani") << 1 << QStringList{"today"};
     }
@@ -371,8 +366,8 @@ private Q_SLOTS:
         badTime["createdAt"] = 7;
         Json badTable = tableOrder("bad-table", "new", "2026-03-10T10:00:00.000Z", "t1", 100);
         badTable["table"]["id"] = 12;
-        const QList<Json> orders{Json(5), Json("riga"), badCents, badTime, badTable,
-                                 tableOrder("good", "new", "2026-03-10T11:00:00.000Z", "t1", 300)};
+        const QList<Json> orders{Json(5), Json("riga"), badCents,
+                                 badTime, badTable,     tableOrder("good", "new", "2026-03-10T11:00:00.000Z", "t1", 300)};
         const Json rooms = Json::array({{{"id", "r1"}}, {{"id", "r2"}, {"sortOrder", "primo"}}});
         const Json tables = Json::array({{{"id", "t1"}, {"roomId", "r1"}, {"label", "A"}},
                                          {{"id", "t2"}, {"roomId", "r1"}, {"label", 9}},
@@ -389,9 +384,9 @@ private Q_SLOTS:
 
         Json badNumber = tableOrder("bad-number", "new", hoursAgo(1));
         badNumber["number"] = "primo";
-        QCOMPARE(idsOf(views::tableOrders({badNumber, Json::array(), tableOrder("good", "new", hoursAgo(2))},
-                                          std::nullopt, kNow)),
-                 QStringList{"good"});
+        QCOMPARE(
+            idsOf(views::tableOrders({badNumber, Json::array(), tableOrder("good", "new", hoursAgo(2))}, std::nullopt, kNow)),
+            QStringList{"good"});
         QCOMPARE(diagnostics.lines().size(), 11);
 
         Json badLines{{"status", "new"}, {"requestedFor", "2026-03-10T09:00:00.000Z"}, {"items", "due pizze"}};
@@ -408,8 +403,7 @@ private Q_SLOTS:
 
         Json noEnd = booking("no-end", "2026-03-10T15:00:00.000Z");
         noEnd.erase("endAt");
-        QCOMPARE(idsOf(views::agenda({noEnd, booking("ok", "2026-03-10T16:00:00.000Z")}, 1, std::nullopt, kNow)
-                           .bookings()),
+        QCOMPARE(idsOf(views::agenda({noEnd, booking("ok", "2026-03-10T16:00:00.000Z")}, 1, std::nullopt, kNow).bookings()),
                  QStringList{"ok"});
         QCOMPARE(diagnostics.lines().size(), 14);
     }

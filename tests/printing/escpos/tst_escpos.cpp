@@ -13,10 +13,7 @@ const QByteArray kNormal("\x1B\x21\x00", 3);
 const QByteArray kLeft("\x1B\x61\x00", 3);
 const QByteArray kCentre("\x1B\x61\x01", 3);
 
-QByteArray modeByte(int n)
-{
-    return QByteArray("\x1B\x21", 2) + char(n);
-}
+QByteArray modeByte(int n) { return QByteArray("\x1B\x21", 2) + char(n); }
 
 // What EscPos::text sends around its lines.
 QByteArray framedText(const QByteArray &mode, const QByteArray &alignment, const QList<QByteArray> &lines)
@@ -27,10 +24,7 @@ QByteArray framedText(const QByteArray &mode, const QByteArray &alignment, const
     return out + kNormal + kLeft;
 }
 
-QByteArray repeated(char c, int count)
-{
-    return QByteArray(count, c);
-}
+QByteArray repeated(char c, int count) { return QByteArray(count, c); }
 
 QString letters(int count)
 {
@@ -122,12 +116,24 @@ void TestEscPos::encoding_data()
     };
     const QList<Case> cases = {
         {"ASCII", u"Tavolo 12: 2x Pizza!"_qs, "Tavolo 12: 2x Pizza!"},
-        {"à", u"à"_qs, "\x85"}, {"è", u"è"_qs, "\x8A"}, {"é", u"é"_qs, "\x82"},
-        {"ì", u"ì"_qs, "\x8D"}, {"ò", u"ò"_qs, "\x95"}, {"ù", u"ù"_qs, "\x97"},
-        {"À", u"À"_qs, "\xB7"}, {"È", u"È"_qs, "\xD4"}, {"É", u"É"_qs, "\x90"},
-        {"Ì", u"Ì"_qs, "\xDE"}, {"Ò", u"Ò"_qs, "\xE3"}, {"Ù", u"Ù"_qs, "\xEB"},
-        {"ç", u"ç"_qs, "\x87"}, {"ü", u"ü"_qs, "\x81"}, {"ö", u"ö"_qs, "\x94"},
-        {"ä", u"ä"_qs, "\x84"}, {"°", u"°"_qs, "\xF8"}, {"€", u"€"_qs, "\xD5"},
+        {"à", u"à"_qs, "\x85"},
+        {"è", u"è"_qs, "\x8A"},
+        {"é", u"é"_qs, "\x82"},
+        {"ì", u"ì"_qs, "\x8D"},
+        {"ò", u"ò"_qs, "\x95"},
+        {"ù", u"ù"_qs, "\x97"},
+        {"À", u"À"_qs, "\xB7"},
+        {"È", u"È"_qs, "\xD4"},
+        {"É", u"É"_qs, "\x90"},
+        {"Ì", u"Ì"_qs, "\xDE"},
+        {"Ò", u"Ò"_qs, "\xE3"},
+        {"Ù", u"Ù"_qs, "\xEB"},
+        {"ç", u"ç"_qs, "\x87"},
+        {"ü", u"ü"_qs, "\x81"},
+        {"ö", u"ö"_qs, "\x94"},
+        {"ä", u"ä"_qs, "\x84"},
+        {"°", u"°"_qs, "\xF8"},
+        {"€", u"€"_qs, "\xD5"},
         {"middle dot", u"·"_qs, "\xFA"},
         {"vowels with blanks", u"à è é ì ò ù"_qs, "\x85\x20\x8A\x20\x82\x20\x8D\x20\x95\x20\x97"},
         {"amount with no-break space", u"10,00\u00A0€"_qs, "10,00 \xD5"},
@@ -174,41 +180,31 @@ void TestEscPos::wrapping_data()
     const QString text32 = u"Spaghetti alla carbonara con pepe"_qs;  // 33 characters
     QTest::newRow("32: empty text is one empty line") << 32 << false << QString() << Lines{""};
     QTest::newRow("48: empty text is one empty line") << 48 << false << QString() << Lines{""};
-    QTest::newRow("32: exactly the width stays whole")
-        << 32 << false << letters(32) << Lines{letters(32).toLatin1()};
-    QTest::newRow("48: exactly the width stays whole")
-        << 48 << false << letters(48) << Lines{letters(48).toLatin1()};
-    QTest::newRow("32: fitting text keeps its blanks")
-        << 32 << false << u"  due   spazi  "_qs << Lines{"  due   spazi  "};
+    QTest::newRow("32: exactly the width stays whole") << 32 << false << letters(32) << Lines{letters(32).toLatin1()};
+    QTest::newRow("48: exactly the width stays whole") << 48 << false << letters(48) << Lines{letters(48).toLatin1()};
+    QTest::newRow("32: fitting text keeps its blanks") << 32 << false << u"  due   spazi  "_qs << Lines{"  due   spazi  "};
     QTest::newRow("32: one character over wraps at a word")
         << 32 << false << text32 << Lines{"Spaghetti alla carbonara con", "pepe"};
     QTest::newRow("48: same text fits") << 48 << false << text32 << Lines{text32.toLatin1()};
     QTest::newRow("32: runs of blanks survive inside a line")
-        << 32 << false << u"Pizza  Margherita   doppia mozzarella"_qs
-        << Lines{"Pizza  Margherita   doppia", "mozzarella"};
+        << 32 << false << u"Pizza  Margherita   doppia mozzarella"_qs << Lines{"Pizza  Margherita   doppia", "mozzarella"};
     QTest::newRow("32: blank after a full line is lost")
         << 32 << false << letters(32) + u"  bb"_qs << Lines{letters(32).toLatin1(), "bb"};
     QTest::newRow("32: blank before a wrapped word stays at the line's end")
         << 32 << false << letters(30) + u"  bb"_qs << Lines{letters(30).toLatin1() + " ", "bb"};
     QTest::newRow("48: leading blanks are lost on wrap")
-        << 48 << false << u"  "_qs + letters(44) + u" fine"_qs
-        << Lines{letters(44).toLatin1(), "fine"};
-    QTest::newRow("32: over-long word keeps its first 32 letters")
-        << 32 << false << letters(40) << Lines{letters(32).toLatin1()};
-    QTest::newRow("48: over-long word keeps its first 48 letters")
-        << 48 << false << letters(60) << Lines{letters(48).toLatin1()};
+        << 48 << false << u"  "_qs + letters(44) + u" fine"_qs << Lines{letters(44).toLatin1(), "fine"};
+    QTest::newRow("32: over-long word keeps its first 32 letters") << 32 << false << letters(40) << Lines{letters(32).toLatin1()};
+    QTest::newRow("48: over-long word keeps its first 48 letters") << 48 << false << letters(60) << Lines{letters(48).toLatin1()};
     QTest::newRow("32: over-long word between words")
-        << 32 << false << u"al "_qs + letters(40) + u" fine"_qs
-        << Lines{"al", letters(32).toLatin1(), "fine"};
-    QTest::newRow("32: big text wraps at 16")
-        << 32 << true << u"PRE-CONTO TAVOLO 12"_qs << Lines{"PRE-CONTO TAVOLO", "12"};
+        << 32 << false << u"al "_qs + letters(40) + u" fine"_qs << Lines{"al", letters(32).toLatin1(), "fine"};
+    QTest::newRow("32: big text wraps at 16") << 32 << true << u"PRE-CONTO TAVOLO 12"_qs << Lines{"PRE-CONTO TAVOLO", "12"};
     QTest::newRow("48: big text wraps at 24")
         << 48 << true << u"PRE-CONTO DEL TAVOLO 12 SALA"_qs << Lines{"PRE-CONTO DEL TAVOLO 12", "SALA"};
     QTest::newRow("32: big text of 16 fits") << 32 << true << letters(16) << Lines{letters(16).toLatin1()};
     // A guest's note with its own line breaks: each part wraps on its own width.
-    QTest::newRow("32: line breaks start new lines")
-        << 32 << false << u"Senza glutine\nallergia alle noci e ai crostacei\n"_qs
-        << Lines{"Senza glutine", "allergia alle noci e ai", "crostacei", ""};
+    QTest::newRow("32: line breaks start new lines") << 32 << false << u"Senza glutine\nallergia alle noci e ai crostacei\n"_qs
+                                                     << Lines{"Senza glutine", "allergia alle noci e ai", "crostacei", ""};
     QTest::newRow("48: Windows line breaks") << 48 << false << u"uno\r\ndue"_qs << Lines{"uno", "due"};
     QTest::newRow("32: width counted before the code page")
         << 32 << false << u"Caffè… macchiato e cornetto alla"_qs << Lines{"Caff\x8A... macchiato e cornetto alla"};
@@ -249,10 +245,9 @@ void TestEscPos::rows_data()
         << 48 << letters(40) << amount << false << Lines{letters(40).toLatin1() + " " + amountBytes};
     QTest::newRow("32: left text filling its room is cut")
         << 32 << letters(25) << amount << false << Lines{letters(21).toLatin1() + "... " + amountBytes};
-    QTest::newRow("48: empty right text")
-        << 48 << u"Coperto"_qs << QString() << false << Lines{"Coperto" + repeated(' ', 41)};
-    QTest::newRow("32: bold total")
-        << 32 << u"TOTALE"_qs << u"45,50\u00A0€"_qs << true << Lines{"TOTALE" + repeated(' ', 19) + "45,50 \xD5"};
+    QTest::newRow("48: empty right text") << 48 << u"Coperto"_qs << QString() << false << Lines{"Coperto" + repeated(' ', 41)};
+    QTest::newRow("32: bold total") << 32 << u"TOTALE"_qs << u"45,50\u00A0€"_qs << true
+                                    << Lines{"TOTALE" + repeated(' ', 19) + "45,50 \xD5"};
     QTest::newRow("32: accented left text counts its letters")
         << 32 << u"1x Caffè"_qs << amount << false << Lines{"1x Caff\x8A" + repeated(' ', 17) + amountBytes};
     QTest::newRow("48: line breaks inside a row become blanks")
@@ -309,10 +304,11 @@ void TestEscPos::modes_data()
         const QByteArray w = QByteArray::number(columns) + ": ";
         QTest::newRow(w + "plain") << columns << false << false << false << kNormal + kLeft + ciao + kNormal + kLeft;
         QTest::newRow(w + "bold centred") << columns << true << false << true
-                                          << QByteArray("\x1B\x21\x08\x1B\x61\x01\x43\x69\x61\x6F\x0A\x1B\x21\x00\x1B\x61\x00", 17);
+                                          << QByteArray("\x1B\x21\x08\x1B\x61\x01\x43\x69\x61\x6F\x0A\x1B\x21\x00\x1B\x61\x00",
+                                                        17);
         QTest::newRow(w + "big") << columns << false << true << false << modeByte(0x30) + kLeft + ciao + kNormal + kLeft;
-        QTest::newRow(w + "big bold centred") << columns << true << true << true
-                                              << modeByte(0x38) + kCentre + ciao + kNormal + kLeft;
+        QTest::newRow(w + "big bold centred")
+            << columns << true << true << true << modeByte(0x38) + kCentre + ciao + kNormal + kLeft;
     }
 }
 
@@ -352,16 +348,16 @@ void TestEscPos::rasterFromImage()
     QImage image(10, 3, QImage::Format_RGBA8888);
     image.fill(Qt::transparent);
     const QList<QColor> row0 = {
-        QColor(0, 0, 0, 255),       // black
-        QColor(255, 255, 255, 255), // white
-        QColor(0, 0, 0, 128),       // half transparent: not above 128
-        QColor(0, 0, 0, 129),       // just opaque enough
-        QColor(159, 159, 159),      // luma 159: dark
-        QColor(160, 160, 160),      // luma 160: light
-        QColor(0, 0, 0, 0),         // transparent
-        QColor(255, 0, 0),          // red, luma 76
-        QColor(255, 255, 0),        // yellow, luma 225
-        QColor(0, 0, 255),          // blue, luma 29 (second byte, first bit)
+        QColor(0, 0, 0, 255),        // black
+        QColor(255, 255, 255, 255),  // white
+        QColor(0, 0, 0, 128),        // half transparent: not above 128
+        QColor(0, 0, 0, 129),        // just opaque enough
+        QColor(159, 159, 159),       // luma 159: dark
+        QColor(160, 160, 160),       // luma 160: light
+        QColor(0, 0, 0, 0),          // transparent
+        QColor(255, 0, 0),           // red, luma 76
+        QColor(255, 255, 0),         // yellow, luma 225
+        QColor(0, 0, 255),           // blue, luma 29 (second byte, first bit)
     };
     for (int x = 0; x < row0.size(); ++x)
         image.setPixelColor(x, 0, row0[x]);
@@ -394,14 +390,14 @@ void TestEscPos::rasterKeepsTheJobFramed_data()
     QTest::addColumn<QByteArray>("expected");
     const QByteArray header("\x1D\x76\x30\x00", 4);
     QTest::newRow("short raster: only whole rows")
-        << QByteArray(7, '\x01') << 2 << 5 << kCentre + header + QByteArray("\x02\x00\x03\x00", 4) + QByteArray(6, '\x01') + kLeft;
+        << QByteArray(7, '\x01') << 2 << 5
+        << kCentre + header + QByteArray("\x02\x00\x03\x00", 4) + QByteArray(6, '\x01') + kLeft;
     QTest::newRow("no whole row: nothing") << QByteArray(1, '\x01') << 2 << 5 << QByteArray();
     QTest::newRow("no rows") << QByteArray() << 48 << 0 << QByteArray();
     QTest::newRow("zero width") << QByteArray(4, '\x01') << 0 << 4 << QByteArray();
-    QTest::newRow("taller than one command")
-        << QByteArray(65537, '\x7E') << 1 << 65537
-        << kCentre + header + QByteArray("\x01\x00\xFF\xFF", 4) + QByteArray(65535, '\x7E') + header
-               + QByteArray("\x01\x00\x02\x00", 4) + QByteArray(2, '\x7E') + kLeft;
+    QTest::newRow("taller than one command") << QByteArray(65537, '\x7E') << 1 << 65537
+                                             << kCentre + header + QByteArray("\x01\x00\xFF\xFF", 4) + QByteArray(65535, '\x7E') +
+            header + QByteArray("\x01\x00\x02\x00", 4) + QByteArray(2, '\x7E') + kLeft;
 }
 
 void TestEscPos::rasterKeepsTheJobFramed()

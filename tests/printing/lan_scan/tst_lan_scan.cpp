@@ -18,10 +18,7 @@ namespace {
 
 using Addresses = QList<QHostAddress>;
 
-QHostAddress loopback(int host)
-{
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(host));
-}
+QHostAddress loopback(int host) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(host)); }
 
 // Listeners on some 127.0.0.x addresses, all on one port.
 class Listeners {
@@ -124,8 +121,9 @@ void TestLanScan::scanFindsOpenHostsSortedAsText()
     Listeners open({9, 10, 2, 200, 254, 33, 0, 255});
     QVERIFY(open.ok());
     const QStringList found = qv::test::await(qv::scanLanPort(open.port(), baseAt(base)));
-    QCOMPARE(found, (QStringList{u"127.0.0.10"_qs, u"127.0.0.2"_qs, u"127.0.0.200"_qs, u"127.0.0.254"_qs,
-                                 u"127.0.0.33"_qs, u"127.0.0.9"_qs}));
+    QCOMPARE(found,
+             (QStringList{u"127.0.0.10"_qs, u"127.0.0.2"_qs, u"127.0.0.200"_qs, u"127.0.0.254"_qs, u"127.0.0.33"_qs,
+                          u"127.0.0.9"_qs}));
 }
 
 void TestLanScan::scanOfSilentHostsTakesEightRounds()

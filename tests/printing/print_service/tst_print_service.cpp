@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "await.h"
-#include "fake_printer.h"
-#include "rome_time.h"
-#include "json_compare.h"
 #include "base/clock.h"
+#include "fake_printer.h"
+#include "json_compare.h"
 #include "models/tavoli.h"
 #include "models/ticket.h"
 #include "offline/local_store.h"
 #include "printing/net_print.h"
 #include "printing/print_service.h"
+#include "rome_time.h"
 
 using namespace qv;
 using qv::test::await;
@@ -34,10 +34,7 @@ namespace {
 const QString kSite = u"trattoria"_qs;
 
 // Invalid characters (the blanks) are skipped.
-QByteArray hex(const char *spaced)
-{
-    return QByteArray::fromHex(spaced);
-}
+QByteArray hex(const char *spaced) { return QByteArray::fromHex(spaced); }
 
 const QByteArray kInit = hex("1B 40 1B 74 13");
 const QByteArray kCut = hex("1B 64 03 1D 56 42 00");
@@ -53,26 +50,17 @@ constexpr const char *kBigLeft = "1B 21 30 1B 61 00";
 constexpr const char *kBigCentre = "1B 21 30 1B 61 01";
 
 // One text operation of single-line text, already in the printer's code page.
-QByteArray text(const char *modeAndAlignment, const QByteArray &line)
-{
-    return hex(modeAndAlignment) + line + '\n' + kTextEnd;
-}
+QByteArray text(const char *modeAndAlignment, const QByteArray &line) { return hex(modeAndAlignment) + line + '\n' + kTextEnd; }
 
-QByteArray rule(int columns)
-{
-    return text(kPlain, QByteArray(columns, '-'));
-}
+QByteArray rule(int columns) { return text(kPlain, QByteArray(columns, '-')); }
 
 QByteArray row(const QByteArray &left, const QByteArray &right, int columns, bool bold = false)
 {
-    return hex(bold ? "1B 21 08" : "1B 21 00") + left + QByteArray(columns - left.size() - right.size(), ' ') + right
-           + '\n' + hex("1B 21 00");
+    return hex(bold ? "1B 21 08" : "1B 21 00") + left + QByteArray(columns - left.size() - right.size(), ' ') + right + '\n' +
+        hex("1B 21 00");
 }
 
-QByteArray job(const QByteArray &body)
-{
-    return kInit + body + kCut;
-}
+QByteArray job(const QByteArray &body) { return kInit + body + kCut; }
 
 // A port where nothing listens: connections are refused at once.
 quint16 closedPort()
@@ -87,10 +75,7 @@ Json printerAt(quint16 port, int widthMm = 80, int copies = 1)
     return Json{{"enabled", true}, {"ip", "127.0.0.1"}, {"port", port}, {"widthMm", widthMm}, {"copies", copies}};
 }
 
-Json disabledPrinter()
-{
-    return Json{{"enabled", false}, {"ip", "127.0.0.1"}, {"port", 9100}};
-}
+Json disabledPrinter() { return Json{{"enabled", false}, {"ip", "127.0.0.1"}, {"port", 9100}}; }
 
 Json ticketRow(const QString &id, const QString &department, const QString &clientId = u"ordine-1"_qs)
 {
@@ -99,8 +84,9 @@ Json ticketRow(const QString &id, const QString &department, const QString &clie
                 {"createdAt", "2025-03-14T19:05:00"},
                 {"departmentId", toStd(department)},
                 {"order", {{"clientId", toStd(clientId)}, {"tableLabel", "5"}}},
-                {"items", Json::array({{{"name", "Margherita"}, {"quantity", 2}, {"note", "senza basilico"}},
-                                       {{"name", "Tiramisù"}, {"quantity", 1}}})}};
+                {"items",
+                 Json::array({{{"name", "Margherita"}, {"quantity", 2}, {"note", "senza basilico"}},
+                              {{"name", "Tiramisù"}, {"quantity", 1}}})}};
 }
 
 // A picture whose left half is black and right half white (or transparent), as base64 of a
@@ -141,12 +127,12 @@ QCoro::Task<void> markPrinted(std::shared_ptr<Marks> marks, QString site, QStrin
 // One station: its local store, a clock at 21:30 of 14 March 2025 in Rome, the print service.
 struct Station {
     Station()
-        : clock(std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 14), QTime(21, 30), Qt::LocalTime)))
-        , store(std::make_shared<LocalStore>(dir.path(), clock))
-        , marks(std::make_shared<Marks>(Marks{store, {}, 0}))
-        , service(store, [m = marks](QString site, QString id) { return markPrinted(m, site, id); }, clock)
-    {
-    }
+        : clock(std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 14), QTime(21, 30), Qt::LocalTime))),
+          store(std::make_shared<LocalStore>(dir.path(), clock)),
+          marks(std::make_shared<Marks>(Marks{store, {}, 0})),
+          service(
+              store, [m = marks](QString site, QString id) { return markPrinted(m, site, id); }, clock)
+    {}
 
     void printers(const Json &setup) { await(store->putBlob(kSite, u"printers"_qs, setup)); }
     void putTicket(const Json &row) { await(store->putRow(kSite, u"tickets"_qs, row)); }
@@ -223,8 +209,8 @@ void TestPrintService::kitchenTicketBytes_data()
     QTest::addColumn<Json>("ticket");
     QTest::addColumn<QByteArray>("body");
 
-    const QByteArray lines = text(kBigLeft, "2x Margherita") + text(kPlain, "   senza basilico")
-                             + text(kBigLeft, "1x Tiramis\x97");
+    const QByteArray lines =
+        text(kBigLeft, "2x Margherita") + text(kPlain, "   senza basilico") + text(kBigLeft, "1x Tiramis\x97");
     const auto header = [](const QByteArray &title, const QByteArray &source) {
         return text(kBigCentre, title) + text(kBoldCentre, source) + rule(48);
     };
@@ -240,17 +226,17 @@ void TestPrintService::kitchenTicketBytes_data()
 
     Json half = ticketRow(u"t1"_qs, u"cucina"_qs);
     half["items"] = Json::array({{{"name", "Pizza al metro"}, {"quantity", 1.5}}, {{"name", "Acqua"}, {"quantity", 0.5}}});
-    QTest::newRow("quantity 1.5")
-        << half << header("COMANDA", "Tavolo 5 \xFA 19:05") + text(kBigLeft, "1.5x Pizza al metro") + text(kBigLeft, "0.5x Acqua");
+    QTest::newRow("quantity 1.5") << half
+                                  << header("COMANDA", "Tavolo 5 \xFA 19:05") + text(kBigLeft, "1.5x Pizza al metro") +
+            text(kBigLeft, "0.5x Acqua");
 
     Json named = ticketRow(u"t1"_qs, u"cucina"_qs);
     named["departmentName"] = "Pizzeria";
     named["order"] = Json{{"number", 42}, {"note", "allergia alle noci"}};
     named["items"] = Json::array({{{"name", "Margherita"}, {"quantity", 2}}});
-    QTest::newRow("department name, order number, order note")
-        << named
-        << header("Pizzeria", "Ordine #42 \xFA 19:05") + text(kBigLeft, "2x Margherita") + rule(48)
-               + text(kBoldLeft, "NOTA: allergia alle noci");
+    QTest::newRow("department name, order number, order note") << named
+                                                               << header("Pizzeria", "Ordine #42 \xFA 19:05") +
+            text(kBigLeft, "2x Margherita") + rule(48) + text(kBoldLeft, "NOTA: allergia alle noci");
 }
 
 void TestPrintService::kitchenTicketBytes()
@@ -302,13 +288,13 @@ void TestPrintService::preBillBytes()
     FakePrinter printer;
     station.printers(Json{{"receipt", printerAt(printer.port())}, {"header", toStd(header)}});
     // The total is the bill's own, not the sum of its rows.
-    const TableBill bill = TableBill::fromJson(Json{{"orders", Json::array({{{"id", "o1"}, {"items", items}}})},
-                                                     {"totalCents", 1820}});
+    const TableBill bill =
+        TableBill::fromJson(Json{{"orders", Json::array({{{"id", "o1"}, {"items", items}}})}, {"totalCents", 1820}});
     await(station.service.printBill(kSite, bill, u"12"_qs));
     QTRY_COMPARE(printer.closedCount(), 1);
-    const QByteArray expected = head + text(kBigCentre, "PRE-CONTO") + text(kBoldCentre, "Tavolo 12")
-                                + text(kCentre, "14/03/2025 21:30") + rule(48) + rows + rule(48)
-                                + row("TOTALE", "18,20 \xD5", 48, true) + kFeed + text(kCentre, "Documento non fiscale");
+    const QByteArray expected = head + text(kBigCentre, "PRE-CONTO") + text(kBoldCentre, "Tavolo 12") +
+        text(kCentre, "14/03/2025 21:30") + rule(48) + rows + rule(48) + row("TOTALE", "18,20 \xD5", 48, true) + kFeed +
+        text(kCentre, "Documento non fiscale");
     QCOMPARE(printer.connections().constFirst().bytes.toHex(' '), job(expected).toHex(' '));
 }
 
@@ -383,11 +369,10 @@ void TestPrintService::testPageBytes()
     await(station.service.printTest(profile));
     QTRY_COMPARE(printer.closedCount(), 1);
     const QByteArray address = "127.0.0.1:" + QByteArray::number(printer.port());
-    const QByteArray expected = text(kBigCentre, "Quorvel") + text(kCentre, "Prova di stampa") + rule(48)
-                                + row("Carta", "80 mm", 48) + row("Indirizzo", address, 48)
-                                + row("Data", "14/03/2025 21:30", 48)
-                                + text(kPlain, "Accenti: \x85 \x8A \x82 \x8D \x95 \x97 \xFA - 10,00 \xD5") + rule(48)
-                                + text(kCentre, "Se leggi tutto, la stampante \x8A pronta.");
+    const QByteArray expected = text(kBigCentre, "Quorvel") + text(kCentre, "Prova di stampa") + rule(48) +
+        row("Carta", "80 mm", 48) + row("Indirizzo", address, 48) + row("Data", "14/03/2025 21:30", 48) +
+        text(kPlain, "Accenti: \x85 \x8A \x82 \x8D \x95 \x97 \xFA - 10,00 \xD5") + rule(48) +
+        text(kCentre, "Se leggi tutto, la stampante \x8A pronta.");
     QCOMPARE(printer.connections().constFirst().bytes.toHex(' '), job(expected).toHex(' '));
 }
 
@@ -409,9 +394,9 @@ void TestPrintService::setupSavedAndReadBack()
 
 void TestPrintService::ticketRouting_data()
 {
-    QTest::addColumn<QString>("kitchen");   // the profile of department "cucina"
-    QTest::addColumn<bool>("noDepartment"); // a profile under the empty id
-    QTest::addColumn<bool>("receipt");      // a usable receipt printer
+    QTest::addColumn<QString>("kitchen");    // the profile of department "cucina"
+    QTest::addColumn<bool>("noDepartment");  // a profile under the empty id
+    QTest::addColumn<bool>("receipt");       // a usable receipt printer
     QTest::addColumn<QString>("department");
     QTest::addColumn<QString>("printedOn");  // empty: the no-printer failure
 
@@ -447,7 +432,8 @@ void TestPrintService::ticketRouting()
         departments["cucina"] = Json{{"enabled", true}, {"ip", ""}};
     if (noDepartment)
         departments[""] = printerAt(noDepartmentPrinter.port());
-    station.printers(Json{{"departments", departments}, {"receipt", receipt ? printerAt(receiptPrinter.port()) : disabledPrinter()}});
+    station.printers(
+        Json{{"departments", departments}, {"receipt", receipt ? printerAt(receiptPrinter.port()) : disabledPrinter()}});
 
     Json row = ticketRow(u"t1"_qs, department);
     if (department.isEmpty())
@@ -459,12 +445,12 @@ void TestPrintService::ticketRouting()
     } else {
         QVERIFY(!failure);
         FakePrinter &expected = printedOn == u"cucina"_qs ? kitchenPrinter
-                                : printedOn == u"conti"_qs ? receiptPrinter
-                                                           : noDepartmentPrinter;
+            : printedOn == u"conti"_qs                    ? receiptPrinter
+                                                          : noDepartmentPrinter;
         QTRY_COMPARE(expected.closedCount(), 1);
     }
-    const int sent = kitchenPrinter.connections().size() + noDepartmentPrinter.connections().size()
-                     + receiptPrinter.connections().size();
+    const int sent =
+        kitchenPrinter.connections().size() + noDepartmentPrinter.connections().size() + receiptPrinter.connections().size();
     QCOMPARE(sent, printedOn.isEmpty() ? 0 : 1);
 }
 
@@ -482,8 +468,8 @@ void TestPrintService::billWithoutReceiptPrinter()
     Station station;
     if (!printers.is_null())
         station.printers(printers);
-    const auto failure = failureOf<NoPrinterError>(
-        station.service.printBill(kSite, TableBill::fromJson(Json{{"totalCents", 100}}), u"1"_qs));
+    const auto failure =
+        failureOf<NoPrinterError>(station.service.printBill(kSite, TableBill::fromJson(Json{{"totalCents", 100}}), u"1"_qs));
     QVERIFY(failure);
     QCOMPARE(failure->text(), u"Nessuna stampante dei conti configurata"_qs);
 }
@@ -511,8 +497,7 @@ void TestPrintService::copiesAndTransportFailures()
         station.service.printTicket(kSite, Ticket::fromJson(ticketRow(u"t1"_qs, u"cucina"_qs))));
     QVERIFY(refused);
     QCOMPARE(refused->kind(), PrinterConnectionError::Kind::Refused);
-    QVERIFY(failureOf<PrinterConnectionError>(
-        station.service.printTest(PrinterProfile(true, u"127.0.0.1"_qs, closedPort()))));
+    QVERIFY(failureOf<PrinterConnectionError>(station.service.printTest(PrinterProfile(true, u"127.0.0.1"_qs, closedPort()))));
 }
 
 void TestPrintService::malformedSetupFailsEveryOperation_data()
@@ -567,24 +552,24 @@ void TestPrintService::queuedComanda()
     const quint16 firstPort = firstReachable ? first.port() : closedPort();
     const quint16 secondPort = secondReachable ? second.port() : closedPort();
     if (departments)
-        station.printers(Json{{"departments", {{"pizzeria", printerAt(firstPort)}, {"bar", disabledPrinter()},
-                                               {"cucina", printerAt(secondPort, 58)}}},
-                              {"receipt", printerAt(first.port())}});
+        station.printers(
+            Json{{"departments",
+                  {{"pizzeria", printerAt(firstPort)}, {"bar", disabledPrinter()}, {"cucina", printerAt(secondPort, 58)}}},
+                 {"receipt", printerAt(first.port())}});
     else
         station.printers(Json{{"departments", {{"bar", disabledPrinter()}}}, {"receipt", printerAt(secondPort, 58)}});
 
     const QList<PrintLine> lines = {{u"2"_qs, u"Margherita"_qs, u"Maxi · Bufala"_qs, u"ben cotta"_qs},
                                     {u"1"_qs, u"Acqua"_qs, QString(), std::nullopt}};
-    const bool answer = await(
-        station.service.printQueuedComanda(kSite, u"ordine-7"_qs, u"tavolo vicino alla porta"_qs, lines, u"7"_qs));
+    const bool answer =
+        await(station.service.printQueuedComanda(kSite, u"ordine-7"_qs, u"tavolo vicino alla porta"_qs, lines, u"7"_qs));
     QCOMPARE(answer, printed);
     if (printed) {
         // The whole order, on paper of the printer that took it.
         QTRY_COMPARE(second.closedCount(), 1);
-        const QByteArray expected =
-            text(kBigCentre, "COMANDA") + text(kBoldCentre, "Tavolo 7 \xFA 21:30") + rule(32)
-            + text(kBigLeft, "2x Margherita") + text(kPlain, "   Maxi \xFA Bufala") + text(kPlain, "   ben cotta")
-            + text(kBigLeft, "1x Acqua") + rule(32) + text(kBoldLeft, "NOTA: tavolo vicino alla porta");
+        const QByteArray expected = text(kBigCentre, "COMANDA") + text(kBoldCentre, "Tavolo 7 \xFA 21:30") + rule(32) +
+            text(kBigLeft, "2x Margherita") + text(kPlain, "   Maxi \xFA Bufala") + text(kPlain, "   ben cotta") +
+            text(kBigLeft, "1x Acqua") + rule(32) + text(kBoldLeft, "NOTA: tavolo vicino alla porta");
         QCOMPARE(second.connections().constFirst().bytes.toHex(' '), job(expected).toHex(' '));
         QCOMPARE_JSON(station.blob(u"printedLocalOrders"_qs), Json::array({"ordine-7"}));
     } else {
@@ -782,8 +767,10 @@ void TestPrintService::jobsToOnePrinterTakeTurns()
     await(together(&tasks));
     QTRY_COMPARE(kitchen.closedCount(), 2);
     const auto &connections = kitchen.connections();
-    QVERIFY2(connections.at(1).openedMs >= connections.at(0).endedMs,
-             qPrintable(u"second opened at %1 ms, first ended at %2 ms"_qs.arg(connections.at(1).openedMs).arg(connections.at(0).endedMs)));
+    QVERIFY2(
+        connections.at(1).openedMs >= connections.at(0).endedMs,
+        qPrintable(
+            u"second opened at %1 ms, first ended at %2 ms"_qs.arg(connections.at(1).openedMs).arg(connections.at(0).endedMs)));
     QCOMPARE(connections.at(0).bytes, connections.at(1).bytes);
     QVERIFY(connections.at(1).bytes.endsWith(kCut));
 }

@@ -8,9 +8,9 @@
 
 #include "await.h"
 #include "fake_printer.h"
-#include "rome_time.h"
 #include "offline/local_store.h"
 #include "offline/offline_actions.h"
+#include "rome_time.h"
 #include "state/print_sources.h"
 
 using namespace qv;

@@ -106,7 +106,8 @@ void TestPrinterSetup::setupThatIsNotAnObjectReadsAsDefault_data()
     QTest::newRow("a list") << Json::array({1, 2});
     QTest::newRow("a text") << Json("stampanti");
     QTest::newRow("empty object") << Json::object();
-    QTest::newRow("null members") << Json{{"departments", nullptr}, {"receipt", nullptr}, {"header", nullptr}, {"logoB64", nullptr}};
+    QTest::newRow("null members") << Json{
+        {"departments", nullptr}, {"receipt", nullptr}, {"header", nullptr}, {"logoB64", nullptr}};
 }
 
 void TestPrinterSetup::setupThatIsNotAnObjectReadsAsDefault()
@@ -126,8 +127,7 @@ void TestPrinterSetup::writtenInKeyOrderAndReadBack()
     const PrintersSetup setup({{u"pizzeria"_qs, PrinterProfile(true, u"10.0.0.7"_qs, 9100, 58, 2)},
                                {u"bar"_qs, PrinterProfile(false, u"10.0.0.8"_qs)},
                                {QString(), PrinterProfile(true, u"cucina.local"_qs, 515)}},
-                              PrinterProfile(true, u"10.0.0.9"_qs, 9100, 80, 1), u"Trattoria\nVia Roma 1"_qs,
-                              u"iVBORw0KGgo="_qs);
+                              PrinterProfile(true, u"10.0.0.9"_qs, 9100, 80, 1), u"Trattoria\nVia Roma 1"_qs, u"iVBORw0KGgo="_qs);
     const Json written = setup.toJson();
     QCOMPARE_JSON(written, qv::parseJson(R"({
         "departments": {

@@ -19,16 +19,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("installed");
         QTest::addColumn<QString>("minimum");
         QTest::addColumn<bool>("isOlder");
-        QTest::newRow("numbers, not text") << "1.0.8" << "1.0.10" << true;
-        QTest::newRow("same") << "1.0.8" << "1.0.8" << false;
-        QTest::newRow("newer") << "1.1.0" << "1.0.10" << false;
-        QTest::newRow("missing part is 0") << "1.2" << "1.2.0" << false;
-        QTest::newRow("fourth part ignored") << "1.0.8" << "1.0.8.1" << false;
-        QTest::newRow("major decides") << "2.0.0" << "10.0.0" << true;
-        QTest::newRow("non-numeric part is 0") << "1.x.8" << "1.0.9" << true;
-        QTest::newRow("non-numeric minimum") << "1.0.8" << "1.beta" << false;
-        QTest::newRow("no minimum") << "1.0.8" << "0.0.0" << false;
-        QTest::newRow("empty installed") << "" << "0.0.1" << true;
+        QTest::newRow("numbers, not text") << "1.0.8"
+                                           << "1.0.10" << true;
+        QTest::newRow("same") << "1.0.8"
+                              << "1.0.8" << false;
+        QTest::newRow("newer") << "1.1.0"
+                               << "1.0.10" << false;
+        QTest::newRow("missing part is 0") << "1.2"
+                                           << "1.2.0" << false;
+        QTest::newRow("fourth part ignored") << "1.0.8"
+                                             << "1.0.8.1" << false;
+        QTest::newRow("major decides") << "2.0.0"
+                                       << "10.0.0" << true;
+        QTest::newRow("non-numeric part is 0") << "1.x.8"
+                                               << "1.0.9" << true;
+        QTest::newRow("non-numeric minimum") << "1.0.8"
+                                             << "1.beta" << false;
+        QTest::newRow("no minimum") << "1.0.8"
+                                    << "0.0.0" << false;
+        QTest::newRow("empty installed") << ""
+                                         << "0.0.1" << true;
     }
     void older()
     {
@@ -109,10 +119,10 @@ private Q_SLOTS:
         QTest::newRow("empty body") << QByteArray() << QString() << false;
         QTest::newRow("minimum met") << QByteArray(R"({"minVersion":"1.0.8"})") << QString() << false;
         QTest::newRow("no store address") << QByteArray(R"({"minVersion":"2.0.0"})") << site << false;
-        QTest::newRow("store address not web") << QByteArray("{\"minVersion\":\"2\",\"androidStoreUrl\":\"javascript:alert(1)\"}")
-                                               << site << false;
-        QTest::newRow("store address a file") << QByteArray("{\"minVersion\":\"2\",\"androidStoreUrl\":\"file:///etc/passwd\"}")
-                                              << site << false;
+        QTest::newRow("store address not web")
+            << QByteArray("{\"minVersion\":\"2\",\"androidStoreUrl\":\"javascript:alert(1)\"}") << site << false;
+        QTest::newRow("store address a file")
+            << QByteArray("{\"minVersion\":\"2\",\"androidStoreUrl\":\"file:///etc/passwd\"}") << site << false;
         QTest::newRow("minVersion a number") << QByteArray(R"({"minVersion":2})") << QString() << true;
         QTest::newRow("not JSON") << QByteArray("<html>") << QString() << true;
     }

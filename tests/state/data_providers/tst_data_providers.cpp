@@ -6,9 +6,9 @@
 
 #include <map>
 
-#include "state/push_wiring.h"
-#include "state/offline_providers.h"
 #include "state/data_providers.h"
+#include "state/offline_providers.h"
+#include "state/push_wiring.h"
 #include "sync_fixture.h"
 
 using namespace qv;
@@ -91,11 +91,12 @@ private Q_SLOTS:
         Subscription o2 = f.watch(ordersProvider({QStringLiteral("2025-03-10"), S, QStringLiteral("new")}), "o2");
         Subscription o3 = f.h.c.listen(ordersProvider({QStringLiteral("2025-03-10"), S, QStringLiteral("new")}), [] {});
         QCOMPARE(f.h.c.liveCount(ordersProvider), 2);
-        await(f.store()->putRow(S, "orders",
-                                Json{{"id", "o1"}, {"name", "Bianchi"}, {"status", "new"},
-                                     {"requestedFor", "2025-03-10T10:00:00.000Z"}}));
+        await(f.store()->putRow(
+            S, "orders",
+            Json{{"id", "o1"}, {"name", "Bianchi"}, {"status", "new"}, {"requestedFor", "2025-03-10T10:00:00.000Z"}}));
         QTRY_COMPARE(f.h.c.read(ordersProvider({QStringLiteral("2025-03-10"), S, std::nullopt})).value().orders().size(), 1);
-        QTRY_COMPARE(f.h.c.read(ordersProvider({QStringLiteral("2025-03-10"), S, QStringLiteral("new")})).value().orders().size(), 1);
+        QTRY_COMPARE(f.h.c.read(ordersProvider({QStringLiteral("2025-03-10"), S, QStringLiteral("new")})).value().orders().size(),
+                     1);
     }
 
     void twoDaysKeysAreTwoInstancesEachWithItsKick()
@@ -113,8 +114,10 @@ private Q_SLOTS:
         QCOMPARE(f.h.c.liveCount(agendaProvider), 2);
 
         await(f.store()->putRow(S, "bookings",
-                                Json{{"id", "b1"}, {"startAt", "2025-03-12T10:00:00.000Z"},
-                                     {"endAt", "2025-03-12T11:00:00.000Z"}, {"status", "pending"}}));
+                                Json{{"id", "b1"},
+                                     {"startAt", "2025-03-12T10:00:00.000Z"},
+                                     {"endAt", "2025-03-12T11:00:00.000Z"},
+                                     {"status", "pending"}}));
         QTRY_COMPARE(f.values["today"], 2);
         QTRY_COMPARE(f.values["week"], 2);
         QCOMPARE(f.h.c.read(agendaProvider(today)).value().bookings().size(), 0);
@@ -127,15 +130,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("blob");  // empty: a row of "domain"
         QTest::addColumn<QString>("domain");
         QTest::addColumn<QStringList>("reloaded");
-        QTest::newRow("member") << "member" << "" << QStringList{"tickets"};
-        QTest::newRow("catalog") << "catalog" << "" << QStringList{"bookingConfig", "menu", "products"};
-        QTest::newRow("config") << "config" << "" << QStringList{"bookingConfig", "map", "orders"};
-        QTest::newRow("rooms") << "rooms" << "" << QStringList{"map"};
-        QTest::newRow("modules") << "modules" << "" << QStringList{"bookingConfig"};
-        QTest::newRow("orders") << "" << "orders" << QStringList{"map", "orders", "summary", "tableOrders"};
-        QTest::newRow("tickets") << "" << "tickets" << QStringList{"tickets"};
-        QTest::newRow("reservations") << "" << "reservations" << QStringList{"reservations"};
-        QTest::newRow("bookings") << "" << "bookings" << QStringList{"agenda"};
+        QTest::newRow("member") << "member"
+                                << "" << QStringList{"tickets"};
+        QTest::newRow("catalog") << "catalog"
+                                 << "" << QStringList{"bookingConfig", "menu", "products"};
+        QTest::newRow("config") << "config"
+                                << "" << QStringList{"bookingConfig", "map", "orders"};
+        QTest::newRow("rooms") << "rooms"
+                               << "" << QStringList{"map"};
+        QTest::newRow("modules") << "modules"
+                                 << "" << QStringList{"bookingConfig"};
+        QTest::newRow("orders") << ""
+                                << "orders" << QStringList{"map", "orders", "summary", "tableOrders"};
+        QTest::newRow("tickets") << ""
+                                 << "tickets" << QStringList{"tickets"};
+        QTest::newRow("reservations") << ""
+                                      << "reservations" << QStringList{"reservations"};
+        QTest::newRow("bookings") << ""
+                                  << "bookings" << QStringList{"agenda"};
     }
     void eachWriteReloadsTheSourcesWatchingItsKey()
     {

@@ -6,12 +6,12 @@
 
 #include "call/call_service.h"
 #include "core/push_service.h"
-#include "state/push_wiring.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "qml_test.h"
 #include "router/root_navigator.h"
 #include "session_harness.h"
+#include "state/push_wiring.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -25,7 +25,7 @@ QCoro::Task<int> countBuild(state::Ref, QString name, QString site)
     ++g_builds[name + QLatin1Char('@') + site];
     co_return 1;
 }
-#define FAKE_FAMILY(id)                                                                                        \
+#define FAKE_FAMILY(id)                                                                                                          \
     const state::FutureFamily<QString, int> id{#id, [](state::Ref r, QString site) { return countBuild(r, #id, site); }};
 FAKE_FAMILY(ordersProvider)
 FAKE_FAMILY(ordersSummaryProvider)
@@ -38,7 +38,7 @@ FAKE_FAMILY(contactsProvider)
 FAKE_FAMILY(waConversationsProvider)
 
 const QList<const state::FutureFamily<QString, int> *> kFamilies{
-    &ordersProvider, &ordersSummaryProvider, &ticketsProvider, &tavoliOrdersProvider, &tavoliMapProvider,
+    &ordersProvider, &ordersSummaryProvider,     &ticketsProvider,  &tavoliOrdersProvider,   &tavoliMapProvider,
     &agendaProvider, &reservationAgendaProvider, &contactsProvider, &waConversationsProvider};
 
 struct Call {
@@ -62,19 +62,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("site");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("reloaded");
-        QTest::newRow("order") << "s1" << "order" << QStringList{"ordersProvider", "ordersSummaryProvider"};
-        QTest::newRow("ticket") << "s1" << "ticket" << QStringList{"ticketsProvider", "tavoliOrdersProvider"};
-        QTest::newRow("table-order") << "s1" << "table-order"
+        QTest::newRow("order") << "s1"
+                               << "order" << QStringList{"ordersProvider", "ordersSummaryProvider"};
+        QTest::newRow("ticket") << "s1"
+                                << "ticket" << QStringList{"ticketsProvider", "tavoliOrdersProvider"};
+        QTest::newRow("table-order") << "s1"
+                                     << "table-order"
                                      << QStringList{"ticketsProvider", "tavoliOrdersProvider", "tavoliMapProvider"};
-        QTest::newRow("table-bill") << "s1" << "table-bill"
+        QTest::newRow("table-bill") << "s1"
+                                    << "table-bill"
                                     << QStringList{"ticketsProvider", "tavoliOrdersProvider", "tavoliMapProvider"};
-        QTest::newRow("booking") << "s1" << "booking" << QStringList{"agendaProvider"};
-        QTest::newRow("reservation") << "s1" << "reservation" << QStringList{"reservationAgendaProvider"};
-        QTest::newRow("waitlist") << "s1" << "reservation-waitlist" << QStringList{"reservationAgendaProvider"};
-        QTest::newRow("contact") << "s1" << "contact" << QStringList{"contactsProvider"};
-        QTest::newRow("wa") << "s1" << "wa" << QStringList{"waConversationsProvider"};
-        QTest::newRow("unknown kind") << "s1" << "news" << QStringList{};
-        QTest::newRow("another site") << "s2" << "order" << QStringList{};
+        QTest::newRow("booking") << "s1"
+                                 << "booking" << QStringList{"agendaProvider"};
+        QTest::newRow("reservation") << "s1"
+                                     << "reservation" << QStringList{"reservationAgendaProvider"};
+        QTest::newRow("waitlist") << "s1"
+                                  << "reservation-waitlist" << QStringList{"reservationAgendaProvider"};
+        QTest::newRow("contact") << "s1"
+                                 << "contact" << QStringList{"contactsProvider"};
+        QTest::newRow("wa") << "s1"
+                            << "wa" << QStringList{"waConversationsProvider"};
+        QTest::newRow("unknown kind") << "s1"
+                                      << "news" << QStringList{};
+        QTest::newRow("another site") << "s2"
+                                      << "order" << QStringList{};
     }
     void dataChangeReloadsTheKindsSources()
     {
@@ -131,19 +142,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("tab");  // "" means the assistant
-        QTest::newRow("assist") << "assist" << "";
-        QTest::newRow("presence") << "presence" << "";
-        QTest::newRow("presence-harvest") << "presence-harvest" << "";
-        QTest::newRow("booking") << "booking" << "agenda";
-        QTest::newRow("table-order") << "table-order" << "tavoli";
-        QTest::newRow("table-bill") << "table-bill" << "tavoli";
-        QTest::newRow("ticket") << "ticket" << "tavoli";
-        QTest::newRow("order") << "order" << "ordini";
-        QTest::newRow("wa") << "wa" << "whatsapp";
-        QTest::newRow("reservation") << "reservation" << "ristorante";
-        QTest::newRow("waitlist") << "reservation-waitlist" << "ristorante";
-        QTest::newRow("contact") << "contact" << "richieste";
-        QTest::newRow("unknown") << "qualcosa" << "richieste";
+        QTest::newRow("assist") << "assist"
+                                << "";
+        QTest::newRow("presence") << "presence"
+                                  << "";
+        QTest::newRow("presence-harvest") << "presence-harvest"
+                                          << "";
+        QTest::newRow("booking") << "booking"
+                                 << "agenda";
+        QTest::newRow("table-order") << "table-order"
+                                     << "tavoli";
+        QTest::newRow("table-bill") << "table-bill"
+                                    << "tavoli";
+        QTest::newRow("ticket") << "ticket"
+                                << "tavoli";
+        QTest::newRow("order") << "order"
+                               << "ordini";
+        QTest::newRow("wa") << "wa"
+                            << "whatsapp";
+        QTest::newRow("reservation") << "reservation"
+                                     << "ristorante";
+        QTest::newRow("waitlist") << "reservation-waitlist"
+                                  << "ristorante";
+        QTest::newRow("contact") << "contact"
+                                 << "richieste";
+        QTest::newRow("unknown") << "qualcosa"
+                                 << "richieste";
     }
     void openedNotificationAsksForATab()
     {
@@ -216,21 +240,27 @@ private Q_SLOTS:
         QTest::newRow("support call, caller number")
             << QVariantMap{{"kind", "support-call"}, {"callId", "c1"}, {"caller", "+39 333"}, {"callerName", ""}}
             << QStringList{"+39 333", "Assistenza Quorvel", "c1"};
-        QTest::newRow("site call") << QVariantMap{{"kind", "site-call"}, {"callId", "c2"}, {"siteId", "s1"},
-                                                  {"caller", "+39 02"}, {"businessName", "Bar Centrale"}}
+        QTest::newRow("site call") << QVariantMap{{"kind", "site-call"},
+                                                  {"callId", "c2"},
+                                                  {"siteId", "s1"},
+                                                  {"caller", "+39 02"},
+                                                  {"businessName", "Bar Centrale"}}
                                    << QStringList{"+39 02", "Bar Centrale", "site::s1::c2"};
         QTest::newRow("site call, nobody known, department")
             << QVariantMap{{"kind", "site-call"}, {"callId", "c3"}, {"siteId", "s1"}, {"department", "Cucina"}}
             << QStringList{"Numero sconosciuto", "Chiamata dal sito — Cucina", "site::s1::c3"};
-        QTest::newRow("business and department")
-            << QVariantMap{{"kind", "site-call"}, {"callId", "c4"}, {"siteId", "s1"}, {"businessName", "Bar"},
-                           {"department", "Sala"}}
-            << QStringList{"Numero sconosciuto", "Bar — Sala", "site::s1::c4"};
+        QTest::newRow("business and department") << QVariantMap{{"kind", "site-call"},
+                                                                {"callId", "c4"},
+                                                                {"siteId", "s1"},
+                                                                {"businessName", "Bar"},
+                                                                {"department", "Sala"}}
+                                                 << QStringList{"Numero sconosciuto", "Bar — Sala", "site::s1::c4"};
         QTest::newRow("numbers as text") << QVariantMap{{"kind", "site-call"}, {"callId", 42}, {"siteId", 7}}
                                          << QStringList{"Numero sconosciuto", "Chiamata dal sito", "site::7::42"};
         QTest::newRow("no call id") << QVariantMap{{"kind", "support-call"}, {"callerName", "Mario"}} << QStringList{};
         QTest::newRow("empty call id") << QVariantMap{{"kind", "support-call"}, {"callId", ""}} << QStringList{};
-        QTest::newRow("null call id") << QVariantMap{{"kind", "site-call"}, {"callId", QVariant::fromValue(nullptr)},
+        QTest::newRow("null call id") << QVariantMap{{"kind", "site-call"},
+                                                     {"callId", QVariant::fromValue(nullptr)},
                                                      {"siteId", "s1"}}
                                       << QStringList{};
         QTest::newRow("site call without site") << QVariantMap{{"kind", "site-call"}, {"callId", "c5"}} << QStringList{};
@@ -254,8 +284,7 @@ private Q_SLOTS:
         g_rung.clear();
         await(pushBackgroundHandler(QVariantMap{{"data", QVariantMap{{"kind", "order"}, {"callId", "c1"}}}}, recordRing));
         QVERIFY(g_rung.isEmpty());
-        await(pushBackgroundHandler(
-            QVariantMap{{"data", QVariantMap{{"kind", "support-call"}, {"callId", "c1"}}}}, recordRing));
+        await(pushBackgroundHandler(QVariantMap{{"data", QVariantMap{{"kind", "support-call"}, {"callId", "c1"}}}}, recordRing));
         QCOMPARE(g_rung.size(), 1);
         // The call layer's entry point, as the composition root hands it in.
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^quorvel_call: chiamata in arrivo c9"));

@@ -39,8 +39,7 @@ bool isFormatError(std::exception_ptr e)
         std::rethrow_exception(e);
     } catch (const FormatError &) {
         return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
 }
 
@@ -56,8 +55,9 @@ private Q_SLOTS:
         auto store = h.c.read(sessionStoreProvider);
         h.secure()["zr_env"] = QStringLiteral("dev");
         await(store->saveSession("T1", "anna@bottega.it", QStringLiteral("Anna"), QStringLiteral("D1")));
-        QCOMPARE(writesTo(*h.channels), (QStringList{"write zr_token", "write zr_token_issued_at", "write zr_device_token",
-                                                     "write zr_email", "write zr_name"}));
+        QCOMPARE(writesTo(*h.channels),
+                 (QStringList{"write zr_token", "write zr_token_issued_at", "write zr_device_token", "write zr_email",
+                              "write zr_name"}));
         QCOMPARE(await(store->tokenIssuedAt()), std::optional<QDateTime>(h.clock->nowLocal().addMSecs(0)));
         QCOMPARE(h.secure().value("zr_token_issued_at"), h.issuedText(0));
 
@@ -69,8 +69,9 @@ private Q_SLOTS:
         await(store->saveSelectedSite(QStringLiteral("s1")));
         h.channels->calls.clear();
         await(store->clearSession());
-        QCOMPARE(writesTo(*h.channels), (QStringList{"delete zr_token", "delete zr_token_issued_at", "delete zr_email",
-                                                     "delete zr_name", "delete zr_selected_site"}));
+        QCOMPARE(writesTo(*h.channels),
+                 (QStringList{"delete zr_token", "delete zr_token_issued_at", "delete zr_email", "delete zr_name",
+                              "delete zr_selected_site"}));
         QStringList keys = h.secure().keys();
         keys.sort();
         QCOMPARE(keys, (QStringList{"zr_device_token", "zr_env"}));
@@ -290,35 +291,50 @@ private Q_SLOTS:
         QTest::newRow("nothing set") << QString() << QByteArray() << prod << site << false << QStringList{};
         QTest::newRow("bad variable, good file")
             << "garbage" << goodFile << bottega << site << true
-            << QStringList{ignored + "QUORVEL_API_PROD = \"garbage\" non è un indirizzo ammesso; uso apiProd del file "
-                                     "delle impostazioni (https://api.bottega.it)"};
+            << QStringList{ignored +
+                           "QUORVEL_API_PROD = \"garbage\" non è un indirizzo ammesso; uso apiProd del file "
+                           "delle impostazioni (https://api.bottega.it)"};
         QTest::newRow("bad variable, no file")
             << "http://192.168.1.9:8080" << QByteArray() << prod << site << false
-            << QStringList{ignored + "QUORVEL_API_PROD = \"http://192.168.1.9:8080\" non è un indirizzo ammesso; "
-                                     "uso il valore predefinito " + prod};
+            << QStringList{ignored +
+                           "QUORVEL_API_PROD = \"http://192.168.1.9:8080\" non è un indirizzo ammesso; "
+                           "uso il valore predefinito " +
+                           prod};
         QTest::newRow("variable with a path")
             << "https://api.bottega.it/api" << QByteArray() << prod << site << false
-            << QStringList{ignored + "QUORVEL_API_PROD = \"https://api.bottega.it/api\" non è un indirizzo ammesso; "
-                                     "uso il valore predefinito " + prod};
+            << QStringList{ignored +
+                           "QUORVEL_API_PROD = \"https://api.bottega.it/api\" non è un indirizzo ammesso; "
+                           "uso il valore predefinito " +
+                           prod};
         QTest::newRow("bad file value")
             << QString() << QByteArray("[General]\napiProd=ftp://api.bottega.it\n") << prod << site << false
-            << QStringList{ignored + "apiProd nel file delle impostazioni = \"ftp://api.bottega.it\" non è un indirizzo "
-                                     "ammesso; uso il valore predefinito " + prod};
+            << QStringList{ignored +
+                           "apiProd nel file delle impostazioni = \"ftp://api.bottega.it\" non è un indirizzo "
+                           "ammesso; uso il valore predefinito " +
+                           prod};
         QTest::newRow("both bad")
             << "garbage" << QByteArray("[General]\napiProd=ftp://api.bottega.it\n") << prod << site << false
-            << QStringList{ignored + "QUORVEL_API_PROD = \"garbage\" non è un indirizzo ammesso; uso il valore predefinito " + prod,
-                           ignored + "apiProd nel file delle impostazioni = \"ftp://api.bottega.it\" non è un indirizzo "
-                                     "ammesso; uso il valore predefinito " + prod};
+            << QStringList{ignored + "QUORVEL_API_PROD = \"garbage\" non è un indirizzo ammesso; uso il valore predefinito " +
+                               prod,
+                           ignored +
+                               "apiProd nel file delle impostazioni = \"ftp://api.bottega.it\" non è un indirizzo "
+                               "ammesso; uso il valore predefinito " +
+                               prod};
         QTest::newRow("bad site address")
             << QString() << QByteArray("[General]\nsiteUrl=javascript:alert(1)\n") << prod << site << false
-            << QStringList{ignored + "siteUrl nel file delle impostazioni = \"javascript:alert(1)\" non è un indirizzo "
-                                     "ammesso; uso il valore predefinito " + site};
-        QTest::newRow("file is a folder")
-            << bottega << QByteArray("<folder>") << bottega << site << true
-            << QStringList{"File delle impostazioni ignorato: %1 è una cartella" + fileInstead};
-        QTest::newRow("file is binary")
-            << QString() << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0apiProd=https://api.bottega.it\n", 40) << prod << site
-            << false << QStringList{"File delle impostazioni ignorato: %1 non è un file di testo" + fileInstead};
+            << QStringList{ignored +
+                           "siteUrl nel file delle impostazioni = \"javascript:alert(1)\" non è un indirizzo "
+                           "ammesso; uso il valore predefinito " +
+                           site};
+        QTest::newRow("file is a folder") << bottega << QByteArray("<folder>") << bottega << site << true
+                                          << QStringList{"File delle impostazioni ignorato: %1 è una cartella" + fileInstead};
+        QTest::newRow("file is binary") << QString()
+                                        << QByteArray("\x7f"
+                                                      "ELF\x02\x01\x01\0\0\0apiProd=https://api.bottega.it\n",
+                                                      40)
+                                        << prod << site << false
+                                        << QStringList{"File delle impostazioni ignorato: %1 non è un file di testo" +
+                                                       fileInstead};
     }
     void unusableSettingsSayWhatIsUsed()
     {
@@ -408,8 +424,11 @@ private Q_SLOTS:
         SessionHarness h;
         h.storeSession("T1");
         h.cloud.on("GET", "/api/me/sites",
-                   CloudReply::json(Json::array({Json{{"id", "b"}, {"role", "staff"}, {"jobRole", "reparto"},
-                                                      {"capabilities", {"reparto"}}, {"modules", {"ordini"}}},
+                   CloudReply::json(Json::array({Json{{"id", "b"},
+                                                      {"role", "staff"},
+                                                      {"jobRole", "reparto"},
+                                                      {"capabilities", {"reparto"}},
+                                                      {"modules", {"ordini"}}},
                                                  Json{{"id", "a"}}})));
         qv::Subscription watch = h.c.listen(sitesProvider, [] {});
         QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && !h.c.read(sitesProvider).value().isEmpty());

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,9 +111,9 @@ private Q_SLOTS:
 
         // A table order made offline replaces its placeholder once the cloud has it.
         await(store->putRow(site, QStringLiteral("orders"), Json{{"id", "c-new"}, {"clientId", "c-new"}}));
-        await(store->enqueue(pendingOp(QStringLiteral("op-new"), site,
-                                       Json{{"clientId", "c-new"}, {"tableId", "t1"},
-                                            {"items", {{{"menuItemId", "menu:m3"}, {"quantity", 2}}}}})));
+        await(store->enqueue(pendingOp(
+            QStringLiteral("op-new"), site,
+            Json{{"clientId", "c-new"}, {"tableId", "t1"}, {"items", {{{"menuItemId", "menu:m3"}, {"quantity", 2}}}}})));
         await(engine.sync(site));
         QVERIFY(await(store->ops(site)).isEmpty());
         QVERIFY(await(store->issues(site)).isEmpty());
@@ -126,8 +126,12 @@ private Q_SLOTS:
 
         // The same operation again is answered as the first time and applied once.
         const Json again = await(h.http()->post(QStringLiteral("/me/sites/demo-ristorante/sync/ops"),
-                                                Json{{"deviceId", "d"}, {"ops", {{{"opId", "op-new"}, {"type", "tavolo.comanda"},
-                                                     {"at", "2025-03-10T11:00:00.000Z"}, {"payload", Json::object()}}}}}));
+                                                Json{{"deviceId", "d"},
+                                                     {"ops",
+                                                      {{{"opId", "op-new"},
+                                                        {"type", "tavolo.comanda"},
+                                                        {"at", "2025-03-10T11:00:00.000Z"},
+                                                        {"payload", Json::object()}}}}}));
         QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
         await(engine.sync(site));
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);

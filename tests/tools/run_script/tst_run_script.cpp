@@ -66,17 +66,17 @@ class TestRunScript : public QObject {
 private Q_SLOTS:
     void pointsTheClientOnlyAtItsOwnCloud_data()
     {
-        QTest::addColumn<QString>("wanted");    // "held": a stranger holds it, "free", or none
+        QTest::addColumn<QString>("wanted");  // "held": a stranger holds it, "free", or none
         QTest::addColumn<QString>("envProd");
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("endpoint");  // "devcloud", or the origin the client gets
         QTest::newRow("wanted port held by another program") << "held" << QString() << QByteArray() << "devcloud";
         QTest::newRow("wanted port free") << "free" << QString() << QByteArray() << "devcloud";
-        QTest::newRow("garbage variable") << "free" << "garbage" << QByteArray() << "devcloud";
-        QTest::newRow("garbage in the file") << "free" << QString() << QByteArray("[General]\napiProd=ftp://x\n")
-                                             << "devcloud";
-        QTest::newRow("variable configured") << "held" << "https://api.bottega.it" << QByteArray()
-                                             << "https://api.bottega.it";
+        QTest::newRow("garbage variable") << "free"
+                                          << "garbage" << QByteArray() << "devcloud";
+        QTest::newRow("garbage in the file") << "free" << QString() << QByteArray("[General]\napiProd=ftp://x\n") << "devcloud";
+        QTest::newRow("variable configured") << "held"
+                                             << "https://api.bottega.it" << QByteArray() << "https://api.bottega.it";
         QTest::newRow("file configured") << "held" << QString() << QByteArray("[General]\napiDev=https://dev.bottega.it\n")
                                          << "https://api.quorvel.it";
     }
@@ -87,8 +87,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QString, endpoint);
         const QString build = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(".."));
-        if (!QFileInfo(QDir(build).filePath("bin/devcloud")).isExecutable()
-            || !QFileInfo(QDir(build).filePath("bin/settings_check")).isExecutable())
+        if (!QFileInfo(QDir(build).filePath("bin/devcloud")).isExecutable() ||
+            !QFileInfo(QDir(build).filePath("bin/settings_check")).isExecutable())
             QSKIP("devcloud or settings_check is not built in this tree");
 
         QTemporaryDir home;
@@ -126,10 +126,10 @@ private Q_SLOTS:
         QString out, err;
         const QRegularExpression given(QStringLiteral("API=(\\S*) DEV=(\\S*)"));
         QRegularExpressionMatch match;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (out += QString::fromUtf8(run.readAllStandardOutput()), err += QString::fromUtf8(run.readAllStandardError()),
-             (match = given.match(out)).hasMatch() || run.state() == QProcess::NotRunning),
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(run.readAllStandardOutput()),
+                                  err += QString::fromUtf8(run.readAllStandardError()),
+                                  (match = given.match(out)).hasMatch() || run.state() == QProcess::NotRunning),
+                                 20000);
         QVERIFY2(match.hasMatch(), qPrintable(out + err));
         const QString api = match.captured(1);
         QCOMPARE(match.captured(2), endpoint == "devcloud" ? api : QString());

@@ -1,7 +1,7 @@
 #include "login_page.h"
 
-#include "core/api_client.h"
 #include "base/async.h"
+#include "core/api_client.h"
 #include "core/qv_dialogs.h"
 #include "core/theme.h"
 #include "features/routes.h"
@@ -12,13 +12,12 @@ namespace qv {
 namespace {
 
 const QString kCheckEmail = QStringLiteral("Controlla l'indirizzo email");
-const QString kPasswordNeedsCode = QStringLiteral(
-    "Password giusta! Questo dispositivo è nuovo: conferma con il codice che ti abbiamo inviato via email.");
+const QString kPasswordNeedsCode =
+    QStringLiteral("Password giusta! Questo dispositivo è nuovo: conferma con il codice che ti abbiamo inviato via email.");
 
 }  // namespace
 
-LoginPageState::LoginPageState(state::Container &container, QObject *parent)
-    : PageState(container, parent)
+LoginPageState::LoginPageState(state::Container &container, QObject *parent) : PageState(container, parent)
 {
     m_env = container.listen(envProvider, [this] { Q_EMIT footerChanged(); });
 }
@@ -51,10 +50,7 @@ void LoginPageState::setPasswordText(const QString &text)
     }
 }
 
-QString LoginPageState::email() const
-{
-    return m_email.trimmed().toLower();
-}
+QString LoginPageState::email() const { return m_email.trimmed().toLower(); }
 
 QString LoginPageState::heading() const
 {
@@ -64,12 +60,9 @@ QString LoginPageState::heading() const
 QString LoginPageState::subtitle() const
 {
     switch (m_step) {
-    case Email:
-        return QStringLiteral("Ti mandiamo un codice di 6 cifre via email: niente password da ricordare.");
-    case Code:
-        return !m_info.isEmpty() ? m_info : QStringLiteral("Codice inviato a ") + email();
-    case Password:
-        return QStringLiteral("Per chi ha impostato una password dal proprio account.");
+    case Email: return QStringLiteral("Ti mandiamo un codice di 6 cifre via email: niente password da ricordare.");
+    case Code: return !m_info.isEmpty() ? m_info : QStringLiteral("Codice inviato a ") + email();
+    case Password: return QStringLiteral("Per chi ha impostato una password dal proprio account.");
     }
     return {};
 }
@@ -82,12 +75,9 @@ QString LoginPageState::mainLabel() const
 QStringList LoginPageState::secondaryLabels() const
 {
     switch (m_step) {
-    case Email:
-        return {QStringLiteral("Hai una password? Usala per entrare")};
-    case Code:
-        return {QStringLiteral("Invia un nuovo codice"), QStringLiteral("Cambia email")};
-    case Password:
-        return {QStringLiteral("Torna al codice via email")};
+    case Email: return {QStringLiteral("Hai una password? Usala per entrare")};
+    case Code: return {QStringLiteral("Invia un nuovo codice"), QStringLiteral("Cambia email")};
+    case Password: return {QStringLiteral("Torna al codice via email")};
     }
     return {};
 }
@@ -102,20 +92,11 @@ QString LoginPageState::footerText() const
     return text;
 }
 
-QColor LoginPageState::footerColor() const
-{
-    return isDev() ? Theme::errorRed() : Theme::muted();
-}
+QColor LoginPageState::footerColor() const { return isDev() ? Theme::errorRed() : Theme::muted(); }
 
-int LoginPageState::footerWeight() const
-{
-    return isDev() ? 700 : 400;
-}
+int LoginPageState::footerWeight() const { return isDev() ? 700 : 400; }
 
-bool LoginPageState::isDev() const
-{
-    return m_container && m_container->read(envProvider) == AppEnv::dev;
-}
+bool LoginPageState::isDev() const { return m_container && m_container->read(envProvider) == AppEnv::dev; }
 
 void LoginPageState::go(Step step)
 {
@@ -228,8 +209,7 @@ QCoro::Task<void> LoginPageState::showEnvSwitched(AppEnv env)
     const QString label = AppConfig::labelFor(env, m_container->read(settingsProvider));
     std::shared_ptr<QvDialogs> dialogs = m_container->read(dialogsProvider);
     co_await dialogs->alert(QStringLiteral("Ambiente cambiato"),
-                            QStringLiteral("Ora l'app usa l'ambiente di ") + label + QLatin1Char('.'),
-                            QStringLiteral("Ok"));
+                            QStringLiteral("Ora l'app usa l'ambiente di ") + label + QLatin1Char('.'), QStringLiteral("Ok"));
 }
 
 void LoginPageState::mainAction()
@@ -284,10 +264,7 @@ void LoginPageState::codeEdited(const QString &text)
         start(verify(), QStringLiteral("Verifica codice"));
 }
 
-void LoginPageState::footerTapped()
-{
-    start(onFooterTap(), QStringLiteral("Cambio ambiente"));
-}
+void LoginPageState::footerTapped() { start(onFooterTap(), QStringLiteral("Cambio ambiente")); }
 
 void LoginPageState::pageClosed()
 {

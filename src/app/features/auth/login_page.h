@@ -16,10 +16,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/container.h"
+#include "base/stream.h"
 #include "core/config.h"
 #include "features/page/page_state.h"
-#include "base/stream.h"
-#include "base/container.h"
 
 namespace qv {
 

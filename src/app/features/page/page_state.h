@@ -79,7 +79,7 @@ QUrl moduleFile(const char *path);
 QVariantMap pageStateProperties(QObject *state);
 
 // The route of a screen whose state class `State` is made from the container.
-template <class State>
+template<class State>
 PageRoute pageRoute(const QString &path, const char *qmlFile)
 {
     return {path, moduleFile(qmlFile), [](state::Container &c) { return pageStateProperties(new State(c)); }};

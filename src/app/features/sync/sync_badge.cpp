@@ -88,7 +88,8 @@ QVariantList SyncSheetState::issues() const
         line.insert(QStringLiteral("opId"), op.opId());
         line.insert(QStringLiteral("title"), op.label().value_or(op.type()));
         line.insert(QStringLiteral("subtitle"), op.reason().value_or(QStringLiteral("Operazione non riuscita.")));
-        line.insert(QStringLiteral("iconName"), op.status() == u"conflict" ? QStringLiteral("sync_problem") : QStringLiteral("block"));
+        line.insert(QStringLiteral("iconName"),
+                    op.status() == u"conflict" ? QStringLiteral("sync_problem") : QStringLiteral("block"));
         out.append(line);
     }
     return out;

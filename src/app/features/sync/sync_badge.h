@@ -12,9 +12,9 @@
 
 #include <optional>
 
+#include "base/container.h"
 #include "base/stream.h"
 #include "offline/local_store.h"
-#include "base/container.h"
 
 namespace qv {
 

@@ -7,16 +7,12 @@
 
 namespace qv {
 
-UpdatePageState::UpdatePageState(state::Container &container, QObject *parent)
-    : PageState(container, parent)
+UpdatePageState::UpdatePageState(state::Container &container, QObject *parent) : PageState(container, parent)
 {
     m_update = container.listen(updateRequiredProvider, [this] { Q_EMIT changed(); });
 }
 
-bool UpdatePageState::canUpdate() const
-{
-    return m_container && m_container->read(updateRequiredProvider).has_value();
-}
+bool UpdatePageState::canUpdate() const { return m_container && m_container->read(updateRequiredProvider).has_value(); }
 
 QString UpdatePageState::storeUrl() const
 {

@@ -4,8 +4,7 @@
 
 #include <windows.h>
 
-extern "C" __declspec(dllexport) HRESULT WINAPI DwmSetWindowAttribute(HWND window, DWORD attribute,
-                                                                     LPCVOID value, DWORD size)
+extern "C" __declspec(dllexport) HRESULT WINAPI DwmSetWindowAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size)
 {
     wchar_t title[64] = L"";
     ::GetWindowTextW(window, title, 64);

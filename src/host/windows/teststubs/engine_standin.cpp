@@ -147,8 +147,7 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
             ::GetClientRect(host, &client);
             ::GetClientRect(window, &view);
             StandinLog("after first frame visible=%d view-parent-is-host=%d view-fills-client=%d",
-                       ::IsWindowVisible(host) ? 1 : 0, ::GetParent(window) == host ? 1 : 0,
-                       ::EqualRect(&client, &view) ? 1 : 0);
+                       ::IsWindowVisible(host) ? 1 : 0, ::GetParent(window) == host ? 1 : 0, ::EqualRect(&client, &view) ? 1 : 0);
             ::PostMessageW(window, kStepMessage, 0, 0);
         }
         return 0;
@@ -163,9 +162,7 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
         ::EndPaint(window, &paint);
         return 0;
     }
-    case WM_SETFOCUS:
-        StandinLog("view WM_SETFOCUS");
-        return 0;
+    case WM_SETFOCUS: StandinLog("view WM_SETFOCUS"); return 0;
     }
     return ::DefWindowProcW(window, message, wparam, lparam);
 }
@@ -185,8 +182,8 @@ HWND CreateViewWindow(int width, int height, QvEngine *engine)
         registered = true;
     }
     // Parked under the message-only window until the host adopts it.
-    HWND window = ::CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, HWND_MESSAGE,
-                                    nullptr, module, nullptr);
+    HWND window =
+        ::CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, HWND_MESSAGE, nullptr, module, nullptr);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
     return window;
 }
@@ -223,9 +220,9 @@ extern "C" {
 QvEngine *qv_engine_create(const QvEngineProject *project)
 {
     StandinLog("qv_engine_create assets=%s icu=%s app=%s entry=%s settings=%d,%d,%d arguments=%zu",
-               Utf8(project->assets_path).c_str(), Utf8(project->icu_data_path).c_str(),
-               Utf8(project->app_library_path).c_str(), project->entry_point ? project->entry_point : "(null)",
-               project->graphics, project->render_loop, project->reserved, project->entry_point_argument_count);
+               Utf8(project->assets_path).c_str(), Utf8(project->icu_data_path).c_str(), Utf8(project->app_library_path).c_str(),
+               project->entry_point ? project->entry_point : "(null)", project->graphics, project->render_loop, project->reserved,
+               project->entry_point_argument_count);
     for (size_t i = 0; i < project->entry_point_argument_count; ++i)
         StandinLog("argument %zu %s", i, Hex(project->entry_point_arguments[i]).c_str());
     if (HWND host = HostWindow()) {
@@ -295,8 +292,8 @@ void qv_view_controller_force_redraw(QvViewController *controller)
         ::PostMessageW(controller->view->window, kFrameMessage, 0, 0);
 }
 
-bool qv_view_controller_handle_top_level_window_message(QvViewController *, void *window, uint32_t message,
-                                                        uintptr_t wparam, intptr_t lparam, intptr_t *result)
+bool qv_view_controller_handle_top_level_window_message(QvViewController *, void *window, uint32_t message, uintptr_t wparam,
+                                                        intptr_t lparam, intptr_t *result)
 {
     (void)wparam;
     (void)lparam;
@@ -312,32 +309,19 @@ uintptr_t qv_view_get_native_window(QvView *view)
     return view ? reinterpret_cast<uintptr_t>(view->window) : 0;
 }
 
-void qv_view_set_title(QvView *, const char *title_utf8)
-{
-    StandinLog("qv_view_set_title %s", title_utf8);
-}
+void qv_view_set_title(QvView *, const char *title_utf8) { StandinLog("qv_view_set_title %s", title_utf8); }
 
-void qv_view_set_position(QvView *, int x, int y)
-{
-    StandinLog("qv_view_set_position x=%d y=%d", x, y);
-}
+void qv_view_set_position(QvView *, int x, int y) { StandinLog("qv_view_set_position x=%d y=%d", x, y); }
 
-void qv_view_show(QvView *)
-{
-    StandinLog("qv_view_show");
-}
+void qv_view_show(QvView *) { StandinLog("qv_view_show"); }
 
-void qv_view_close(QvView *)
-{
-    StandinLog("qv_view_close");
-}
+void qv_view_close(QvView *) { StandinLog("qv_view_close"); }
 
 QvRegistrar *qv_engine_get_registrar(QvEngine *engine, const char *plugin_name)
 {
     auto *registrar = new QvRegistrar{plugin_name ? plugin_name : ""};
     engine->registrars.push_back(registrar);
-    StandinLog("qv_engine_get_registrar name=%s registrar=%p", registrar->name.c_str(),
-               static_cast<void *>(registrar));
+    StandinLog("qv_engine_get_registrar name=%s registrar=%p", registrar->name.c_str(), static_cast<void *>(registrar));
     return registrar;
 }
 
@@ -348,10 +332,7 @@ void qv_engine_set_next_frame_callback(QvEngine *engine, QvFrameCallback callbac
     engine->next_frame_data = user_data;
 }
 
-void qv_engine_reload_system_fonts(QvEngine *engine)
-{
-    StandinLog("qv_engine_reload_system_fonts engine=%d", engine ? 1 : 0);
-}
+void qv_engine_reload_system_fonts(QvEngine *engine) { StandinLog("qv_engine_reload_system_fonts engine=%d", engine ? 1 : 0); }
 
 uint32_t qv_engine_monitor_dpi(int32_t x, int32_t y)
 {
@@ -361,10 +342,7 @@ uint32_t qv_engine_monitor_dpi(int32_t x, int32_t y)
     return answer;
 }
 
-void qv_engine_resync_output_streams(void)
-{
-    StandinLog("qv_engine_resync_output_streams");
-}
+void qv_engine_resync_output_streams(void) { StandinLog("qv_engine_resync_output_streams"); }
 
 int qv_engine_run_loop(void)
 {
@@ -372,9 +350,6 @@ int qv_engine_run_loop(void)
     return 0;
 }
 
-const char *qv_engine_last_error(void)
-{
-    return "";
-}
+const char *qv_engine_last_error(void) { return ""; }
 
 }  // extern "C"
