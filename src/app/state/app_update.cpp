@@ -10,6 +10,12 @@
 
 namespace qv {
 
+const state::Provider<QString> appVersionProvider{
+    "appVersionProvider", [](state::Ref) { return QString::fromLatin1(QUORVEL_VERSION).section(QLatin1Char('+'), 0, 0); }};
+
+const state::NotifierProvider<UpdateRequiredNotifier> updateRequiredProvider{
+    "updateRequiredProvider", [](state::Ref) { return std::make_unique<UpdateRequiredNotifier>(); }};
+
 namespace {
 
 QList<qint64> versionParts(const QString &text)

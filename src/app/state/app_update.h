@@ -22,8 +22,7 @@ struct UpdateInfo {
 bool older(const QString &installed, const QString &minimum);
 
 // The installed program's version ("1.0.8"): the part before "+" of the product version.
-inline const state::Provider<QString> appVersionProvider{
-    "appVersionProvider", [](state::Ref) { return QString::fromLatin1(QUORVEL_VERSION).section(QLatin1Char('+'), 0, 0); }};
+extern const state::Provider<QString> appVersionProvider;
 
 class UpdateRequiredNotifier : public state::Notifier<std::optional<UpdateInfo>> {
 public:
@@ -41,7 +40,6 @@ public:
     ~UpdateRequiredNotifier() override { *m_alive = false; }
 };
 
-inline const state::NotifierProvider<UpdateRequiredNotifier> updateRequiredProvider{
-    "updateRequiredProvider", [](state::Ref) { return std::make_unique<UpdateRequiredNotifier>(); }};
+extern const state::NotifierProvider<UpdateRequiredNotifier> updateRequiredProvider;
 
 }  // namespace qv

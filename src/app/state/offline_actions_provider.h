@@ -8,10 +8,6 @@
 
 namespace qv {
 
-inline const state::Provider<std::shared_ptr<OfflineActions>> offlineActionsProvider{
-    "offlineActionsProvider", [](state::Ref ref) {
-        return std::make_shared<OfflineActions>(ref.watch(syncEngineProvider), ref.watch(localStoreProvider),
-                                                ref.watch(clockProvider));
-    }};
+extern const state::Provider<std::shared_ptr<OfflineActions>> offlineActionsProvider;
 
 }  // namespace qv

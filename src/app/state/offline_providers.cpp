@@ -4,6 +4,36 @@
 
 namespace qv {
 
+const state::Provider<HubClient::Options> hubClientOptionsProvider{"hubClientOptionsProvider", [](state::Ref ref) {
+                                                                       HubClient::Options options;
+                                                                       options.clock = ref.watch(clockProvider);
+                                                                       return options;
+                                                                   }};
+
+const state::Provider<std::shared_ptr<LocalStore>> localStoreProvider{
+    "localStoreProvider", [](state::Ref ref) { return std::make_shared<LocalStore>(QString(), ref.watch(clockProvider)); }};
+
+const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider{
+    "syncEngineProvider", [](state::Ref ref) {
+        return std::make_shared<SyncEngine>(ref.watch(apiClientProvider), ref.watch(localStoreProvider),
+                                            ref.watch(hubClientOptionsProvider));
+    }};
+
+const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySyncProvider{"connectivitySyncProvider",
+                                                                                  buildConnectivitySync, true};
+
+const state::StreamFamily<QString, OutboxCounts> syncStatusProvider{
+    "syncStatusProvider", [](state::Ref ref, QString site) {
+        std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
+        return store->watch(site, {QStringLiteral("outbox")}, [store, site] { return store->outboxCounts(site); });
+    }};
+
+const state::StreamFamily<QString, QList<OutboxOp>> syncIssuesProvider{
+    "syncIssuesProvider", [](state::Ref ref, QString site) {
+        std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
+        return store->watch(site, {QStringLiteral("outbox")}, [store, site] { return store->issues(site); });
+    }};
+
 ConnectivitySync::ConnectivitySync(std::shared_ptr<engine::Channels> channels, QPointer<state::Container> container)
     : m_channels(std::move(channels)), m_container(std::move(container))
 {

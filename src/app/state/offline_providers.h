@@ -35,37 +35,19 @@ private:
 };
 
 // Where the hub client looks for the hub (tests give loopback addresses and a free port).
-inline const state::Provider<HubClient::Options> hubClientOptionsProvider{"hubClientOptionsProvider", [](state::Ref ref) {
-                                                                              HubClient::Options options;
-                                                                              options.clock = ref.watch(clockProvider);
-                                                                              return options;
-                                                                          }};
+extern const state::Provider<HubClient::Options> hubClientOptionsProvider;
 
-inline const state::Provider<std::shared_ptr<LocalStore>> localStoreProvider{
-    "localStoreProvider", [](state::Ref ref) { return std::make_shared<LocalStore>(QString(), ref.watch(clockProvider)); }};
+extern const state::Provider<std::shared_ptr<LocalStore>> localStoreProvider;
 
 // Rebuilt with a new hub client, no passes and no finals when the API client is rebuilt.
-inline const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider{
-    "syncEngineProvider", [](state::Ref ref) {
-        return std::make_shared<SyncEngine>(ref.watch(apiClientProvider), ref.watch(localStoreProvider),
-                                            ref.watch(hubClientOptionsProvider));
-    }};
+extern const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider;
 
 std::shared_ptr<ConnectivitySync> buildConnectivitySync(state::Ref ref);
 // Gives nothing of use: watching it keeps the listener alive.
-inline const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySyncProvider{"connectivitySyncProvider",
-                                                                                         buildConnectivitySync, true};
+extern const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySyncProvider;
 
-inline const state::StreamFamily<QString, OutboxCounts> syncStatusProvider{
-    "syncStatusProvider", [](state::Ref ref, QString site) {
-        std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
-        return store->watch(site, {QStringLiteral("outbox")}, [store, site] { return store->outboxCounts(site); });
-    }};
+extern const state::StreamFamily<QString, OutboxCounts> syncStatusProvider;
 
-inline const state::StreamFamily<QString, QList<OutboxOp>> syncIssuesProvider{
-    "syncIssuesProvider", [](state::Ref ref, QString site) {
-        std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
-        return store->watch(site, {QStringLiteral("outbox")}, [store, site] { return store->issues(site); });
-    }};
+extern const state::StreamFamily<QString, QList<OutboxOp>> syncIssuesProvider;
 
 }  // namespace qv

@@ -13,18 +13,10 @@
 namespace qv {
 
 // Made again, with no tickets in hand, when the local store or the offline actions are.
-inline const state::Provider<std::shared_ptr<PrintService>> printServiceProvider{
-    "printServiceProvider", [](state::Ref ref) {
-        std::shared_ptr<OfflineActions> actions = ref.watch(offlineActionsProvider);
-        PrintService::MarkTicketPrinted mark = [actions](QString site, QString ticketId) {
-            return actions->markTicketPrinted(std::move(site), std::move(ticketId));
-        };
-        return std::make_shared<PrintService>(ref.watch(localStoreProvider), std::move(mark), ref.watch(clockProvider));
-    }};
+extern const state::Provider<std::shared_ptr<PrintService>> printServiceProvider;
 
 // While watched (the home shell watches its site's entry), a pass at once and one after every
 // change of the site's tickets, one at a time; gone when nobody watches it.
-inline const state::StreamFamily<QString, AutoPrintPass> autoPrintProvider{
-    "autoPrintProvider", [](state::Ref ref, QString site) { return ref.watch(printServiceProvider)->autoPrint(site); }};
+extern const state::StreamFamily<QString, AutoPrintPass> autoPrintProvider;
 
 }  // namespace qv

@@ -7,6 +7,9 @@
 
 namespace qv {
 
+const state::Provider<std::shared_ptr<PushRefreshSources>> pushRefreshSourcesProvider{"pushRefreshSourcesProvider",
+                                                                                      buildPushRefreshSources};
+
 void PushRefreshSources::add(const state::ProviderBase &family)
 {
     const state::ProviderBase *def = &family;

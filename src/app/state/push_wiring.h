@@ -36,8 +36,7 @@ private:
 
 // Holds every data source of the app that a kind names.
 std::shared_ptr<PushRefreshSources> buildPushRefreshSources(state::Ref ref);
-inline const state::Provider<std::shared_ptr<PushRefreshSources>> pushRefreshSourcesProvider{"pushRefreshSourcesProvider",
-                                                                                             buildPushRefreshSources};
+extern const state::Provider<std::shared_ptr<PushRefreshSources>> pushRefreshSourcesProvider;
 
 namespace push {
 

@@ -7,6 +7,34 @@
 
 namespace qv {
 
+const state::Provider<std::shared_ptr<SessionStore>> sessionStoreProvider{
+    "sessionStoreProvider",
+    [](state::Ref ref) { return std::make_shared<SessionStore>(ref.watch(channelsProvider), ref.watch(clockProvider)); }};
+
+const state::Provider<Http> apiClientProvider{"apiClientProvider", buildApiClient};
+
+const state::NotifierProvider<SessionNotifier> sessionProvider{"sessionProvider",
+                                                               [](state::Ref) { return std::make_unique<SessionNotifier>(); }};
+
+const state::NotifierProvider<EnvNotifier> envProvider{"envProvider", [](state::Ref) { return std::make_unique<EnvNotifier>(); }};
+
+const state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
+    "authRepositoryProvider", [](state::Ref ref) { return std::make_shared<AuthRepository>(ref.watch(apiClientProvider)); }};
+
+const state::Provider<std::shared_ptr<SitesRepository>> sitesRepositoryProvider{
+    "sitesRepositoryProvider", [](state::Ref ref) { return std::make_shared<SitesRepository>(ref.watch(apiClientProvider)); }};
+
+const state::FutureProvider<QList<UserSite>> sitesProvider{"sitesProvider", loadSites, false};
+
+const state::NotifierProvider<SelectedSiteNotifier> selectedSiteIdProvider{
+    "selectedSiteIdProvider", [](state::Ref) { return std::make_unique<SelectedSiteNotifier>(); }};
+
+const state::NotifierProvider<PushTabNotifier> pushTabProvider{"pushTabProvider",
+                                                               [](state::Ref) { return std::make_unique<PushTabNotifier>(); }};
+
+const state::NotifierProvider<PushAssistNotifier> pushAssistProvider{
+    "pushAssistProvider", [](state::Ref) { return std::make_unique<PushAssistNotifier>(); }};
+
 namespace {
 
 QCoro::Task<void> forceLogoutIn(QPointer<state::Container> container)

@@ -117,27 +117,18 @@ public:
 Http buildApiClient(state::Ref ref);
 QCoro::Task<QList<UserSite>> loadSites(state::Ref ref);
 
-inline const state::Provider<std::shared_ptr<SessionStore>> sessionStoreProvider{
-    "sessionStoreProvider",
-    [](state::Ref ref) { return std::make_shared<SessionStore>(ref.watch(channelsProvider), ref.watch(clockProvider)); }};
+extern const state::Provider<std::shared_ptr<SessionStore>> sessionStoreProvider;
 // Rebuilt when the environment or the store changes; the old client is dropped, not closed.
-inline const state::Provider<Http> apiClientProvider{"apiClientProvider", buildApiClient};
-inline const state::NotifierProvider<SessionNotifier> sessionProvider{
-    "sessionProvider", [](state::Ref) { return std::make_unique<SessionNotifier>(); }};
-inline const state::NotifierProvider<EnvNotifier> envProvider{"envProvider",
-                                                              [](state::Ref) { return std::make_unique<EnvNotifier>(); }};
-inline const state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
-    "authRepositoryProvider", [](state::Ref ref) { return std::make_shared<AuthRepository>(ref.watch(apiClientProvider)); }};
-inline const state::Provider<std::shared_ptr<SitesRepository>> sitesRepositoryProvider{
-    "sitesRepositoryProvider", [](state::Ref ref) { return std::make_shared<SitesRepository>(ref.watch(apiClientProvider)); }};
+extern const state::Provider<Http> apiClientProvider;
+extern const state::NotifierProvider<SessionNotifier> sessionProvider;
+extern const state::NotifierProvider<EnvNotifier> envProvider;
+extern const state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
+extern const state::Provider<std::shared_ptr<SitesRepository>> sitesRepositoryProvider;
 // Loads again on every change of the session state; signed out there are no sites to ask for.
-inline const state::FutureProvider<QList<UserSite>> sitesProvider{"sitesProvider", loadSites, false};
-inline const state::NotifierProvider<SelectedSiteNotifier> selectedSiteIdProvider{
-    "selectedSiteIdProvider", [](state::Ref) { return std::make_unique<SelectedSiteNotifier>(); }};
+extern const state::FutureProvider<QList<UserSite>> sitesProvider;
+extern const state::NotifierProvider<SelectedSiteNotifier> selectedSiteIdProvider;
 
-inline const state::NotifierProvider<PushTabNotifier> pushTabProvider{
-    "pushTabProvider", [](state::Ref) { return std::make_unique<PushTabNotifier>(); }};
-inline const state::NotifierProvider<PushAssistNotifier> pushAssistProvider{
-    "pushAssistProvider", [](state::Ref) { return std::make_unique<PushAssistNotifier>(); }};
+extern const state::NotifierProvider<PushTabNotifier> pushTabProvider;
+extern const state::NotifierProvider<PushAssistNotifier> pushAssistProvider;
 
 }  // namespace qv
