@@ -127,6 +127,7 @@ QString HubServer::now() const { return toIsoUtc(m_options.clock->now()); }
 QCoro::Task<void> HubServer::start(QString siteId)
 {
     stopNow();
+    const quint64 ticket = m_stops;
     QPointer<HubServer> alive(this);
     std::shared_ptr<LocalStore> store = m_store;
     ++m_starting;
@@ -142,9 +143,12 @@ QCoro::Task<void> HubServer::start(QString siteId)
     if (!alive)
         co_return;
     --m_starting;
+    // Stopped meanwhile (a sign-out, a disposed server) or started again: binding the port now
+    // would leave a server nobody stops.
+    if (m_stops != ticket)
+        co_return;
     if (!key.is_string() || key.get_ref<const std::string &>().empty())
         throw HubStartError(noKeyError);
-    stopNow();  // another start may have finished meanwhile
     m_siteId = siteId;
     m_key = QByteArray::fromStdString(key.get_ref<const std::string &>());
 
@@ -178,6 +182,7 @@ QCoro::Task<void> HubServer::stop()
 
 void HubServer::stopNow()
 {
+    ++m_stops;
     if (m_broadcast) {
         m_broadcast->stop();
         m_broadcast->deleteLater();

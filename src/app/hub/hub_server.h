@@ -61,7 +61,8 @@ public:
     ~HubServer() override;
 
     // Stops a running server first. Fails with noKeyError without the site's hub key, or with
-    // the platform's text when the port cannot be bound.
+    // the platform's text when the port cannot be bound. A stop, or a newer start, while the
+    // key is being read makes this start do nothing.
     QCoro::Task<void> start(QString siteId);
     QCoro::Task<void> stop();
     // What stop does, at once.
@@ -127,6 +128,7 @@ private:
     std::optional<QString> m_siteId;
     std::optional<QByteArray> m_key;
     int m_starting = 0;
+    quint64 m_stops = 0;  // calls of stopNow: a start that sees a newer one gives way
 
     printing::KeyedTurns m_turns;  // POST /ops, one request at a time per site
 };
