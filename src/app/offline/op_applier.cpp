@@ -233,8 +233,8 @@ QCoro::Task<ApplyResult> OpApplier::dispatch(QString site, QString type, Json pa
     using R = ops::Rule;
     std::optional<QCoro::Task<ApplyResult>> work;
     switch (t->rule) {
-    case R::RankedStatus: work.emplace(stato(site, type, payload)); break;
-    case R::PlainStatus: work.emplace(setStatus(site, type, payload)); break;
+    case R::RankedStatus: work.emplace(setStatus(site, type, payload, true)); break;
+    case R::PlainStatus: work.emplace(setStatus(site, type, payload, false)); break;
     case R::TicketPrinted: work.emplace(comandaStampata(site, payload)); break;
     case R::OrderPaid: work.emplace(ordinePagato(site, payload)); break;
     case R::BillRequest: work.emplace(tavoloConto(site, payload)); break;
@@ -255,15 +255,8 @@ QCoro::Task<std::optional<QString>> OpApplier::resolve(QString site, QString dom
 {
     if (!id.is_string() || id.get_ref<const std::string &>().empty())
         co_return std::nullopt;
-    const QString wanted = QString::fromStdString(id.get_ref<const std::string &>());
-    auto own = m_store.row(site, domain, wanted);
-    if (!(co_await std::move(own)).is_null())
-        co_return wanted;
-    auto all = m_store.rows(site, domain);
-    for (const Json &row : co_await std::move(all))
-        if (json::at(row, "clientId") == id)
-            co_return ops::textForm(json::at(row, "id"));
-    co_return std::nullopt;
+    auto found = m_store.resolveRowId(site, domain, QString::fromStdString(id.get_ref<const std::string &>()));
+    co_return co_await std::move(found);
 }
 
 QCoro::Task<Json> OpApplier::tables(QString site)
@@ -312,25 +305,8 @@ QCoro::Task<ApplyResult> OpApplier::changeRow(QString site, QString domain, QStr
 
 // --- statuses ----------------------------------------------------------------------------
 
-QCoro::Task<ApplyResult> OpApplier::stato(QString site, QString type, Json payload)
-{
-    const ops::OpType &t = ops::entry(utf8(type));
-    const QString domain = QString::fromLatin1(t.domain);
-    auto found = resolve(site, domain, json::at(payload, t.idKey));
-    const auto id = co_await std::move(found);
-    if (!id)
-        co_return ApplyResult::refused(notFound);
-    const auto word = statusWord(payload);
-    if (!word)
-        co_return ApplyResult::refused(missingStatus);
-    std::function<Json(Json)> change = [word = *word, domain = std::string(t.domain)](Json row) {
-        return rankedStatus(std::move(row), word, domain);
-    };
-    auto write = changeRow(site, domain, *id, std::move(change), notFound);
-    co_return co_await std::move(write);
-}
-
-QCoro::Task<ApplyResult> OpApplier::setStatus(QString site, QString type, Json payload)
+// The type's own status word, or the payload's; `ranked` never lets the status step back.
+QCoro::Task<ApplyResult> OpApplier::setStatus(QString site, QString type, Json payload, bool ranked)
 {
     const ops::OpType &t = ops::entry(utf8(type));
     const QString domain = QString::fromLatin1(t.domain);
@@ -341,7 +317,9 @@ QCoro::Task<ApplyResult> OpApplier::setStatus(QString site, QString type, Json p
     const auto word = t.fixedStatus ? std::optional<QString>(QString::fromLatin1(t.fixedStatus)) : statusWord(payload);
     if (!word)
         co_return ApplyResult::refused(missingStatus);
-    std::function<Json(Json)> change = [word = *word](Json row) { return ops::withStatus(std::move(row), word); };
+    std::function<Json(Json)> change = [word = *word, domain = std::string(t.domain), ranked](Json row) {
+        return ranked ? rankedStatus(std::move(row), word, domain) : ops::withStatus(std::move(row), word);
+    };
     auto write = changeRow(site, domain, *id, std::move(change), notFound);
     co_return co_await std::move(write);
 }

@@ -52,8 +52,7 @@ private:
     QCoro::Task<NewRecord> newRecord(QString site, QString domain, Json payload);
 
     QCoro::Task<ApplyResult> dispatch(QString site, QString type, Json payload);
-    QCoro::Task<ApplyResult> stato(QString site, QString type, Json payload);
-    QCoro::Task<ApplyResult> setStatus(QString site, QString type, Json payload);
+    QCoro::Task<ApplyResult> setStatus(QString site, QString type, Json payload, bool ranked);
     QCoro::Task<ApplyResult> comandaStampata(QString site, Json payload);
     QCoro::Task<ApplyResult> ordinePagato(QString site, Json payload);
     QCoro::Task<ApplyResult> tavoloConto(QString site, Json payload);
@@ -64,7 +63,7 @@ private:
     QCoro::Task<ApplyResult> prenotazioneCrea(QString site, Json payload);
     QCoro::Task<ApplyResult> appuntamentoCrea(QString site, Json payload);
 
-    // The id of the row named `id` (text, not empty): its own, or that of the first row whose
+    // The id of the row named `id` (text, not empty): its own, or that of a row whose
     // "clientId" is `id`; nullopt when there is none.
     QCoro::Task<std::optional<QString>> resolve(QString site, QString domain, Json id);
     QCoro::Task<Json> tables(QString site);
