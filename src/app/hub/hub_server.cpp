@@ -309,6 +309,7 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
 
     QPointer<HubServer> alive(this);
     std::shared_ptr<SyncEngine> engine = m_engine;
+    std::shared_ptr<LocalStore> store = m_store;
     QList<Json> results;
     QList<Noted> noted;
     {
@@ -330,6 +331,12 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
             if (!alive)
                 throw std::runtime_error("hub stopped");
         }
+        // The operations committed without waiting for the disk: one wait for all of them,
+        // before any answer says they are applied.
+        auto syncing = store->syncToDisk();
+        co_await std::move(syncing);
+        if (!alive)
+            throw std::runtime_error("hub stopped");
     }
 
     try {

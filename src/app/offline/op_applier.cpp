@@ -195,7 +195,7 @@ QCoro::Task<void> OpApplier::write(QString site, std::function<void(LocalStore::
         rider->writes(b);
     };
     auto committed = std::shared_ptr<bool>(rider, &rider->committed);
-    return committing(m_store.batch(std::move(site), std::move(both)), std::move(committed));
+    return committing(m_store.batchUnsynced(std::move(site), std::move(both)), std::move(committed));
 }
 
 // Not a coroutine: the rider is in place while the dispatch records its writes, which happens
@@ -214,7 +214,7 @@ QCoro::Task<ApplyResult> OpApplier::riding(QCoro::Task<ApplyResult> work, QStrin
     const ApplyResult result = co_await std::move(work);  // apply() never throws
     const std::shared_ptr<RiderState> rider = std::exchange(m_rider, {});
     if (!rider->committed) {
-        auto alone = m_store.batch(site, rider->writes);
+        auto alone = m_store.batchUnsynced(site, rider->writes);
         co_await std::move(alone);
     }
     co_return result;

@@ -39,7 +39,8 @@ public:
 
     // Writes that must commit together with the operation's own change: they join the
     // transaction of an accepted write, or run alone in one when nothing was written (a refusal,
-    // nothing to do). Calls with a rider never overlap on one applier (the hub serialises them).
+    // nothing to do). Calls with a rider never overlap on one applier (the hub serialises them),
+    // and commit without waiting for the disk: the caller syncs the store before it answers.
     using Rider = std::function<void(LocalStore::Batch &)>;
     QCoro::Task<ApplyResult> apply(QString site, QString type, Json payload, Rider rider);
 
