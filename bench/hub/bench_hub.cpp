@@ -100,7 +100,6 @@ void print(const char *name, const Figures &f)
     std::printf("%-34s %10.0f %10.1f %10.1f %8d\n", name, f.opsPerSecond, f.p50Ms, f.p99Ms, f.failed);
 }
 
-
 struct Round {
     Figures bare, bills, orders;
     int queued = 0;
@@ -174,8 +173,8 @@ int main(int argc, char **argv)
     settings.apiProd = settings.apiDev = QStringLiteral("http://%1:%2").arg(loopback).arg(closed);
     h.c.overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
 
-    std::printf("%d clients x %d batches of %d operations each, cloud refused; median of %d rounds\n", clients,
-                batchesPerClient, batchSize, rounds);
+    std::printf("%d clients x %d batches of %d operations each, cloud refused; median of %d rounds\n", clients, batchesPerClient,
+                batchSize, rounds);
     std::vector<Round> all;
     for (int n = 0; n < rounds; ++n) {
         all.push_back(round(h, n));

@@ -159,8 +159,7 @@ void TestOpApplier::applies_data()
         << R"({"orders:a":{"id":"a","clientId":"b","status":"confirmed"},"orders:b":{"id":"b","status":"confirmed"}})"
         << "ordine.stato"
         << R"({"orderId":"b","status":"ready"})" << true << "-"
-        << R"({"orders:a":{"id":"a","clientId":"b","status":"confirmed"},"orders:b":{"id":"b","status":"ready"}})"
-        << orders;
+        << R"({"orders:a":{"id":"a","clientId":"b","status":"confirmed"},"orders:b":{"id":"b","status":"ready"}})" << orders;
     QTest::newRow("a client id that is a number is not its text")
         << R"({"orders:srv":{"id":"srv","clientId":5,"status":"confirmed"}})"
         << "ordine.stato"
