@@ -406,6 +406,16 @@ QCoro::Task<ApplyResult> OpApplier::tavoloSposta(QString site, Json payload)
 
 // --- creates -----------------------------------------------------------------------------
 
+QCoro::Task<ApplyResult> OpApplier::insertRow(QString site, QString domain, Json row)
+{
+    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
+        b.putRow(domain, row);
+    };
+    auto write = this->write(std::move(site), std::move(build));
+    co_await std::move(write);
+    co_return ApplyResult::success();
+}
+
 QCoro::Task<ApplyResult> OpApplier::ordineCrea(QString site, Json payload)
 {
     const QString domain = QString::fromLatin1(ops::orders);
@@ -444,12 +454,8 @@ QCoro::Task<ApplyResult> OpApplier::ordineCrea(QString site, Json payload)
              {"totalCents", nullptr},
              {"createdAt", at},
              {"items", std::move(items)}};
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    auto insert = insertRow(site, domain, std::move(row));
+    co_return co_await std::move(insert);
 }
 
 QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
@@ -514,12 +520,8 @@ QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
              {"totalCents", total},
              {"createdAt", at},
              {"items", std::move(lines)}};
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    auto insert = insertRow(site, domain, std::move(row));
+    co_return co_await std::move(insert);
 }
 
 QCoro::Task<ApplyResult> OpApplier::prenotazioneCrea(QString site, Json payload)
@@ -548,12 +550,8 @@ QCoro::Task<ApplyResult> OpApplier::prenotazioneCrea(QString site, Json payload)
              {"status", "confirmed"},
              {"source", "manual"},
              {"createdAt", utf8(now())}};
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    auto insert = insertRow(site, domain, std::move(row));
+    co_return co_await std::move(insert);
 }
 
 QCoro::Task<ApplyResult> OpApplier::appuntamentoCrea(QString site, Json payload)
@@ -595,12 +593,8 @@ QCoro::Task<ApplyResult> OpApplier::appuntamentoCrea(QString site, Json payload)
              {"service",
               Json{{"id", serviceId}, {"name", serviceName.is_string() ? serviceName : Json("")}, {"durationMin", minutes}}},
              {"createdAt", utf8(now())}};
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    auto insert = insertRow(site, domain, std::move(row));
+    co_return co_await std::move(insert);
 }
 
 }  // namespace qv

@@ -63,6 +63,8 @@ private:
     QCoro::Task<ApplyResult> tavoloComanda(QString site, Json payload);
     QCoro::Task<ApplyResult> prenotazioneCrea(QString site, Json payload);
     QCoro::Task<ApplyResult> appuntamentoCrea(QString site, Json payload);
+    // The new record's row, written like every write of an operation.
+    QCoro::Task<ApplyResult> insertRow(QString site, QString domain, Json row);
 
     // The id of the row named `id` (text, not empty): its own, or that of a row whose
     // "clientId" is `id`; nullopt when there is none.
