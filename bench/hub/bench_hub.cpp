@@ -1,7 +1,8 @@
 // The hub under the room's load, side by side with a bare HTTP server on the same loopback
 // transport: 8 room clients post batches of 50 table orders at once, the cloud refuses every
 // connection. Prints operations applied per second and the 99th percentile of the answer time
-// of each, next to the goals (1,000 operations a second, p99 under 300 ms).
+// of each, next to the goals (1,000 operations a second, p99 under 300 ms): the median of three
+// rounds, each on a fresh hub and store.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@ namespace {
 constexpr int clients = 8;
 constexpr int batchSize = 50;
 constexpr int batchesPerClient = 2;
+constexpr int rounds = 3;
 
 struct Figures {
     double opsPerSecond = 0;
@@ -98,6 +100,58 @@ void print(const char *name, const Figures &f)
     std::printf("%-34s %10.0f %10.1f %10.1f %8d\n", name, f.opsPerSecond, f.p50Ms, f.p99Ms, f.failed);
 }
 
+struct Round {
+    Figures bare, bills, orders;
+    int queued = 0;
+};
+
+Round round(SessionHarness &h, int n)
+{
+    QTemporaryDir dir;
+    auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+    seed(*store);
+    await(store->putBlob(site, QStringLiteral("hubKey"), Json(hubKey.toStdString())));
+    auto engine = std::make_shared<SyncEngine>(h.http(), store, noHubAnywhere(h.clock));
+    engine->setActiveHub(nullptr);
+    auto applier = std::make_shared<OpApplier>(*store, h.clock);
+    auto printer = std::make_shared<PrintService>(
+        store, [](QString, QString) -> QCoro::Task<void> { co_return; }, h.clock);
+    HubServer::Options options;
+    options.address = QHostAddress(loopback);
+    options.port = 0;
+    options.clock = h.clock;
+    HubServer server(store, engine, applier, printer, options);
+    await(server.start(site));
+    const quint16 hubPort = server.port();
+
+    QHttpServer bare;
+    const quint16 barePort = bareServer(bare);
+
+    const QString tag = QString::number(n);
+    Round r;
+    r.bare = drive(barePort, hubKey, true, QStringLiteral("bare") + tag);
+    r.bills = drive(hubPort, hubKey, false, QStringLiteral("bill") + tag);
+    r.orders = drive(hubPort, hubKey, true, QStringLiteral("order") + tag);
+    r.queued = int(await(store->ops(site)).size());
+    server.stopNow();
+    return r;
+}
+
+Figures median(std::vector<Round> &all, Figures Round::*which)
+{
+    auto mid = [&](double Figures::*field) {
+        std::vector<double> v;
+        for (const Round &r : all)
+            v.push_back(r.*which.*field);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    int failed = 0;
+    for (const Round &r : all)
+        failed += (r.*which).failed;
+    return Figures{mid(&Figures::opsPerSecond), mid(&Figures::p50Ms), mid(&Figures::p99Ms), failed};
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -119,36 +173,20 @@ int main(int argc, char **argv)
     settings.apiProd = settings.apiDev = QStringLiteral("http://%1:%2").arg(loopback).arg(closed);
     h.c.overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
 
-    QTemporaryDir dir;
-    auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
-    seed(*store);
-    await(store->putBlob(site, QStringLiteral("hubKey"), Json(hubKey.toStdString())));
-    auto engine = std::make_shared<SyncEngine>(h.http(), store, noHubAnywhere(h.clock));
-    engine->setActiveHub(nullptr);
-    auto applier = std::make_shared<OpApplier>(*store, h.clock);
-    auto printer = std::make_shared<PrintService>(
-        store, [](QString, QString) -> QCoro::Task<void> { co_return; }, h.clock);
-    HubServer::Options options;
-    options.address = QHostAddress(loopback);
-    options.port = 0;
-    options.clock = h.clock;
-    HubServer server(store, engine, applier, printer, options);
-    await(server.start(site));
-    const quint16 hubPort = server.port();
-
-    QHttpServer bare;
-    const quint16 barePort = bareServer(bare);
-
-    std::printf("%d clients x %d batches of %d operations each, cloud refused\n", clients, batchesPerClient, batchSize);
+    std::printf("%d clients x %d batches of %d operations each, cloud refused; median of %d rounds\n", clients, batchesPerClient,
+                batchSize, rounds);
+    std::vector<Round> all;
+    for (int n = 0; n < rounds; ++n) {
+        all.push_back(round(h, n));
+        const Round &r = all.back();
+        std::printf("round %d: bare %.0f ops/s, bills %.0f ops/s p99 %.1f ms, orders %.0f ops/s p99 %.1f ms, outbox %d of %d\n",
+                    n + 1, r.bare.opsPerSecond, r.bills.opsPerSecond, r.bills.p99Ms, r.orders.opsPerSecond, r.orders.p99Ms,
+                    r.queued, 2 * clients * batchesPerClient * batchSize);
+    }
     std::printf("%-34s %10s %10s %10s %8s\n", "", "ops/s", "p50 ms", "p99 ms", "failed");
-    const Figures bareFigures = drive(barePort, hubKey, true, QStringLiteral("bare"));
-    const Figures billFigures = drive(hubPort, hubKey, false, QStringLiteral("bill"));
-    const Figures hubFigures = drive(hubPort, hubKey, true, QStringLiteral("order"));
-    print("bare HTTP server (nothing applied)", bareFigures);
-    print("hub, bill requests", billFigures);
-    print("hub, table orders", hubFigures);
+    print("bare HTTP server (nothing applied)", median(all, &Round::bare));
+    print("hub, bill requests", median(all, &Round::bills));
+    print("hub, table orders", median(all, &Round::orders));
     std::printf("%-34s %10s %10s %10s\n", "goal for the hub", ">= 1000", "", "< 300");
-    const int applied = int(await(store->ops(site)).size());
-    std::printf("operations in the hub's outbox: %d of %d\n", applied, 2 * clients * batchesPerClient * batchSize);
     return 0;
 }

@@ -78,10 +78,11 @@ void ElementBase::addDependency(ElementBase &dep, bool settledOnly)
         [me, gen] {
             auto self = me.lock();
             if (self && !self->m_disposed && self->m_generation == gen)
-                self->rebuild();
+                self->m_container.scheduleRebuild(self, gen);
         },
         settledOnly);
     m_dependencies.emplace_back(dep.weak_from_this(), id);
+    m_height = std::max(m_height, dep.m_height + 1);
 }
 
 void ElementBase::notify(bool settled)
@@ -96,8 +97,9 @@ void ElementBase::notify(bool settled)
         if (stillThere)
             l.f();
         if (m_disposed)
-            return;
+            break;
     }
+    m_container.rebuildScheduled();
 }
 
 void ElementBase::cleanup()
@@ -111,6 +113,7 @@ void ElementBase::cleanup()
     for (auto &[weak, id] : deps)
         if (auto dep = weak.lock())
             dep->removeListener(id);
+    m_height = 0;
     if (m_retryTimer)
         m_retryTimer->stop();
 }
@@ -274,6 +277,44 @@ void Container::remove(ElementBase *el)
     list.erase(std::remove_if(list.begin(), list.end(), [el](const auto &p) { return p.get() == el; }), list.end());
     if (list.empty())
         m_elements.erase(it);
+}
+
+void Container::scheduleRebuild(const std::shared_ptr<ElementBase> &el, quint64 generation)
+{
+    for (const Scheduled &s : m_scheduled)
+        if (s.generation == generation && s.element.lock() == el)
+            return;
+    m_scheduled.push_back({el, generation});
+}
+
+void Container::rebuildScheduled()
+{
+    if (m_rebuilding || m_destroying)
+        return;
+    m_rebuilding = true;
+    std::exception_ptr first;
+    while (!m_scheduled.empty()) {
+        // Heights are read now: a rebuild may have moved an instance in the graph.
+        auto lowest = std::min_element(m_scheduled.begin(), m_scheduled.end(), [](const Scheduled &a, const Scheduled &b) {
+            auto x = a.element.lock(), y = b.element.lock();
+            return (x ? x->height() : -1) < (y ? y->height() : -1);
+        });
+        const Scheduled next = *lowest;
+        m_scheduled.erase(lowest);
+        auto el = next.element.lock();
+        if (!el || el->disposed() || el->generation() != next.generation)
+            continue;  // gone, or already rebuilt another way
+        try {
+            el->rebuild();
+        } catch (...) {
+            // The others are still rebuilt; the caller hears the first failure.
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    m_rebuilding = false;
+    if (first)
+        std::rethrow_exception(first);
 }
 
 void Container::invalidateAll(const ProviderBase &def)

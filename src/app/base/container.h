@@ -10,7 +10,8 @@
 // Screens and services hold Subscriptions from Container::listen; an auto-dispose instance
 // goes when its last watcher goes (at the end of the current event-loop turn), and the next
 // watch builds it afresh. Sources depend on each other through Ref::watch / Ref::future:
-// a change of a dependency rebuilds the dependent.
+// a change of a dependency rebuilds the dependent, once, after every source it reads that
+// changed with it.
 
 #include <QObject>
 #include <QPointer>
@@ -243,6 +244,8 @@ public:
 
 private:
     ElementBase &self() const;
+    template<typename T>
+    static QCoro::Task<T> settled(Ref ref, std::weak_ptr<ElementBase> weak);
     std::weak_ptr<ElementBase> m_element;
     quint64 m_generation = 0;
 };
@@ -264,6 +267,8 @@ public:
     bool disposed() const { return m_disposed; }
     int listenerCount() const { return int(m_listeners.size()); }
     int buildCount() const { return m_builds; }
+    // 0 without dependencies, else one more than the highest of them.
+    int height() const { return m_height; }
 
     // `settledOnly` listeners hear only settled changes of async values.
     int addListener(std::function<void()> f, bool settledOnly = false);
@@ -304,6 +309,7 @@ private:
     quint64 m_generation = 0;
     int m_nextListener = 1;
     int m_builds = 0;
+    int m_height = 0;
     bool m_built = false;
     bool m_disposed = false;
     bool m_building = false;
@@ -602,9 +608,20 @@ public:
     }
     void scheduleDisposalCheck(const std::shared_ptr<ElementBase> &el);
     void remove(ElementBase *el);
+    // A dependency of `el`'s build `generation` changed: `el` is rebuilt by rebuildScheduled.
+    void scheduleRebuild(const std::shared_ptr<ElementBase> &el, quint64 generation);
+    // Rebuilds what changes made stale, lowest in the graph first, so that an instance reached
+    // through two paths (a diamond) builds once, after both, and never from a stale mix.
+    void rebuildScheduled();
 
 private:
+    struct Scheduled {
+        std::weak_ptr<ElementBase> element;
+        quint64 generation;
+    };
     RetryPolicy m_retry;
+    std::vector<Scheduled> m_scheduled;
+    bool m_rebuilding = false;
     std::unordered_map<const ProviderBase *, std::vector<std::shared_ptr<ElementBase>>> m_elements;
     std::unordered_map<const ProviderBase *, std::any> m_overrides;
     std::vector<std::weak_ptr<ElementBase>> m_pendingChecks;
@@ -822,10 +839,10 @@ const T &Ref::read(Key<ValueTag, T> key) const
     return container().read(key);
 }
 
-namespace detail {
-// Waits until the instance settles; `ref` drops the wait when its own build went stale.
+// Waits until the instance settles, then depends on it: the settle awaited here answers this
+// build, only later ones rebuild it. A build that went stale meanwhile ends with StaleBuild.
 template<typename T>
-QCoro::Task<T> awaitSettled(std::weak_ptr<ElementBase> weak)
+QCoro::Task<T> Ref::settled(Ref ref, std::weak_ptr<ElementBase> weak)
 {
     for (;;) {
         auto el = std::static_pointer_cast<AsyncElement<T>>(weak.lock());
@@ -833,6 +850,7 @@ QCoro::Task<T> awaitSettled(std::weak_ptr<ElementBase> weak)
             throw StaleBuild();
         const AsyncValue<T> &st = el->state();
         if (st.isSettled()) {
+            ref.self().addDependency(*el, true);
             if (st.hasError())
                 throw DependencyError(st.error());
             co_return st.value();
@@ -845,14 +863,12 @@ QCoro::Task<T> awaitSettled(std::weak_ptr<ElementBase> weak)
             again->removeListener(id);
     }
 }
-}  // namespace detail
 
 template<typename T>
 QCoro::Task<T> Ref::future(Key<AsyncTag, T> key) const
 {
     auto *el = container().element<AsyncElement<T>>(key.def, key.arg);
-    self().addDependency(*el, true);
-    return detail::awaitSettled<T>(el->weak_from_this());
+    return settled<T>(*this, el->weak_from_this());
 }
 
 }  // namespace qv::state

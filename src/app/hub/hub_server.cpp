@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -34,20 +35,6 @@ class HubStartError : public std::runtime_error {
 public:
     explicit HubStartError(const QString &text) : std::runtime_error(text.toStdString()) {}
 };
-
-// The memory with `id` appended, keeping the last kSeenOps ids.
-Json withSeen(const Json &blob, const std::string &id)
-{
-    Json list = Json::array();
-    if (blob.is_array())
-        for (const Json &e : blob)
-            if (e.is_string() && e.get_ref<const std::string &>() != id)
-                list.push_back(e);
-    list.push_back(id);
-    if (list.size() > size_t(HubServer::kSeenOps))
-        list.erase(list.begin(), list.begin() + std::ptrdiff_t(list.size() - HubServer::kSeenOps));
-    return list;
-}
 
 std::optional<QByteArray> headerKey(const QHttpServerRequest &request)
 {
@@ -127,6 +114,7 @@ QString HubServer::now() const { return toIsoUtc(m_options.clock->now()); }
 QCoro::Task<void> HubServer::start(QString siteId)
 {
     stopNow();
+    const quint64 ticket = m_stops;
     QPointer<HubServer> alive(this);
     std::shared_ptr<LocalStore> store = m_store;
     ++m_starting;
@@ -142,9 +130,12 @@ QCoro::Task<void> HubServer::start(QString siteId)
     if (!alive)
         co_return;
     --m_starting;
+    // Stopped meanwhile (a sign-out, a disposed server) or started again: binding the port now
+    // would leave a server nobody stops.
+    if (m_stops != ticket)
+        co_return;
     if (!key.is_string() || key.get_ref<const std::string &>().empty())
         throw HubStartError(noKeyError);
-    stopNow();  // another start may have finished meanwhile
     m_siteId = siteId;
     m_key = QByteArray::fromStdString(key.get_ref<const std::string &>());
 
@@ -178,6 +169,7 @@ QCoro::Task<void> HubServer::stop()
 
 void HubServer::stopNow()
 {
+    ++m_stops;
     if (m_broadcast) {
         m_broadcast->stop();
         m_broadcast->deleteLater();
@@ -304,6 +296,7 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
 
     QPointer<HubServer> alive(this);
     std::shared_ptr<SyncEngine> engine = m_engine;
+    std::shared_ptr<LocalStore> store = m_store;
     QList<Json> results;
     QList<Noted> noted;
     {
@@ -316,7 +309,7 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
         // Read inside the turn, so it holds every operation applied before this request; kept
         // up to date here as this request applies its own.
         auto reading = seenOps(site);
-        QSet<QString> seen = co_await std::move(reading);
+        Seen seen = co_await std::move(reading);
         if (!alive)
             throw std::runtime_error("hub stopped");
         for (const hub::IncomingOp &op : incoming) {
@@ -325,6 +318,12 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
             if (!alive)
                 throw std::runtime_error("hub stopped");
         }
+        // The operations committed without waiting for the disk: one wait for all of them,
+        // before any answer says they are applied.
+        auto syncing = store->syncToDisk();
+        co_await std::move(syncing);
+        if (!alive)
+            throw std::runtime_error("hub stopped");
     }
 
     try {
@@ -349,34 +348,61 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
     co_return Json{{"results", std::move(list)}};
 }
 
-QCoro::Task<QSet<QString>> HubServer::seenOps(QString site)
+QCoro::Task<HubServer::Seen> HubServer::seenOps(QString site)
 {
     auto read = m_store->blob(site, seenBlob);
     const Json blob = co_await std::move(read);
-    QSet<QString> seen;
+    Seen seen;
     if (blob.is_array())
         for (const Json &e : blob)
             if (e.is_string())
-                seen.insert(QString::fromStdString(e.get_ref<const std::string &>()));
+                seen.add(QString::fromStdString(e.get_ref<const std::string &>()));
     co_return seen;
 }
 
-QCoro::Task<Json> HubServer::applyOne(QString site, hub::IncomingOp op, QSet<QString> *seen, QList<Noted> *noted)
+Json HubServer::Seen::with(const std::string &id) const
+{
+    Json list = Json::array();
+    const size_t skip = order.size() >= size_t(kSeenOps) ? order.size() - size_t(kSeenOps) + 1 : 0;
+    for (size_t i = skip; i < order.size(); ++i)
+        list.push_back(order[i]);
+    list.push_back(id);
+    return list;
+}
+
+void HubServer::Seen::add(const QString &id)
+{
+    if (ids.contains(id)) {
+        // Moves to the end, as when it was written last.
+        const std::string text = id.toStdString();
+        order.erase(std::find(order.begin(), order.end(), text));
+        order.push_back(text);
+        return;
+    }
+    ids.insert(id);
+    order.push_back(id.toStdString());
+    if (order.size() > size_t(kSeenOps)) {
+        ids.remove(QString::fromStdString(order.front()));
+        order.erase(order.begin());
+    }
+}
+
+QCoro::Task<Json> HubServer::applyOne(QString site, hub::IncomingOp op, Seen *seen, QList<Noted> *noted)
 {
     std::shared_ptr<OpApplier> applier = m_applier;
-    if (seen->contains(op.opId))
+    if (seen->ids.contains(op.opId))
         co_return hub::hubResult(op.opId, true, std::nullopt, true);
     try {
         OutboxOp queued(op.opId, site, op.type, op.payload, op.at.value_or(now()), QStringLiteral("pending"), std::nullopt,
                         roomLabel);
-        const std::string id = op.opId.toStdString();
-        OpApplier::Rider rider = [queued, id](LocalStore::Batch &b) {
+        // Written whole: the request holds the site's turn, so nothing else changes it meanwhile.
+        OpApplier::Rider rider = [queued, memory = seen->with(op.opId.toStdString())](LocalStore::Batch &b) {
             b.enqueueUnlessQueued(queued);
-            b.mutateBlob(seenBlob, [id](Json blob) { return withSeen(blob, id); });
+            b.putBlob(seenBlob, memory);
         };
         auto applying = applier->apply(site, op.type, op.payload, std::move(rider));
         const ApplyResult applied = co_await std::move(applying);
-        seen->insert(op.opId);
+        seen->add(op.opId);
         if (applied.ok && op.type == comandaType)
             noted->append(Noted{op.opId, op.payload});
         co_return hub::hubResult(op.opId, applied.ok, applied.reason, false);

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -61,7 +63,8 @@ public:
     ~HubServer() override;
 
     // Stops a running server first. Fails with noKeyError without the site's hub key, or with
-    // the platform's text when the port cannot be bound.
+    // the platform's text when the port cannot be bound. A stop, or a newer start, while the
+    // key is being read makes this start do nothing.
     QCoro::Task<void> start(QString siteId);
     QCoro::Task<void> stop();
     // What stop does, at once.
@@ -93,17 +96,25 @@ private:
         QString opId;
         Json payload;
     };
+    // The memory of applied operations during one request: read once, then each operation's
+    // transaction writes it whole with its own id added (no read of the blob per operation).
+    struct Seen {
+        QSet<QString> ids;
+        std::vector<std::string> order;  // oldest first, at most kSeenOps
+        Json with(const std::string &id) const;
+        void add(const QString &id);
+    };
 
     // True when the request was answered here or will be; false declines a WebSocket upgrade.
     bool handle(const Request &request, QHttpServerResponder &&responder, QTcpSocket *socket);
     bool authorized(const std::optional<QByteArray> &header, const std::optional<QByteArray> &query) const;
     QCoro::Task<void> ops(QByteArray body, std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket);
     QCoro::Task<Json> opsAnswer(QString site, QByteArray body);
-    QCoro::Task<Json> applyOne(QString site, hub::IncomingOp op, QSet<QString> *seen, QList<Noted> *noted);
+    QCoro::Task<Json> applyOne(QString site, hub::IncomingOp op, Seen *seen, QList<Noted> *noted);
     QCoro::Task<void> printNoted(QString site, QList<Noted> noted, QList<Json> *results);
     QCoro::Task<void> pull(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket);
     QCoro::Task<Json> snapshot(QString site);
-    QCoro::Task<QSet<QString>> seenOps(QString site);
+    QCoro::Task<Seen> seenOps(QString site);
     void onWebSocket();
     void broadcastSync();
     void scheduleBroadcast();
@@ -127,6 +138,7 @@ private:
     std::optional<QString> m_siteId;
     std::optional<QByteArray> m_key;
     int m_starting = 0;
+    quint64 m_stops = 0;  // calls of stopNow: a start that sees a newer one gives way
 
     printing::KeyedTurns m_turns;  // POST /ops, one request at a time per site
 };

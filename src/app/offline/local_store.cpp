@@ -172,6 +172,8 @@ CREATE TABLE outbox (
 CREATE INDEX outbox_site ON outbox (site, status, createdAt);
 )";
 
+void addClientIdIndex(sqlite::Database &db);
+
 }  // namespace
 
 // --- newUuid -----------------------------------------------------------------------------
@@ -320,6 +322,7 @@ private:
         } else if (version != 1) {
             throw sqlite::Error(0, QStringLiteral("Versione del database locale non supportata: %1").arg(version));
         }
+        addClientIdIndex(*m_db);
     }
 
     QString m_location;
@@ -900,6 +903,80 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
         t.commit();
     };
     return run<void>(std::move(work));
+}
+
+// --- look-up by client id ------------------------------------------------------------
+
+namespace {
+
+// Made at open, also in stores that exist already: the hub looks every create up by client id.
+// The look-up below names the same expression, or SQLite would not use the index. Without it (a
+// store it cannot be built in) the look-up still works, only slower.
+void addClientIdIndex(sqlite::Database &db)
+{
+    try {
+        db.exec("CREATE INDEX IF NOT EXISTS rows_clientId ON rows (site, domain, json_extract(data, '$.clientId'))");
+    } catch (const sqlite::Error &e) {
+        qWarning("LocalStore: no index by client id: %s", qPrintable(e.message()));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> LocalStore::resolveRowId(QString site, QString domain, QString id)
+{
+    using R = std::optional<QString>;
+    return run<R>([site = utf8(site), domain = utf8(domain), id](Job &job) -> R {
+        auto own = job.db.query("SELECT 1 FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+        own.bind(1, site).bind(2, domain).bind(3, id);
+        if (own.next())
+            return id;
+        auto other = job.db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2"
+                                  " AND json_extract(data, '$.clientId') = ?3 LIMIT 1");
+        other.bind(1, site).bind(2, domain).bind(3, id);
+        if (other.next())
+            return other.text(0);
+        return std::nullopt;
+    });
+}
+
+// --- commits that do not wait for the disk ---------------------------------------------
+
+namespace {
+
+// The three jobs were queued back to back from this thread, so no other write ran between
+// them; each is awaited, whatever the others did, and the first failure is passed on.
+QCoro::Task<void> inTurn(QCoro::Task<void> relax, QCoro::Task<void> write, QCoro::Task<void> restore)
+{
+    std::exception_ptr error;
+    QCoro::Task<void> *const steps[] = {&relax, &write, &restore};
+    for (QCoro::Task<void> *step : steps) {
+        try {
+            co_await std::move(*step);
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+}  // namespace
+
+QCoro::Task<void> LocalStore::batchUnsynced(QString site, std::function<void(Batch &)> build)
+{
+    // In WAL mode NORMAL writes the commit to the file without waiting for the disk.
+    auto relax = run<void>([](Job &job) { job.db.exec("PRAGMA synchronous=NORMAL"); });
+    auto write = batch(std::move(site), std::move(build));
+    auto restore = run<void>([](Job &job) { job.db.exec("PRAGMA synchronous=FULL"); });
+    return inTurn(std::move(relax), std::move(write), std::move(restore));
+}
+
+QCoro::Task<void> LocalStore::syncToDisk()
+{
+    // A checkpoint first waits for the log on disk, then copies it into the database.
+    return run<void>([](Job &job) { job.db.exec("PRAGMA wal_checkpoint(PASSIVE)"); });
 }
 
 }  // namespace qv

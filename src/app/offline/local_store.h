@@ -313,6 +313,18 @@ private:
     QThread *m_thread = nullptr;
     Worker *m_worker = nullptr;
     std::shared_ptr<sqlite::ThreadProbe> m_probe;
+
+public:
+    // The id of the row of `domain` named `id`: its own, else that of a row whose "clientId" is
+    // `id`, found through an index; nullopt when there is none.
+    QCoro::Task<std::optional<QString>> resolveRowId(QString site, QString domain, QString id);
+
+    // A batch whose commit does not wait for the disk: it survives a killed process at once, a
+    // power cut only after the next syncToDisk (or a later batch, which waits for the disk as
+    // always). Other writes keep waiting for the disk. The hub writes a request's operations
+    // so and syncs once before it answers.
+    QCoro::Task<void> batchUnsynced(QString site, std::function<void(Batch &)> build);
+    QCoro::Task<void> syncToDisk();
 };
 
 // The writes of one batch, recorded on the calling thread and run in one transaction.

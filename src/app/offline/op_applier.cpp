@@ -195,7 +195,7 @@ QCoro::Task<void> OpApplier::write(QString site, std::function<void(LocalStore::
         rider->writes(b);
     };
     auto committed = std::shared_ptr<bool>(rider, &rider->committed);
-    return committing(m_store.batch(std::move(site), std::move(both)), std::move(committed));
+    return committing(m_store.batchUnsynced(std::move(site), std::move(both)), std::move(committed));
 }
 
 // Not a coroutine: the rider is in place while the dispatch records its writes, which happens
@@ -214,7 +214,7 @@ QCoro::Task<ApplyResult> OpApplier::riding(QCoro::Task<ApplyResult> work, QStrin
     const ApplyResult result = co_await std::move(work);  // apply() never throws
     const std::shared_ptr<RiderState> rider = std::exchange(m_rider, {});
     if (!rider->committed) {
-        auto alone = m_store.batch(site, rider->writes);
+        auto alone = m_store.batchUnsynced(site, rider->writes);
         co_await std::move(alone);
     }
     co_return result;
@@ -233,8 +233,8 @@ QCoro::Task<ApplyResult> OpApplier::dispatch(QString site, QString type, Json pa
     using R = ops::Rule;
     std::optional<QCoro::Task<ApplyResult>> work;
     switch (t->rule) {
-    case R::RankedStatus: work.emplace(stato(site, type, payload)); break;
-    case R::PlainStatus: work.emplace(setStatus(site, type, payload)); break;
+    case R::RankedStatus: work.emplace(setStatus(site, type, payload, true)); break;
+    case R::PlainStatus: work.emplace(setStatus(site, type, payload, false)); break;
     case R::TicketPrinted: work.emplace(comandaStampata(site, payload)); break;
     case R::OrderPaid: work.emplace(ordinePagato(site, payload)); break;
     case R::BillRequest: work.emplace(tavoloConto(site, payload)); break;
@@ -255,15 +255,8 @@ QCoro::Task<std::optional<QString>> OpApplier::resolve(QString site, QString dom
 {
     if (!id.is_string() || id.get_ref<const std::string &>().empty())
         co_return std::nullopt;
-    const QString wanted = QString::fromStdString(id.get_ref<const std::string &>());
-    auto own = m_store.row(site, domain, wanted);
-    if (!(co_await std::move(own)).is_null())
-        co_return wanted;
-    auto all = m_store.rows(site, domain);
-    for (const Json &row : co_await std::move(all))
-        if (json::at(row, "clientId") == id)
-            co_return ops::textForm(json::at(row, "id"));
-    co_return std::nullopt;
+    auto found = m_store.resolveRowId(site, domain, QString::fromStdString(id.get_ref<const std::string &>()));
+    co_return co_await std::move(found);
 }
 
 QCoro::Task<Json> OpApplier::tables(QString site)
@@ -312,25 +305,8 @@ QCoro::Task<ApplyResult> OpApplier::changeRow(QString site, QString domain, QStr
 
 // --- statuses ----------------------------------------------------------------------------
 
-QCoro::Task<ApplyResult> OpApplier::stato(QString site, QString type, Json payload)
-{
-    const ops::OpType &t = ops::entry(utf8(type));
-    const QString domain = QString::fromLatin1(t.domain);
-    auto found = resolve(site, domain, json::at(payload, t.idKey));
-    const auto id = co_await std::move(found);
-    if (!id)
-        co_return ApplyResult::refused(notFound);
-    const auto word = statusWord(payload);
-    if (!word)
-        co_return ApplyResult::refused(missingStatus);
-    std::function<Json(Json)> change = [word = *word, domain = std::string(t.domain)](Json row) {
-        return rankedStatus(std::move(row), word, domain);
-    };
-    auto write = changeRow(site, domain, *id, std::move(change), notFound);
-    co_return co_await std::move(write);
-}
-
-QCoro::Task<ApplyResult> OpApplier::setStatus(QString site, QString type, Json payload)
+// The type's own status word, or the payload's; `ranked` never lets the status step back.
+QCoro::Task<ApplyResult> OpApplier::setStatus(QString site, QString type, Json payload, bool ranked)
 {
     const ops::OpType &t = ops::entry(utf8(type));
     const QString domain = QString::fromLatin1(t.domain);
@@ -341,7 +317,9 @@ QCoro::Task<ApplyResult> OpApplier::setStatus(QString site, QString type, Json p
     const auto word = t.fixedStatus ? std::optional<QString>(QString::fromLatin1(t.fixedStatus)) : statusWord(payload);
     if (!word)
         co_return ApplyResult::refused(missingStatus);
-    std::function<Json(Json)> change = [word = *word](Json row) { return ops::withStatus(std::move(row), word); };
+    std::function<Json(Json)> change = [word = *word, domain = std::string(t.domain), ranked](Json row) {
+        return ranked ? rankedStatus(std::move(row), word, domain) : ops::withStatus(std::move(row), word);
+    };
     auto write = changeRow(site, domain, *id, std::move(change), notFound);
     co_return co_await std::move(write);
 }
@@ -428,6 +406,16 @@ QCoro::Task<ApplyResult> OpApplier::tavoloSposta(QString site, Json payload)
 
 // --- creates -----------------------------------------------------------------------------
 
+QCoro::Task<ApplyResult> OpApplier::insertRow(QString site, QString domain, Json row)
+{
+    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
+        b.putRow(domain, row);
+    };
+    auto write = this->write(std::move(site), std::move(build));
+    co_await std::move(write);
+    co_return ApplyResult::success();
+}
+
 QCoro::Task<ApplyResult> OpApplier::ordineCrea(QString site, Json payload)
 {
     const QString domain = QString::fromLatin1(ops::orders);
@@ -466,12 +454,8 @@ QCoro::Task<ApplyResult> OpApplier::ordineCrea(QString site, Json payload)
              {"totalCents", nullptr},
              {"createdAt", at},
              {"items", std::move(items)}};
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    auto insert = insertRow(site, domain, std::move(row));
+    co_return co_await std::move(insert);
 }
 
 QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
@@ -536,12 +520,8 @@ QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
              {"totalCents", total},
              {"createdAt", at},
              {"items", std::move(lines)}};
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    auto insert = insertRow(site, domain, std::move(row));
+    co_return co_await std::move(insert);
 }
 
 QCoro::Task<ApplyResult> OpApplier::prenotazioneCrea(QString site, Json payload)
@@ -570,12 +550,8 @@ QCoro::Task<ApplyResult> OpApplier::prenotazioneCrea(QString site, Json payload)
              {"status", "confirmed"},
              {"source", "manual"},
              {"createdAt", utf8(now())}};
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    auto insert = insertRow(site, domain, std::move(row));
+    co_return co_await std::move(insert);
 }
 
 QCoro::Task<ApplyResult> OpApplier::appuntamentoCrea(QString site, Json payload)
@@ -617,12 +593,8 @@ QCoro::Task<ApplyResult> OpApplier::appuntamentoCrea(QString site, Json payload)
              {"service",
               Json{{"id", serviceId}, {"name", serviceName.is_string() ? serviceName : Json("")}, {"durationMin", minutes}}},
              {"createdAt", utf8(now())}};
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    auto insert = insertRow(site, domain, std::move(row));
+    co_return co_await std::move(insert);
 }
 
 }  // namespace qv

@@ -39,7 +39,8 @@ public:
 
     // Writes that must commit together with the operation's own change: they join the
     // transaction of an accepted write, or run alone in one when nothing was written (a refusal,
-    // nothing to do). Calls with a rider never overlap on one applier (the hub serialises them).
+    // nothing to do). Calls with a rider never overlap on one applier (the hub serialises them),
+    // and commit without waiting for the disk: the caller syncs the store before it answers.
     using Rider = std::function<void(LocalStore::Batch &)>;
     QCoro::Task<ApplyResult> apply(QString site, QString type, Json payload, Rider rider);
 
@@ -52,8 +53,7 @@ private:
     QCoro::Task<NewRecord> newRecord(QString site, QString domain, Json payload);
 
     QCoro::Task<ApplyResult> dispatch(QString site, QString type, Json payload);
-    QCoro::Task<ApplyResult> stato(QString site, QString type, Json payload);
-    QCoro::Task<ApplyResult> setStatus(QString site, QString type, Json payload);
+    QCoro::Task<ApplyResult> setStatus(QString site, QString type, Json payload, bool ranked);
     QCoro::Task<ApplyResult> comandaStampata(QString site, Json payload);
     QCoro::Task<ApplyResult> ordinePagato(QString site, Json payload);
     QCoro::Task<ApplyResult> tavoloConto(QString site, Json payload);
@@ -63,8 +63,10 @@ private:
     QCoro::Task<ApplyResult> tavoloComanda(QString site, Json payload);
     QCoro::Task<ApplyResult> prenotazioneCrea(QString site, Json payload);
     QCoro::Task<ApplyResult> appuntamentoCrea(QString site, Json payload);
+    // The new record's row, written like every write of an operation.
+    QCoro::Task<ApplyResult> insertRow(QString site, QString domain, Json row);
 
-    // The id of the row named `id` (text, not empty): its own, or that of the first row whose
+    // The id of the row named `id` (text, not empty): its own, or that of a row whose
     // "clientId" is `id`; nullopt when there is none.
     QCoro::Task<std::optional<QString>> resolve(QString site, QString domain, Json id);
     QCoro::Task<Json> tables(QString site);

@@ -90,6 +90,35 @@ Stream<int> countingStream(Ref, int upTo)
 }
 const StreamFamily<int, int> counting("counting", [](Ref r, int n) { return countingStream(r, n); });
 
+// A diamond: `bottom` reads `top` directly and through `middle`, in the order the test picks.
+int g_topBuilds = 0;
+bool g_topFirst = true;
+QList<QPair<int, int>> g_bottomSaw;  // (top, middle) of every build of bottom
+const Provider<int> top("top", [](Ref) { return ++g_topBuilds; });
+const Provider<int> middle("middle", [](Ref r) { return r.watch(top) * 10; });
+const Provider<int> bottom("bottom", [](Ref r) {
+    int t = 0, m = 0;
+    if (g_topFirst) {
+        t = r.watch(top);
+        m = r.watch(middle);
+    } else {
+        m = r.watch(middle);
+        t = r.watch(top);
+    }
+    g_bottomSaw.append({t, m});
+    return t + m;
+});
+
+// Awaits a source that has not answered yet.
+int g_awaitingBuilds = 0;
+QCoro::Task<int> awaitsGate(Ref ref)
+{
+    ++g_awaitingBuilds;
+    const int v = co_await ref.future(gatedFamily(QStringLiteral("f")));
+    co_return v * 10;
+}
+const FutureProvider<int> awaitingGate("awaitingGate", awaitsGate);
+
 struct Counter : Notifier<int> {
     int build(Ref) override { return 0; }
     void bump() { setState(state() + 1); }
@@ -200,6 +229,45 @@ private Q_SLOTS:
         QCOMPARE(c.read(doubled(3)), 106);
         c.invalidate(counterValue);
         QCOMPARE(c.read(doubled(3)), 206);
+    }
+
+    void diamondRebuildsOnceFromFreshValues_data()
+    {
+        QTest::addColumn<bool>("topFirst");
+        QTest::newRow("top watched first") << true;
+        QTest::newRow("middle watched first") << false;
+    }
+    void diamondRebuildsOnceFromFreshValues()
+    {
+        QFETCH(bool, topFirst);
+        g_topFirst = topFirst;
+        g_topBuilds = 0;
+        g_bottomSaw.clear();
+        Container c;
+        Subscription s = c.listen(bottom, [] {});
+        QCOMPARE(g_bottomSaw, (QList<QPair<int, int>>{{1, 10}}));
+        c.invalidate(top);
+        // Once, after both paths, never from the new top and the old middle.
+        QCOMPARE(g_bottomSaw, (QList<QPair<int, int>>{{1, 10}, {2, 20}}));
+        QCOMPARE(c.read(bottom), 22);
+    }
+
+    void awaitedSettleDoesNotRebuildTheAwaiter()
+    {
+        Container c;
+        g_awaitingBuilds = 0;
+        g_gate->answers = {[] { return 1; }, [] { return 2; }};
+        Subscription s = c.listen(awaitingGate, [] {});
+        releaseAll();
+        QTRY_VERIFY(c.read(awaitingGate).hasValue());
+        QCOMPARE(c.read(awaitingGate).value(), 10);
+        QCOMPARE(g_awaitingBuilds, 1);
+        // A later settle of the source rebuilds it, once.
+        c.invalidate(gatedFamily(QStringLiteral("f")));
+        releaseAll();
+        QTRY_COMPARE(c.read(awaitingGate).hasValue() ? c.read(awaitingGate).value() : -1, 20);
+        QCOMPARE(g_awaitingBuilds, 2);
+        QCOMPARE(g_gate->builds, 2);
     }
 
     void retrySchedule_data()

@@ -155,9 +155,6 @@ void TestHubMode::serverStartsWhenTheKeyArrives()
 
 void TestHubMode::rebuiltServerStopsAndTheNextBindsThePort()
 {
-    // Known fault, still open: since data sources build what they watch before subscribing to it,
-    // the hub server made after a new sync engine does not start serving again.
-    QSKIP("the hub server does not start again after the sync engine is rebuilt (open fault)");
     const quint16 port = freePort();
     ModeFixture m(port);
     m.giveKey(site);

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void protocol();
     void eventsSocket();
     void startAndStop();
+    void stopOrNewerStartWhileStarting();
     void firstHundredOperationsAnswered();
     void replayedOperation_data();
     void replayedOperation();
@@ -214,6 +215,27 @@ void TestHubServer::startAndStop()
     await(hub.server->stop());  // harmless when stopped
     await(second.start(site));
     QCOMPARE(hubRequest(port, "GET", QStringLiteral("/info")).status, 200);
+}
+
+// A server disposed (sign-out, new engine) while its start still reads the key must not bind
+// the port afterwards: nobody would stop it, and it would keep serving the site.
+void TestHubServer::stopOrNewerStartWhileStarting()
+{
+    HubFixture hub;
+    auto starting = hub.server->start(site);
+    hub.server->stopNow();
+    await(std::move(starting));
+    QVERIFY(!hub.server->running());
+    QCOMPARE(hub.server->siteId(), std::nullopt);
+
+    const QString other = QStringLiteral("T");
+    await(hub.f.store->putBlob(other, QStringLiteral("hubKey"), Json("altra")));
+    auto first = hub.server->start(site);
+    auto second = hub.server->start(other);
+    await(std::move(first));
+    await(std::move(second));
+    QVERIFY(hub.server->running());
+    QCOMPARE(hub.server->siteId(), std::optional<QString>(other));
 }
 
 void TestHubServer::firstHundredOperationsAnswered()

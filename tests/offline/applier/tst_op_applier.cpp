@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <sqlite3.h>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void applies();
     void createIsAppliedOnce();
     void storeFailureIsARefusal();
+    void clientIdIndexReachesAnOlderStore();
     void roundTrip_data();
     void roundTrip();
 };
@@ -152,6 +155,16 @@ void TestOpApplier::applies_data()
         << "ordine.stato"
         << R"({"orderId":"cid","status":"ready"})" << true << "-"
         << R"({"orders:srv":{"id":"srv","clientId":"cid","status":"ready"},"orders:cid":null})" << orders;
+    QTest::newRow("own id before another row's client id")
+        << R"({"orders:a":{"id":"a","clientId":"b","status":"confirmed"},"orders:b":{"id":"b","status":"confirmed"}})"
+        << "ordine.stato"
+        << R"({"orderId":"b","status":"ready"})" << true << "-"
+        << R"({"orders:a":{"id":"a","clientId":"b","status":"confirmed"},"orders:b":{"id":"b","status":"ready"}})" << orders;
+    QTest::newRow("a client id that is a number is not its text")
+        << R"({"orders:srv":{"id":"srv","clientId":5,"status":"confirmed"}})"
+        << "ordine.stato"
+        << R"({"orderId":"5","status":"ready"})" << false << "Non trovato in locale"
+        << R"({"orders:srv":{"id":"srv","clientId":5,"status":"confirmed"}})" << none;
     QTest::newRow("unknown order") << "{}"
                                    << "ordine.stato"
                                    << R"({"orderId":"nope","status":"ready"})" << false << "Non trovato in locale"
@@ -491,6 +504,44 @@ void TestOpApplier::storeFailureIsARefusal()
     const ApplyResult r = await(applier.apply(site, "ordine.stato", j(R"({"orderId":"O1","status":"ready"})")));
     QCOMPARE(r.ok, false);
     QVERIFY2(r.reason && r.reason->startsWith("Errore locale: "), qPrintable(r.reason.value_or("<none>")));
+}
+
+// The look-up by client id goes through an index, also in a store made before the index was:
+// without it every create on the hub reads all the site's orders.
+void TestOpApplier::clientIdIndexReachesAnOlderStore()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QLatin1String(LocalStore::fileName));
+    auto sql = [&](const char *statement) {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, statement, -1, &st, nullptr) != SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return QStringLiteral("error: ") + error;
+        }
+        QStringList out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, sqlite3_column_count(st) - 1)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out.join(QLatin1Char('\n'));
+    };
+    {
+        LocalStore store(dir.path());
+        await(store.upsertRows(site, "orders", j(R"([{"id":"srv","clientId":"c1","status":"confirmed"}])")));
+    }
+    sql("DROP INDEX rows_clientId");
+    QCOMPARE(sql("SELECT name FROM sqlite_master WHERE name = 'rows_clientId'"), QString());
+
+    LocalStore store(dir.path());
+    OpApplier applier(store);
+    QCOMPARE(await(applier.apply(site, "ordine.stato", j(R"({"orderId":"c1","status":"ready"})"))), ApplyResult::success());
+    QCOMPARE(json::text(await(store.row(site, "orders", "srv")), "status"), QStringLiteral("ready"));
+    const QString plan = sql("EXPLAIN QUERY PLAN SELECT id FROM rows WHERE site = 'S' AND domain = 'orders'"
+                             " AND json_extract(data, '$.clientId') = 'c1' LIMIT 1");
+    QVERIFY2(plan.contains(QLatin1String("rows_clientId")), qPrintable(plan));
 }
 
 // An action on device A, its queued operation applied on hub B: B's data agree with A's own

@@ -176,12 +176,13 @@ private Q_SLOTS:
         RawDb raw(dbPath());
         QCOMPARE(raw.query("PRAGMA user_version"), QList<QStringList>{{"1"}});
         QCOMPARE(raw.query("PRAGMA journal_mode"), QList<QStringList>{{"wal"}});
-        // Created in this order: the three tables, then the index.
+        // Created in this order: the three tables, the outbox index, then the rows' client-id index.
         QCOMPARE(raw.query("SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"),
                  (QList<QStringList>{{"table", "rows", "rows"},
                                      {"table", "blobs", "blobs"},
                                      {"table", "outbox", "outbox"},
-                                     {"index", "outbox_site", "outbox"}}));
+                                     {"index", "outbox_site", "outbox"},
+                                     {"index", "rows_clientId", "rows"}}));
         // name, type, not null, default, position in the primary key
         QCOMPARE(raw.query("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('rows')"),
                  (QList<QStringList>{{"site", "TEXT", "1", "<null>", "1"},
