@@ -182,8 +182,8 @@ int main(int argc, char **argv)
     tableOrders.cancel();
     kitchen.cancel();
 
-    const QList<Json> orderRows = await(store->rows(kSite, "orders"));
-    const QList<Json> ticketRows = await(store->rows(kSite, "tickets"));
+    const SharedRows orderRows = await(store->sharedRows(kSite, "orders"));
+    const SharedRows ticketRows = await(store->sharedRows(kSite, "tickets"));
     const Json member = await(store->blob(kSite, "member"));
     const Json config = await(store->blob(kSite, "config"));
 
@@ -201,16 +201,16 @@ int main(int argc, char **argv)
              await(store->blob(kSite, "config"));
              await(store->blob(kSite, "rooms"));
              await(store->blob(kSite, "tables"));
-             await(store->rows(kSite, "orders"));
+             await(store->sharedRows(kSite, "orders"));
          }));
-    const Figures ordersRead = timed([&] { await(store->rows(kSite, "orders")); });
+    const Figures ordersRead = timed([&] { await(store->sharedRows(kSite, "orders")); });
     line("table orders", timed([&] { await(buildTableOrders(store, kSite, std::nullopt, clock)); }),
          timed([&] { views::tableOrders(orderRows, std::nullopt, kNow); }), ordersRead);
     line("table bill", timed([&] { await(buildTableBill(store, kSite, "t7")); }),
          timed([&] { views::tableBill(orderRows, tables, "t7"); }), ordersRead);
     line("kitchen", timed([&] { await(buildTickets(store, kSite, clock)); }),
          timed([&] { views::tickets(ticketRows, member, *clock); }), timed([&] {
-             await(store->rows(kSite, "tickets"));
+             await(store->sharedRows(kSite, "tickets"));
              await(store->blob(kSite, "member"));
          }));
     line("shop orders of a day", timed([&] { await(buildOrdersList(store, kSite, QStringLiteral("2026-03-10"), clock)); }),

@@ -5,14 +5,26 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include <sqlite3.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace qv {
 
@@ -216,6 +228,28 @@ OutboxOp OutboxOp::fromRow(const Row &row)
     return OutboxOp(row.opId, row.site, row.type, std::move(payload), row.at, row.status, row.reason, row.label);
 }
 
+// --- SharedRows --------------------------------------------------------------------------
+
+SharedRows::SharedRows(std::vector<Item> items) : m_items(std::make_shared<const std::vector<Item>>(std::move(items))) {}
+
+SharedRows::SharedRows(const QList<Json> &rows)
+{
+    std::vector<Item> items;
+    items.reserve(size_t(rows.size()));
+    for (const Json &row : rows)
+        items.push_back(std::make_shared<const Json>(row));
+    m_items = std::make_shared<const std::vector<Item>>(std::move(items));
+}
+
+QList<Json> SharedRows::toList() const
+{
+    QList<Json> out;
+    out.reserve(size());
+    for (const Json &row : *this)
+        out.append(row);
+    return out;
+}
+
 // --- change events -----------------------------------------------------------------------
 
 namespace store_detail {
@@ -255,6 +289,107 @@ void postResume(std::coroutine_handle<> handle)
 
 // --- worker ------------------------------------------------------------------------------
 
+namespace {
+
+// Commits run with synchronous=NORMAL: a commit is in the write-ahead log at once (safe from a
+// killed process) and reaches the disk when this thread flushes the log. Flushes run beside
+// the worker, so reads and change events never wait for the disk, and one flush covers every
+// commit made before it. A write's caller is answered only after the flush that covers it.
+class LogFlusher {
+public:
+    using Done = std::function<void(std::exception_ptr)>;
+
+    // Null when the log file cannot be opened; the store then syncs at every commit itself.
+    static std::unique_ptr<LogFlusher> open(const QString &logPath)
+    {
+#ifdef Q_OS_WIN
+        HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(logPath.utf16()), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return nullptr;
+        return std::unique_ptr<LogFlusher>(new LogFlusher(h));
+#else
+        const int fd = ::open(QFile::encodeName(logPath).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        return std::unique_ptr<LogFlusher>(new LogFlusher(fd));
+#endif
+    }
+
+    // Flushes what is waiting, then stops.
+    ~LogFlusher()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+#ifdef Q_OS_WIN
+        CloseHandle(m_file);
+#else
+        ::close(m_file);
+#endif
+    }
+
+    // `done` runs on the flusher's thread once every commit made so far is on disk.
+    void flush(Done done)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_waiting.push_back(std::move(done));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+#ifdef Q_OS_WIN
+    using File = HANDLE;
+#else
+    using File = int;
+#endif
+    explicit LogFlusher(File file) : m_file(file), m_thread([this] { loop(); }) {}
+
+    std::exception_ptr syncOnce()
+    {
+#ifdef Q_OS_WIN
+        const bool ok = FlushFileBuffers(m_file);
+#else
+        const bool ok = ::fsync(m_file) == 0;
+#endif
+        if (ok)
+            return {};
+        return std::make_exception_ptr(sqlite::Error(SQLITE_IOERR_FSYNC, QStringLiteral("Scrittura su disco non riuscita")));
+    }
+
+    void loop()
+    {
+        for (;;) {
+            std::vector<Done> batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+                if (m_waiting.empty())
+                    return;  // stopped with nothing left
+                batch.swap(m_waiting);
+            }
+            const std::exception_ptr error = syncOnce();
+            for (Done &done : batch)
+                done(error);
+        }
+    }
+
+    File m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Done> m_waiting;
+    bool m_stop = false;
+    std::thread m_thread;  // last: started once everything above exists
+};
+
+}  // namespace
+
 // Lives on the store's thread; owns the connection, opened by the first job.
 class LocalStore::Worker : public QObject {
 public:
@@ -278,7 +413,57 @@ public:
         return *m_db;
     }
 
-    void close() { m_db.reset(); }
+    void close()
+    {
+        m_rowCache.clear();
+        m_flusher.reset();  // flushes what is waiting
+        m_db.reset();
+    }
+
+    // `done` runs once the commits made so far are on disk (at once when every commit syncs).
+    void whenDurable(LogFlusher::Done done)
+    {
+        if (m_flusher)
+            m_flusher->flush(std::move(done));
+        else
+            done({});
+    }
+
+    // Every row of (site, domain): the stored text is read each time and only rows whose text
+    // differs from the cached one are decoded again, so the cache can never disagree with the
+    // file, whoever wrote it.
+    SharedRows readRows(const std::string &site, const std::string &domain)
+    {
+        sqlite::Database &db = database();
+        CachedRows &cached = m_rowCache[{site, domain}];
+        CachedRows next;
+        next.reserve(cached.size());
+        std::vector<SharedRows::Item> items;
+        items.reserve(cached.size());
+        auto q = db.query("SELECT id, data FROM rows WHERE site = ?1 AND domain = ?2");
+        q.bind(1, site).bind(2, domain);
+        try {
+            while (q.next()) {
+                std::string id(q.textView(0));
+                const std::string_view text = q.textView(1);
+                auto node = cached.extract(id);
+                if (node.empty()) {
+                    auto made = next.emplace(std::move(id), CachedRow{std::string(text), decodedRow(text)});
+                    items.push_back(made.first->second.value);
+                    continue;
+                }
+                if (node.mapped().text != text)
+                    node.mapped() = CachedRow{std::string(text), decodedRow(text)};
+                items.push_back(node.mapped().value);
+                next.insert(std::move(node));
+            }
+        } catch (...) {
+            cached.clear();  // decoded again in full by the next read
+            throw;
+        }
+        cached = std::move(next);
+        return SharedRows(std::move(items));
+    }
 
 private:
     QString resolvePath() const
@@ -305,13 +490,14 @@ private:
     void open()
     {
         Q_ASSERT(QThread::currentThread() == m_thread);
-        m_db = std::make_unique<sqlite::Database>(resolvePath(), m_thread, m_probe);
+        m_path = resolvePath();
+        m_db = std::make_unique<sqlite::Database>(m_path, m_thread, m_probe);
         sqlite3_busy_timeout(m_db->handle(), 5000);
-        // WAL with a full sync at every commit: a write that has returned survives a killed
-        // process and a power cut alike (see the store's benchmark for the cost).
+        // WAL: a write that has returned survives a killed process and a power cut alike.
+        // The log is flushed beside the worker (LogFlusher); without it, at every commit.
         m_db->exec("PRAGMA journal_mode=WAL");
         m_db->exec("PRAGMA synchronous=FULL");
-        const qint64 version = m_db->scalar("PRAGMA user_version");
+        const qint64 version = m_db->scalar("PRAGMA user_version");  // the log file exists from here
         if (version == 0) {
             sqlite::Transaction t(*m_db);
             m_db->exec(schema);
@@ -320,19 +506,37 @@ private:
         } else if (version != 1) {
             throw sqlite::Error(0, QStringLiteral("Versione del database locale non supportata: %1").arg(version));
         }
+        m_flusher = LogFlusher::open(m_path + QStringLiteral("-wal"));
+        if (m_flusher)
+            m_db->exec("PRAGMA synchronous=NORMAL");
+    }
+
+    static SharedRows::Item decodedRow(std::string_view text)
+    {
+        return std::make_shared<const Json>(decodeObject(text, "riga"));
     }
 
     QString m_location;
     QThread *m_thread;
     std::shared_ptr<sqlite::ThreadProbe> m_probe;
+    QString m_path;
     std::unique_ptr<sqlite::Database> m_db;
+    std::unique_ptr<LogFlusher> m_flusher;
     std::exception_ptr m_openError;
+
+    struct CachedRow {
+        std::string text;
+        SharedRows::Item value;
+    };
+    using CachedRows = std::unordered_map<std::string, CachedRow>;
+    std::map<std::pair<std::string, std::string>, CachedRows> m_rowCache;
 };
 
 // One unit of database work on the worker, and the events it will emit after its commit.
 struct LocalStore::Job {
     sqlite::Database &db;
     QList<ChangeEvent> events;
+    Worker &worker;
 
     void notify(const QString &site, const QString &key)
     {
@@ -359,30 +563,51 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
         worker,
         [worker, receiver, hub, pending, work = std::move(work)]() {
             auto out = std::make_shared<Outcome>();
+            bool wrote = false;
             try {
-                Job job{worker->database(), {}};
+                Job job{worker->database(), {}, *worker};
+                const sqlite3_int64 changesBefore = sqlite3_total_changes64(job.db.handle());
                 if constexpr (std::is_void_v<R>) {
                     work(job);
                     out->value.emplace();
                 } else {
                     out->value.emplace(work(job));
                 }
+                wrote = sqlite3_total_changes64(job.db.handle()) != changesBefore;
                 out->events = std::move(job.events);
             } catch (...) {
                 out->error = std::current_exception();
             }
-            // The store outlives every job: its destructor drains the worker first.
-            QMetaObject::invokeMethod(
-                receiver,
-                [hub, pending, out]() {
-                    if (auto h = hub.lock())
-                        for (const ChangeEvent &e : std::as_const(out->events))
-                            h->emitEvent(e);
-                    pending->value = std::move(out->value);
-                    pending->error = out->error;
-                    pending->finish();
-                },
-                Qt::QueuedConnection);
+            auto tell = [hub, out]() {
+                if (auto h = hub.lock())
+                    for (const ChangeEvent &e : std::as_const(out->events))
+                        h->emitEvent(e);
+            };
+            auto answer = [pending, out]() {
+                pending->value = std::move(out->value);
+                pending->error = out->error;
+                pending->finish();
+            };
+            // The store outlives every job: its destructor drains the worker and the flusher first.
+            if (!wrote) {
+                QMetaObject::invokeMethod(
+                    receiver,
+                    [tell, answer]() {
+                        tell();
+                        answer();
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+            // Watchers see a commit at once; its caller hears of it once it is on disk.
+            QMetaObject::invokeMethod(receiver, tell, Qt::QueuedConnection);
+            worker->whenDurable([receiver, out, answer](std::exception_ptr error) {
+                if (error && !out->error) {
+                    diagnostic(QStringLiteral("LocalStore: ") + describeException(error));
+                    out->error = error;
+                }
+                QMetaObject::invokeMethod(receiver, answer, Qt::QueuedConnection);
+            });
         },
         Qt::QueuedConnection);
     return awaitPending<R>(std::move(pending));
@@ -483,14 +708,14 @@ QCoro::Task<void> LocalStore::putBlob(QString site, QString key, Json value)
 
 QCoro::Task<QList<Json>> LocalStore::rows(QString site, QString domain)
 {
-    return run<QList<Json>>([site = utf8(site), domain = utf8(domain)](Job &job) {
-        QList<Json> out;
-        auto q = job.db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2");
-        q.bind(1, site).bind(2, domain);
-        while (q.next())
-            out.append(decodeObject(q.textView(0), "riga"));
-        return out;
-    });
+    return run<QList<Json>>(
+        [site = utf8(site), domain = utf8(domain)](Job &job) { return job.worker.readRows(site, domain).toList(); });
+}
+
+QCoro::Task<SharedRows> LocalStore::sharedRows(QString site, QString domain)
+{
+    return run<SharedRows>(
+        [site = utf8(site), domain = utf8(domain)](Job &job) { return job.worker.readRows(site, domain); });
 }
 
 namespace {
