@@ -416,6 +416,7 @@ public:
     void close()
     {
         m_rowCache.clear();
+        m_blobCache.clear();
         m_flusher.reset();  // flushes what is waiting
         m_db.reset();
     }
@@ -429,40 +430,67 @@ public:
             done({});
     }
 
-    // Every row of (site, domain): the stored text is read each time and only rows whose text
-    // differs from the cached one are decoded again, so the cache can never disagree with the
-    // file, whoever wrote it.
+    // Every row of (site, domain), shared with the cache. When the file changed since the last
+    // read (any commit, ours or another connection's, changes its data version), the stored
+    // texts are read and only the rows whose text differs from the cached one are decoded again,
+    // so the cache never disagrees with the file.
     SharedRows readRows(const std::string &site, const std::string &domain)
     {
         sqlite::Database &db = database();
         CachedRows &cached = m_rowCache[{site, domain}];
-        CachedRows next;
-        next.reserve(cached.size());
-        std::vector<SharedRows::Item> items;
-        items.reserve(cached.size());
         auto q = db.query("SELECT id, data FROM rows WHERE site = ?1 AND domain = ?2");
         q.bind(1, site).bind(2, domain);
+        bool more = q.next();  // the read has begun: the version below is the file's
+        unsigned version = 0;
+        if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK && cached.snapshot &&
+            cached.version == version)
+            return *cached.snapshot;
+        cached.snapshot.reset();
+        const quint64 pass = ++cached.pass;
+        std::vector<SharedRows::Item> items;
+        items.reserve(cached.rows.size());
         try {
-            while (q.next()) {
-                std::string id(q.textView(0));
+            while (more) {
+                const std::string_view id = q.textView(0);
                 const std::string_view text = q.textView(1);
-                auto node = cached.extract(id);
-                if (node.empty()) {
-                    auto made = next.emplace(std::move(id), CachedRow{std::string(text), decodedRow(text)});
-                    items.push_back(made.first->second.value);
-                    continue;
-                }
-                if (node.mapped().text != text)
-                    node.mapped() = CachedRow{std::string(text), decodedRow(text)};
-                items.push_back(node.mapped().value);
-                next.insert(std::move(node));
+                auto it = cached.rows.find(id);
+                if (it == cached.rows.end())
+                    it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text), pass}).first;
+                else if (it->second.text != text)
+                    it->second = CachedRow{std::string(text), decodedRow(text), pass};
+                it->second.pass = pass;
+                items.push_back(it->second.value);
+                more = q.next();
             }
         } catch (...) {
-            cached.clear();  // decoded again in full by the next read
+            cached.rows.clear();  // decoded again in full by the next read
             throw;
         }
-        cached = std::move(next);
-        return SharedRows(std::move(items));
+        if (cached.rows.size() != items.size())
+            std::erase_if(cached.rows, [pass](const auto &entry) { return entry.second.pass != pass; });
+        cached.snapshot = SharedRows(std::move(items));
+        cached.version = version;
+        return *cached.snapshot;
+    }
+
+    // A blob's decoded value, decoded again only when its stored text changed.
+    Json readBlobCached(const std::string &site, const QString &key)
+    {
+        sqlite::Database &db = database();
+        auto q = db.query("SELECT data FROM blobs WHERE site = ?1 AND key = ?2");
+        q.bind(1, site).bind(2, key);
+        if (!q.next()) {
+            m_blobCache.erase({site, key});
+            return Json();
+        }
+        const std::string_view text = q.textView(0);
+        CachedBlob &cached = m_blobCache[{site, key}];
+        if (!cached.value || cached.text != text) {
+            cached.value.reset();
+            cached.value = decode(text, "blob");
+            cached.text = std::string(text);
+        }
+        return *cached.value;
     }
 
 private:
@@ -527,9 +555,24 @@ private:
     struct CachedRow {
         std::string text;
         SharedRows::Item value;
+        quint64 pass = 0;  // the last read that found it
     };
-    using CachedRows = std::unordered_map<std::string, CachedRow>;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    struct CachedRows {
+        std::unordered_map<std::string, CachedRow, TextHash, std::equal_to<>> rows;
+        std::optional<SharedRows> snapshot;  // the last read, while the file's version is `version`
+        unsigned version = 0;
+        quint64 pass = 0;
+    };
     std::map<std::pair<std::string, std::string>, CachedRows> m_rowCache;
+    struct CachedBlob {
+        std::string text;
+        std::optional<Json> value;
+    };
+    std::map<std::pair<std::string, QString>, CachedBlob> m_blobCache;
 };
 
 // One unit of database work on the worker, and the events it will emit after its commit.
@@ -693,7 +736,7 @@ void storeBlob(sqlite::Database &db, const std::string &site, const QString &key
 
 QCoro::Task<Json> LocalStore::blob(QString site, QString key)
 {
-    return run<Json>([site = utf8(site), key](Job &job) { return readBlob(job.db, site, key); });
+    return run<Json>([site = utf8(site), key](Job &job) { return job.worker.readBlobCached(site, key); });
 }
 
 QCoro::Task<void> LocalStore::putBlob(QString site, QString key, Json value)

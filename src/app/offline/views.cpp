@@ -681,24 +681,33 @@ QCoro::Task<QList<TableOrder>> buildTableOrders(std::shared_ptr<LocalStore> stor
 
 QCoro::Task<TablesMapView> buildTablesMap(std::shared_ptr<LocalStore> store, QString siteId)
 {
-    const Json config = co_await store->blob(siteId, QStringLiteral("config"));
-    const Json rooms = co_await store->blob(siteId, QStringLiteral("rooms"));
-    const Json tables = co_await store->blob(siteId, QStringLiteral("tables"));
-    const SharedRows orders = co_await store->sharedRows(siteId, kOrders);
+    // Every read is queued at once; the worker answers them one after another.
+    QCoro::Task<Json> configRead = store->blob(siteId, QStringLiteral("config"));
+    QCoro::Task<Json> roomsRead = store->blob(siteId, QStringLiteral("rooms"));
+    QCoro::Task<Json> tablesRead = store->blob(siteId, QStringLiteral("tables"));
+    QCoro::Task<SharedRows> ordersRead = store->sharedRows(siteId, kOrders);
+    const Json config = co_await std::move(configRead);
+    const Json rooms = co_await std::move(roomsRead);
+    const Json tables = co_await std::move(tablesRead);
+    const SharedRows orders = co_await std::move(ordersRead);
     co_return views::tablesMap(config, rooms, tables, orders);
 }
 
 QCoro::Task<TableBill> buildTableBill(std::shared_ptr<LocalStore> store, QString siteId, QString tableId)
 {
-    const SharedRows orders = co_await store->sharedRows(siteId, kOrders);
-    const Json tables = co_await store->blob(siteId, QStringLiteral("tables"));
+    QCoro::Task<SharedRows> ordersRead = store->sharedRows(siteId, kOrders);
+    QCoro::Task<Json> tablesRead = store->blob(siteId, QStringLiteral("tables"));
+    const SharedRows orders = co_await std::move(ordersRead);
+    const Json tables = co_await std::move(tablesRead);
     co_return views::tableBill(orders, tables, tableId);
 }
 
 QCoro::Task<QList<Ticket>> buildTickets(std::shared_ptr<LocalStore> store, QString siteId, std::shared_ptr<const Clock> clock)
 {
-    const SharedRows rows = co_await store->sharedRows(siteId, QStringLiteral("tickets"));
-    const Json member = co_await store->blob(siteId, QStringLiteral("member"));
+    QCoro::Task<SharedRows> rowsRead = store->sharedRows(siteId, QStringLiteral("tickets"));
+    QCoro::Task<Json> memberRead = store->blob(siteId, QStringLiteral("member"));
+    const SharedRows rows = co_await std::move(rowsRead);
+    const Json member = co_await std::move(memberRead);
     co_return views::tickets(rows, member, *clock);
 }
 
