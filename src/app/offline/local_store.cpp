@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -416,8 +418,12 @@ public:
     void close()
     {
         m_rowCache.clear();
+        m_byRowid.clear();
         m_blobCache.clear();
         m_flusher.reset();  // flushes what is waiting
+        for (sqlite3_stmt *st : {m_externalVersion, m_rowByRowid})
+            sqlite3_finalize(st);
+        m_externalVersion = m_rowByRowid = nullptr;
         m_db.reset();
     }
 
@@ -430,47 +436,122 @@ public:
             done({});
     }
 
-    // Every row of (site, domain), shared with the cache. When the file changed since the last
-    // read (any commit, ours or another connection's, changes its data version), the stored
-    // texts are read and only the rows whose text differs from the cached one are decoded again,
-    // so the cache never disagrees with the file.
+    // Every row of (site, domain), shared with the cache. The cache follows this connection's
+    // own changes row by row (afterJob); a commit of any other connection makes the next read
+    // compare every stored text with the cached one and decode the rows that differ, so the
+    // cache never disagrees with the file.
     SharedRows readRows(const std::string &site, const std::string &domain)
     {
         sqlite::Database &db = database();
         CachedRows &cached = m_rowCache[{site, domain}];
-        auto q = db.query("SELECT id, data FROM rows WHERE site = ?1 AND domain = ?2");
-        q.bind(1, site).bind(2, domain);
-        bool more = q.next();  // the read has begun: the version below is the file's
-        unsigned version = 0;
-        if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK && cached.snapshot &&
-            cached.version == version)
+        const sqlite3_int64 external = externalVersion();  // before the read: a later commit only rescans
+        if (cached.snapshot && cached.external == external)
             return *cached.snapshot;
         cached.snapshot.reset();
         const quint64 pass = ++cached.pass;
         std::vector<SharedRows::Item> items;
         items.reserve(cached.rows.size());
+        auto q = db.query("SELECT rowid, id, data FROM rows WHERE site = ?1 AND domain = ?2");
+        q.bind(1, site).bind(2, domain);
         try {
-            while (more) {
-                const std::string_view id = q.textView(0);
-                const std::string_view text = q.textView(1);
+            while (q.next()) {
+                const sqlite3_int64 rowid = q.int64(0);
+                const std::string_view id = q.textView(1);
+                const std::string_view text = q.textView(2);
                 auto it = cached.rows.find(id);
                 if (it == cached.rows.end())
-                    it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text), pass}).first;
+                    it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text)}).first;
                 else if (it->second.text != text)
-                    it->second = CachedRow{std::string(text), decodedRow(text), pass};
+                    it->second = CachedRow{std::string(text), decodedRow(text), 0, it->second.rowid};
                 it->second.pass = pass;
+                placeRowid(cached, it, rowid);
                 items.push_back(it->second.value);
-                more = q.next();
             }
         } catch (...) {
-            cached.rows.clear();  // decoded again in full by the next read
+            forget(cached);  // decoded again in full by the next read
             throw;
         }
         if (cached.rows.size() != items.size())
-            std::erase_if(cached.rows, [pass](const auto &entry) { return entry.second.pass != pass; });
+            for (auto it = cached.rows.begin(); it != cached.rows.end();)
+                if (it->second.pass != pass) {
+                    m_byRowid.erase(it->second.rowid);
+                    it = cached.rows.erase(it);
+                } else {
+                    ++it;
+                }
         cached.snapshot = SharedRows(std::move(items));
-        cached.version = version;
+        cached.external = external;
         return *cached.snapshot;
+    }
+
+    // After every job: the rows this connection changed (SQLite's update hook saw each one)
+    // replace their cached versions, read back by rowid; a failed or rolled-back job drops the
+    // cached reads instead (the next read compares every text).
+    void afterJob(bool succeeded)
+    {
+        std::vector<std::pair<int, sqlite3_int64>> changed = std::exchange(m_changedRows, {});
+        const bool rolledBack = std::exchange(m_rolledBack, false);
+        if (changed.empty())
+            return;
+        if (!succeeded || rolledBack) {
+            for (auto &[key, cached] : m_rowCache)
+                cached.snapshot.reset();
+            return;
+        }
+        std::set<CachedRows *> touched;
+        for (const auto &[op, rowid] : changed) {
+            if (op == SQLITE_DELETE) {
+                auto at = m_byRowid.find(rowid);
+                if (at == m_byRowid.end())
+                    continue;
+                auto [cached, it] = at->second;
+                m_byRowid.erase(at);
+                cached->rows.erase(it);
+                touched.insert(cached);
+                continue;
+            }
+            if (!m_rowByRowid)
+                sqlite3_prepare_v2(m_db->handle(), "SELECT site, domain, id, data FROM rows WHERE rowid = ?1", -1, &m_rowByRowid,
+                                   nullptr);
+            sqlite3_bind_int64(m_rowByRowid, 1, rowid);
+            const int rc = sqlite3_step(m_rowByRowid);
+            auto column = [this](int i) {
+                return std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(m_rowByRowid, i)),
+                                        size_t(sqlite3_column_bytes(m_rowByRowid, i)));
+            };
+            if (rc == SQLITE_ROW) {
+                auto entry = m_rowCache.find({std::string(column(0)), std::string(column(1))});
+                if (entry != m_rowCache.end() && entry->second.snapshot) {
+                    CachedRows &cached = entry->second;
+                    const std::string_view id = column(2);
+                    const std::string_view text = column(3);
+                    auto it = cached.rows.find(id);
+                    try {
+                        if (it == cached.rows.end())
+                            it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text)}).first;
+                        else if (it->second.text != text)
+                            it->second = CachedRow{std::string(text), decodedRow(text), 0, it->second.rowid};
+                        placeRowid(cached, it, rowid);
+                        touched.insert(&cached);
+                    } catch (...) {
+                        forget(cached);  // the next read fails on it, as a read of the file does
+                    }
+                }
+            } else if (rc != SQLITE_DONE) {
+                for (auto &[key, cached] : m_rowCache)
+                    cached.snapshot.reset();
+            }
+            sqlite3_reset(m_rowByRowid);
+        }
+        for (CachedRows *cached : touched) {
+            if (!cached->snapshot)
+                continue;
+            std::vector<SharedRows::Item> items;
+            items.reserve(cached->rows.size());
+            for (const auto &[id, row] : cached->rows)  // id order, as the read gives them
+                items.push_back(row.value);
+            cached->snapshot = SharedRows(std::move(items));
+        }
     }
 
     // A blob's decoded value, decoded again only when its stored text changed.
@@ -534,6 +615,8 @@ private:
         } else if (version != 1) {
             throw sqlite::Error(0, QStringLiteral("Versione del database locale non supportata: %1").arg(version));
         }
+        sqlite3_update_hook(m_db->handle(), rowChanged, this);
+        sqlite3_rollback_hook(m_db->handle(), rolledBack, this);
         m_flusher = LogFlusher::open(m_path + QStringLiteral("-wal"));
         if (m_flusher)
             m_db->exec("PRAGMA synchronous=NORMAL");
@@ -555,18 +638,58 @@ private:
     struct CachedRow {
         std::string text;
         SharedRows::Item value;
-        quint64 pass = 0;  // the last read that found it
-    };
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        quint64 pass = 0;          // the last read that found it
+        sqlite3_int64 rowid = -1;  // where it is stored
     };
     struct CachedRows {
-        std::unordered_map<std::string, CachedRow, TextHash, std::equal_to<>> rows;
-        std::optional<SharedRows> snapshot;  // the last read, while the file's version is `version`
-        unsigned version = 0;
+        std::map<std::string, CachedRow, std::less<>> rows;  // in id order, as the table's key
+        std::optional<SharedRows> snapshot;  // valid while no other connection committed since
+        sqlite3_int64 external = -1;
         quint64 pass = 0;
     };
+    using RowAt = std::pair<CachedRows *, std::map<std::string, CachedRow, std::less<>>::iterator>;
+
+    void placeRowid(CachedRows &cached, std::map<std::string, CachedRow, std::less<>>::iterator it, sqlite3_int64 rowid)
+    {
+        if (it->second.rowid != rowid) {
+            if (auto old = m_byRowid.find(it->second.rowid);
+                old != m_byRowid.end() && old->second.first == &cached && old->second.second == it)
+                m_byRowid.erase(old);
+            it->second.rowid = rowid;
+        }
+        m_byRowid[rowid] = RowAt{&cached, it};
+    }
+    void forget(CachedRows &cached)
+    {
+        for (auto it = m_byRowid.begin(); it != m_byRowid.end();)
+            it = it->second.first == &cached ? m_byRowid.erase(it) : std::next(it);
+        cached.rows.clear();
+        cached.snapshot.reset();
+    }
+    // Changes only when another connection commits (ours are followed row by row).
+    sqlite3_int64 externalVersion()
+    {
+        if (!m_externalVersion)
+            sqlite3_prepare_v2(m_db->handle(), "PRAGMA data_version", -1, &m_externalVersion, nullptr);
+        sqlite3_int64 version = -2;  // never equal to a kept one: a failure rescans
+        if (m_externalVersion && sqlite3_step(m_externalVersion) == SQLITE_ROW)
+            version = sqlite3_column_int64(m_externalVersion, 0);
+        if (m_externalVersion)
+            sqlite3_reset(m_externalVersion);
+        return version;
+    }
+    static void rowChanged(void *self, int op, const char *, const char *table, sqlite3_int64 rowid)
+    {
+        if (std::strcmp(table, "rows") == 0)
+            static_cast<Worker *>(self)->m_changedRows.emplace_back(op, rowid);
+    }
+    static void rolledBack(void *self) { static_cast<Worker *>(self)->m_rolledBack = true; }
+
+    sqlite3_stmt *m_externalVersion = nullptr;
+    sqlite3_stmt *m_rowByRowid = nullptr;
+    std::vector<std::pair<int, sqlite3_int64>> m_changedRows;
+    bool m_rolledBack = false;
+    std::unordered_map<sqlite3_int64, RowAt> m_byRowid;
     std::map<std::pair<std::string, std::string>, CachedRows> m_rowCache;
     struct CachedBlob {
         std::string text;
@@ -618,8 +741,10 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
                 }
                 wrote = sqlite3_total_changes64(job.db.handle()) != changesBefore;
                 out->events = std::move(job.events);
+                worker->afterJob(true);
             } catch (...) {
                 out->error = std::current_exception();
+                worker->afterJob(false);
             }
             auto tell = [hub, out]() {
                 if (auto h = hub.lock())

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -534,6 +535,59 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->rows(A, "orders")));
         RawDb(dbPath()).exec("UPDATE rows SET data = '{\"id\":\"b\",\"v\":4}' WHERE id = 'b'");
         QCOMPARE_JSON(byId(await(m_store->sharedRows(A, "orders")))["b"]->at("v"), Json(4));
+    }
+
+    // After each of the store's own writes the shared rows equal the file, in the file's order.
+    void sharedRowsFollowEveryOwnWrite()
+    {
+        auto fileRows = [this] {
+            QStringList out;
+            for (const QStringList &r : RawDb(dbPath()).query("SELECT data FROM rows WHERE site = 'siteA' AND domain = 'orders'"))
+                out << r[0];
+            return out;
+        };
+        auto cachedRows = [this] {
+            QStringList out;
+            for (const Json &row : await(m_store->sharedRows(A, "orders")))
+                out << QString::fromStdString(row.dump());
+            return out;
+        };
+        await(m_store->sharedRows(A, "orders"));  // cached while empty
+        const std::vector<std::pair<const char *, std::function<QCoro::Task<void>()>>> writes{
+            {"put", [this] { return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 1}}); }},
+            {"put before", [this] { return m_store->putRow(A, "orders", Json{{"id", "c"}, {"v", 1}}); }},
+            {"replace", [this] { return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 2}}); }},
+            {"mutate", [this] { return m_store->mutateRow(A, "orders", "c", [](Json r) { r["v"] = 5; return r; }); }},
+            {"other site and domain",
+             [this] {
+                 return m_store->batch(B, [](LocalStore::Batch &b) {
+                     b.putRow("orders", Json{{"id", "c"}});
+                     b.putRow("tickets", Json{{"id", "c"}});
+                 });
+             }},
+            {"server row replaces placeholder",
+             [this] {
+                 return m_store->upsertRows(A, "orders", Json::array({Json{{"id", "srv"}, {"clientId", "c"}}, Json{{"id", "z"}}}));
+             }},
+            {"delete", [this] { return m_store->deleteRow(A, "orders", "m"); }},
+            {"prune", [this] { return m_store->pruneRows(A, "orders", {QStringLiteral("z")}); }},
+            {"put again", [this] { return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 3}}); }},
+        };
+        for (const auto &[what, write] : writes) {
+            await(write());
+            QCOMPARE(cachedRows(), fileRows());
+        }
+        QCOMPARE(cachedRows(), (QStringList{R"({"id":"m","v":3})", R"({"id":"z"})"}));
+
+        // A batch that fails part-way leaves no trace in the file nor in what readers see.
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(m_store->batch(A, [](LocalStore::Batch &b) {
+            b.putRow("orders", Json{{"id", "n"}});
+            b.deleteRow("orders", "z");
+            b.enqueue(makeOp("dup", A));
+            b.enqueue(makeOp("dup", A));
+        })));
+        QCOMPARE(cachedRows(), fileRows());
+        QCOMPARE(cachedRows().size(), 2);
     }
 
     void pruneKeepsPendingPlaceholdersWhenAsked()
