@@ -455,16 +455,8 @@ public:
         q.bind(1, site).bind(2, domain);
         try {
             while (q.next()) {
-                const sqlite3_int64 rowid = q.int64(0);
-                const std::string_view id = q.textView(1);
-                const std::string_view text = q.textView(2);
-                auto it = cached.rows.find(id);
-                if (it == cached.rows.end())
-                    it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text)}).first;
-                else if (it->second.text != text)
-                    it->second = CachedRow{std::string(text), decodedRow(text), 0, it->second.rowid};
+                auto it = store(cached, q.textView(1), q.textView(2), q.int64(0));
                 it->second.pass = pass;
-                placeRowid(cached, it, rowid);
                 items.push_back(it->second.value);
             }
         } catch (...) {
@@ -523,15 +515,8 @@ public:
                 auto entry = m_rowCache.find({std::string(column(0)), std::string(column(1))});
                 if (entry != m_rowCache.end() && entry->second.snapshot) {
                     CachedRows &cached = entry->second;
-                    const std::string_view id = column(2);
-                    const std::string_view text = column(3);
-                    auto it = cached.rows.find(id);
                     try {
-                        if (it == cached.rows.end())
-                            it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text)}).first;
-                        else if (it->second.text != text)
-                            it->second = CachedRow{std::string(text), decodedRow(text), 0, it->second.rowid};
-                        placeRowid(cached, it, rowid);
+                        store(cached, column(2), column(3), rowid);
                         touched.insert(&cached);
                     } catch (...) {
                         forget(cached);  // the next read fails on it, as a read of the file does
@@ -649,6 +634,18 @@ private:
     };
     using RowAt = std::pair<CachedRows *, std::map<std::string, CachedRow, std::less<>>::iterator>;
 
+    // The row as stored now: decoded again only when its text differs from the cached one.
+    std::map<std::string, CachedRow, std::less<>>::iterator store(CachedRows &cached, std::string_view id,
+                                                                 std::string_view text, sqlite3_int64 rowid)
+    {
+        auto it = cached.rows.find(id);
+        if (it == cached.rows.end())
+            it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text)}).first;
+        else if (it->second.text != text)
+            it->second = CachedRow{std::string(text), decodedRow(text), 0, it->second.rowid};
+        placeRowid(cached, it, rowid);
+        return it;
+    }
     void placeRowid(CachedRows &cached, std::map<std::string, CachedRow, std::less<>>::iterator it, sqlite3_int64 rowid)
     {
         if (it->second.rowid != rowid) {
