@@ -133,7 +133,7 @@ public:
     void put(const char *table, const std::string &domainOrKey, const std::string &id, const Json &value)
     {
         const std::string sql = std::string("INSERT OR REPLACE INTO ") + table +
-                                (id.empty() ? " VALUES ('bench', ?1, ?3)" : " VALUES ('bench', ?1, ?2, ?3)");
+            (id.empty() ? " VALUES ('bench', ?1, ?3)" : " VALUES ('bench', ?1, ?2, ?3)");
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr);
         const std::string text = value.dump();

@@ -607,10 +607,7 @@ private:
             m_db->exec("PRAGMA synchronous=NORMAL");
     }
 
-    static SharedRows::Item decodedRow(std::string_view text)
-    {
-        return std::make_shared<const Json>(decodeObject(text, "riga"));
-    }
+    static SharedRows::Item decodedRow(std::string_view text) { return std::make_shared<const Json>(decodeObject(text, "riga")); }
 
     QString m_location;
     QThread *m_thread;
@@ -628,15 +625,15 @@ private:
     };
     struct CachedRows {
         std::map<std::string, CachedRow, std::less<>> rows;  // in id order, as the table's key
-        std::optional<SharedRows> snapshot;  // valid while no other connection committed since
+        std::optional<SharedRows> snapshot;                  // valid while no other connection committed since
         sqlite3_int64 external = -1;
         quint64 pass = 0;
     };
     using RowAt = std::pair<CachedRows *, std::map<std::string, CachedRow, std::less<>>::iterator>;
 
     // The row as stored now: decoded again only when its text differs from the cached one.
-    std::map<std::string, CachedRow, std::less<>>::iterator store(CachedRows &cached, std::string_view id,
-                                                                 std::string_view text, sqlite3_int64 rowid)
+    std::map<std::string, CachedRow, std::less<>>::iterator store(CachedRows &cached, std::string_view id, std::string_view text,
+                                                                  sqlite3_int64 rowid)
     {
         auto it = cached.rows.find(id);
         if (it == cached.rows.end())
@@ -879,8 +876,7 @@ QCoro::Task<QList<Json>> LocalStore::rows(QString site, QString domain)
 
 QCoro::Task<SharedRows> LocalStore::sharedRows(QString site, QString domain)
 {
-    return run<SharedRows>(
-        [site = utf8(site), domain = utf8(domain)](Job &job) { return job.worker.readRows(site, domain); });
+    return run<SharedRows>([site = utf8(site), domain = utf8(domain)](Job &job) { return job.worker.readRows(site, domain); });
 }
 
 namespace {

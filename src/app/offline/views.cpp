@@ -318,8 +318,7 @@ struct AgendaRows {
 };
 
 template<typename R>
-AgendaRows agendaRows(const char *view, const SharedRows &all, int days, const std::optional<QString> &from,
-                      const QDateTime &now)
+AgendaRows agendaRows(const char *view, const SharedRows &all, int days, const std::optional<QString> &from, const QDateTime &now)
 {
     const Window w = windowOf(days, from, now);
     AgendaRows out;

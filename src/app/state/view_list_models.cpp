@@ -73,8 +73,8 @@ std::unique_ptr<ViewListModel> tablesListModel(state::Container &container, QStr
         }
         return rows;
     };
-    return std::make_unique<ViewListModel>(container, tavoliMapProvider(std::move(siteId)), std::move(roles),
-                                           std::move(toRows), parent);
+    return std::make_unique<ViewListModel>(container, tavoliMapProvider(std::move(siteId)), std::move(roles), std::move(toRows),
+                                           parent);
 }
 
 std::unique_ptr<ViewListModel> tableOrdersListModel(state::Container &container, TableOrdersKey key, QObject *parent)
@@ -87,8 +87,8 @@ std::unique_ptr<ViewListModel> tableOrdersListModel(state::Container &container,
 std::unique_ptr<ViewListModel> ticketsListModel(state::Container &container, QString siteId, QObject *parent)
 {
     std::function<QList<KeyedListModel::Row>(const QList<Ticket> &)> toRows = gadgetRows<Ticket>;
-    return std::make_unique<ViewListModel>(container, ticketsProvider(std::move(siteId)), rolesOf<Ticket>(),
-                                           std::move(toRows), parent);
+    return std::make_unique<ViewListModel>(container, ticketsProvider(std::move(siteId)), rolesOf<Ticket>(), std::move(toRows),
+                                           parent);
 }
 
 std::unique_ptr<ViewListModel> shopOrdersListModel(state::Container &container, OrdersKey key, QObject *parent)
@@ -96,8 +96,8 @@ std::unique_ptr<ViewListModel> shopOrdersListModel(state::Container &container, 
     std::function<QList<KeyedListModel::Row>(const OrdersListView &)> toRows = [](const OrdersListView &view) {
         return gadgetRows(view.orders());
     };
-    return std::make_unique<ViewListModel>(container, ordersProvider(std::move(key)), rolesOf<OrderRow>(),
-                                           std::move(toRows), parent);
+    return std::make_unique<ViewListModel>(container, ordersProvider(std::move(key)), rolesOf<OrderRow>(), std::move(toRows),
+                                           parent);
 }
 
 std::unique_ptr<ViewListModel> agendaListModel(state::Container &container, AgendaKey key, QObject *parent)
@@ -105,16 +105,17 @@ std::unique_ptr<ViewListModel> agendaListModel(state::Container &container, Agen
     std::function<QList<KeyedListModel::Row>(const AgendaView &)> toRows = [](const AgendaView &view) {
         return gadgetRows(view.bookings());
     };
-    return std::make_unique<ViewListModel>(container, agendaProvider(std::move(key)), rolesOf<BookingRow>(),
-                                           std::move(toRows), parent);
+    return std::make_unique<ViewListModel>(container, agendaProvider(std::move(key)), rolesOf<BookingRow>(), std::move(toRows),
+                                           parent);
 }
 
 std::unique_ptr<ViewListModel> reservationsListModel(state::Container &container, AgendaKey key, QObject *parent)
 {
-    std::function<QList<KeyedListModel::Row>(const ReservationAgendaView &)> toRows =
-        [](const ReservationAgendaView &view) { return gadgetRows(view.reservations()); };
-    return std::make_unique<ViewListModel>(container, reservationAgendaProvider(std::move(key)),
-                                           rolesOf<ReservationRow>(), std::move(toRows), parent);
+    std::function<QList<KeyedListModel::Row>(const ReservationAgendaView &)> toRows = [](const ReservationAgendaView &view) {
+        return gadgetRows(view.reservations());
+    };
+    return std::make_unique<ViewListModel>(container, reservationAgendaProvider(std::move(key)), rolesOf<ReservationRow>(),
+                                           std::move(toRows), parent);
 }
 
 }  // namespace qv

@@ -64,12 +64,10 @@ private:
 // The tables of the room map, in room order then label order; with a room id only that room's.
 std::unique_ptr<ViewListModel> tablesListModel(state::Container &container, QString siteId,
                                                std::optional<QString> roomId = std::nullopt, QObject *parent = nullptr);
-std::unique_ptr<ViewListModel> tableOrdersListModel(state::Container &container, TableOrdersKey key,
-                                                    QObject *parent = nullptr);
+std::unique_ptr<ViewListModel> tableOrdersListModel(state::Container &container, TableOrdersKey key, QObject *parent = nullptr);
 std::unique_ptr<ViewListModel> ticketsListModel(state::Container &container, QString siteId, QObject *parent = nullptr);
 std::unique_ptr<ViewListModel> shopOrdersListModel(state::Container &container, OrdersKey key, QObject *parent = nullptr);
 std::unique_ptr<ViewListModel> agendaListModel(state::Container &container, AgendaKey key, QObject *parent = nullptr);
-std::unique_ptr<ViewListModel> reservationsListModel(state::Container &container, AgendaKey key,
-                                                     QObject *parent = nullptr);
+std::unique_ptr<ViewListModel> reservationsListModel(state::Container &container, AgendaKey key, QObject *parent = nullptr);
 
 }  // namespace qv

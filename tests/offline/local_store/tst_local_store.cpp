@@ -554,10 +554,25 @@ private Q_SLOTS:
         };
         await(m_store->sharedRows(A, "orders"));  // cached while empty
         const std::vector<std::pair<const char *, std::function<QCoro::Task<void>()>>> writes{
-            {"put", [this] { return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 1}}); }},
-            {"put before", [this] { return m_store->putRow(A, "orders", Json{{"id", "c"}, {"v", 1}}); }},
-            {"replace", [this] { return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 2}}); }},
-            {"mutate", [this] { return m_store->mutateRow(A, "orders", "c", [](Json r) { r["v"] = 5; return r; }); }},
+            {"put",
+             [this] {
+                 return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 1}});
+             }},
+            {"put before",
+             [this] {
+                 return m_store->putRow(A, "orders", Json{{"id", "c"}, {"v", 1}});
+             }},
+            {"replace",
+             [this] {
+                 return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 2}});
+             }},
+            {"mutate",
+             [this] {
+                 return m_store->mutateRow(A, "orders", "c", [](Json r) {
+                     r["v"] = 5;
+                     return r;
+                 });
+             }},
             {"other site and domain",
              [this] {
                  return m_store->batch(B, [](LocalStore::Batch &b) {
@@ -567,11 +582,15 @@ private Q_SLOTS:
              }},
             {"server row replaces placeholder",
              [this] {
-                 return m_store->upsertRows(A, "orders", Json::array({Json{{"id", "srv"}, {"clientId", "c"}}, Json{{"id", "z"}}}));
+                 return m_store->upsertRows(A, "orders",
+                                            Json::array({Json{{"id", "srv"}, {"clientId", "c"}}, Json{{"id", "z"}}}));
              }},
             {"delete", [this] { return m_store->deleteRow(A, "orders", "m"); }},
             {"prune", [this] { return m_store->pruneRows(A, "orders", {QStringLiteral("z")}); }},
-            {"put again", [this] { return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 3}}); }},
+            {"put again",
+             [this] {
+                 return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 3}});
+             }},
         };
         for (const auto &[what, write] : writes) {
             await(write());
@@ -581,11 +600,11 @@ private Q_SLOTS:
 
         // A batch that fails part-way leaves no trace in the file nor in what readers see.
         QVERIFY_THROWS_EXCEPTION(std::exception, await(m_store->batch(A, [](LocalStore::Batch &b) {
-            b.putRow("orders", Json{{"id", "n"}});
-            b.deleteRow("orders", "z");
-            b.enqueue(makeOp("dup", A));
-            b.enqueue(makeOp("dup", A));
-        })));
+                                     b.putRow("orders", Json{{"id", "n"}});
+                                     b.deleteRow("orders", "z");
+                                     b.enqueue(makeOp("dup", A));
+                                     b.enqueue(makeOp("dup", A));
+                                 })));
         QCOMPARE(cachedRows(), fileRows());
         QCOMPARE(cachedRows().size(), 2);
     }

@@ -6,10 +6,10 @@
 
 #include <map>
 
+#include "../local_first_fixture.h"
 #include "state/data_providers.h"
 #include "state/offline_providers.h"
 #include "state/push_wiring.h"
-#include "../local_first_fixture.h"
 
 using namespace qv;
 using namespace qv::test;

@@ -11,11 +11,11 @@
 #include <functional>
 #include <memory>
 
+#include "../local_first_fixture.h"
 #include "base/iso_time.h"
 #include "qml_test.h"
 #include "state/data_providers.h"
 #include "state/view_list_models.h"
-#include "../local_first_fixture.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -97,9 +97,10 @@ public:
     {
         store = LocalFirstHarness::store();
         await(store->putBlob(S, "rooms", Json::array({{{"id", "r1"}, {"name", "Sala"}, {"sortOrder", 1}}})));
-        await(store->putBlob(S, "tables", Json::array({{{"id", "t1"}, {"roomId", "r1"}, {"label", "1"}},
-                                                       {{"id", "t2"}, {"roomId", "r1"}, {"label", "2"}},
-                                                       {{"id", "t3"}, {"roomId", "r1"}, {"label", "3"}}})));
+        await(store->putBlob(S, "tables",
+                             Json::array({{{"id", "t1"}, {"roomId", "r1"}, {"label", "1"}},
+                                          {{"id", "t2"}, {"roomId", "r1"}, {"label", "2"}},
+                                          {{"id", "t3"}, {"roomId", "r1"}, {"label", "3"}}})));
     }
 
     std::shared_ptr<LocalStore> store;
@@ -146,37 +147,41 @@ private Q_SLOTS:
                    await(s.putRow(S, "orders", o));
                })
             << QStringList{"t1", "t2", "t3"} << QStringLiteral("t2") << QByteArray("openTotalCents") << QVariant(qint64(700));
-        QTest::newRow("table orders: a total changed, items equal")
-            << MakeModel([](state::Container &c) { return tableOrdersListModel(c, {std::nullopt, S}); })
-            << Write([](LocalStore &s) { await(s.upsertRows(S, "orders", Json::array({tableOrder(1), tableOrder(2), tableOrder(3)}))); })
-            << Write([](LocalStore &s) { await(s.putRow(S, "orders", tableOrder(2, 4500))); })
-            << QStringList{"o1", "o2", "o3"} << QStringLiteral("o2") << QByteArray("totalCents") << QVariant(qint64(4500));
+        QTest::newRow("table orders: a total changed, items equal") << MakeModel([](state::Container &c) {
+            return tableOrdersListModel(c, {std::nullopt, S});
+        }) << Write([](LocalStore &s) {
+            await(s.upsertRows(S, "orders", Json::array({tableOrder(1), tableOrder(2), tableOrder(3)})));
+        }) << Write([](LocalStore &s) { await(s.putRow(S, "orders", tableOrder(2, 4500))); })
+                                                                    << QStringList{"o1", "o2", "o3"} << QStringLiteral("o2")
+                                                                    << QByteArray("totalCents") << QVariant(qint64(4500));
         QTest::newRow("kitchen: a ticket being prepared")
-            << MakeModel([](state::Container &c) { return ticketsListModel(c, S); })
-            << Write([](LocalStore &s) { await(s.upsertRows(S, "tickets", Json::array({ticket(1), ticket(2), ticket(3)}))); })
+            << MakeModel([](state::Container &c) { return ticketsListModel(c, S); }) << Write([](LocalStore &s) {
+                   await(s.upsertRows(S, "tickets", Json::array({ticket(1), ticket(2), ticket(3)})));
+               })
             << Write([](LocalStore &s) { await(s.putRow(S, "tickets", ticket(3, "preparing"))); })
-            << QStringList{"k1", "k2", "k3"} << QStringLiteral("k3") << QByteArray("status") << QVariant(QStringLiteral("preparing"));
-        QTest::newRow("shop orders of the day: one confirmed")
-            << MakeModel([](state::Container &c) { return shopOrdersListModel(c, {QString::fromLatin1(today), S, std::nullopt}); })
-            << Write([](LocalStore &s) {
-                   await(s.upsertRows(S, "orders", Json::array({shopOrder(1), shopOrder(2), shopOrder(3)})));
-               })
-            << Write([](LocalStore &s) { await(s.putRow(S, "orders", shopOrder(1, "confirmed"))); })
-            << QStringList{"p1", "p2", "p3"} << QStringLiteral("p1") << QByteArray("status") << QVariant(QStringLiteral("confirmed"));
-        QTest::newRow("agenda: one booking canceled")
-            << MakeModel([](state::Container &c) { return agendaListModel(c, {1, std::nullopt, S}); })
-            << Write([](LocalStore &s) {
-                   await(s.upsertRows(S, "bookings", Json::array({appointment(1), appointment(2), appointment(3)})));
-               })
-            << Write([](LocalStore &s) { await(s.putRow(S, "bookings", appointment(2, "canceled"))); })
-            << QStringList{"b1", "b2", "b3"} << QStringLiteral("b2") << QByteArray("status") << QVariant(QStringLiteral("canceled"));
-        QTest::newRow("reservations: a larger party")
-            << MakeModel([](state::Container &c) { return reservationsListModel(c, {1, std::nullopt, S}); })
-            << Write([](LocalStore &s) {
-                   await(s.upsertRows(S, "reservations", Json::array({reservation(1), reservation(2), reservation(3)})));
-               })
-            << Write([](LocalStore &s) { await(s.putRow(S, "reservations", reservation(3, 6))); })
-            << QStringList{"r1", "r2", "r3"} << QStringLiteral("r3") << QByteArray("partySize") << QVariant(qint64(6));
+            << QStringList{"k1", "k2", "k3"} << QStringLiteral("k3") << QByteArray("status")
+            << QVariant(QStringLiteral("preparing"));
+        QTest::newRow("shop orders of the day: one confirmed") << MakeModel([](state::Container &c) {
+            return shopOrdersListModel(c, {QString::fromLatin1(today), S, std::nullopt});
+        }) << Write([](LocalStore &s) {
+            await(s.upsertRows(S, "orders", Json::array({shopOrder(1), shopOrder(2), shopOrder(3)})));
+        }) << Write([](LocalStore &s) { await(s.putRow(S, "orders", shopOrder(1, "confirmed"))); })
+                                                               << QStringList{"p1", "p2", "p3"} << QStringLiteral("p1")
+                                                               << QByteArray("status") << QVariant(QStringLiteral("confirmed"));
+        QTest::newRow("agenda: one booking canceled") << MakeModel([](state::Container &c) {
+            return agendaListModel(c, {1, std::nullopt, S});
+        }) << Write([](LocalStore &s) {
+            await(s.upsertRows(S, "bookings", Json::array({appointment(1), appointment(2), appointment(3)})));
+        }) << Write([](LocalStore &s) { await(s.putRow(S, "bookings", appointment(2, "canceled"))); })
+                                                      << QStringList{"b1", "b2", "b3"} << QStringLiteral("b2")
+                                                      << QByteArray("status") << QVariant(QStringLiteral("canceled"));
+        QTest::newRow("reservations: a larger party") << MakeModel([](state::Container &c) {
+            return reservationsListModel(c, {1, std::nullopt, S});
+        }) << Write([](LocalStore &s) {
+            await(s.upsertRows(S, "reservations", Json::array({reservation(1), reservation(2), reservation(3)})));
+        }) << Write([](LocalStore &s) { await(s.putRow(S, "reservations", reservation(3, 6))); })
+                                                      << QStringList{"r1", "r2", "r3"} << QStringLiteral("r3")
+                                                      << QByteArray("partySize") << QVariant(qint64(6));
     }
     void oneStoredRowChangedIsOneRowChanged()
     {
@@ -233,17 +238,20 @@ private Q_SLOTS:
     void roomFilterAndRemovedRow()
     {
         Fixture f;
-        await(f.store->putBlob(S, "rooms", Json::array({{{"id", "r1"}, {"name", "Sala"}, {"sortOrder", 1}},
-                                                        {{"id", "r2"}, {"name", "Veranda"}, {"sortOrder", 2}}})));
-        await(f.store->putBlob(S, "tables", Json::array({{{"id", "t1"}, {"roomId", "r1"}, {"label", "1"}},
-                                                         {{"id", "t2"}, {"roomId", "r2"}, {"label", "2"}},
-                                                         {{"id", "t3"}, {"roomId", "r2"}, {"label", "3"}}})));
+        await(f.store->putBlob(S, "rooms",
+                               Json::array({{{"id", "r1"}, {"name", "Sala"}, {"sortOrder", 1}},
+                                            {{"id", "r2"}, {"name", "Veranda"}, {"sortOrder", 2}}})));
+        await(f.store->putBlob(S, "tables",
+                               Json::array({{{"id", "t1"}, {"roomId", "r1"}, {"label", "1"}},
+                                            {{"id", "t2"}, {"roomId", "r2"}, {"label", "2"}},
+                                            {{"id", "t3"}, {"roomId", "r2"}, {"label", "3"}}})));
         auto veranda = tablesListModel(f.h.c, S, QStringLiteral("r2"));
         QTRY_COMPARE(veranda->count(), 2);
         QCOMPARE(veranda->rows()[0].value(QStringLiteral("roomId")).toString(), QStringLiteral("r2"));
         ModelSignals sig(veranda.get());
-        await(f.store->putBlob(S, "tables", Json::array({{{"id", "t1"}, {"roomId", "r1"}, {"label", "1"}},
-                                                         {{"id", "t3"}, {"roomId", "r2"}, {"label", "3"}}})));
+        await(f.store->putBlob(
+            S, "tables",
+            Json::array({{{"id", "t1"}, {"roomId", "r1"}, {"label", "1"}}, {{"id", "t3"}, {"roomId", "r2"}, {"label", "3"}}})));
         QTRY_COMPARE(veranda->count(), 1);
         QCOMPARE(sig.removed.count(), 1);
         QCOMPARE(sig.reset.count() + sig.inserted.count() + sig.changed.count(), 0);
@@ -275,7 +283,8 @@ ListView {
 }
 )");
         QmlLoad qml;
-        auto *list = qobject_cast<QQuickItem *>(qml.load(url, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())}}));
+        auto *list =
+            qobject_cast<QQuickItem *>(qml.load(url, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())}}));
         QVERIFY2(list, qPrintable(qml.errorString()));
         list->setProperty("contentY", 300.0);  // rows 15 to 24 on screen
         QTRY_VERIFY(list->property("contentY").toDouble() == 300.0);
