@@ -3,7 +3,9 @@
 // - one table order (with its ticket) written until the room map, the table orders and the kitchen view are all
 //   recomputed and delivered on the interface thread (goal: median under 8 ms, one frame);
 // - each builder alone on that data: reading the store and computing, against computing from rows
-//   already in memory, against the store read alone.
+//   already in memory, against the store read alone;
+// - the bare alternative beside both: raw SQLite on the interface thread, a full sync at every
+//   commit, every row decoded again for every view, the same view functions.
 #include "offline/local_store.h"
 #include "offline/views.h"
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include <qcoro/qcorotask.h>
+#include <sqlite3.h>
 
 #include "base/async.h"
 #include "base/iso_time.h"
@@ -106,10 +109,67 @@ Figures timed(F run, int runs = kRuns)
     return figures(std::move(ms));
 }
 
-void line(const char *what, const Figures &a, const Figures &b, const Figures &c)
+void line(const char *what, const Figures &a, const Figures &b, const Figures &c, const Figures &d)
 {
-    std::printf("%-22s %9.2f %7.2f   %9.2f %7.2f   %9.2f %7.2f\n", what, a.median, a.p95, b.median, b.p95, c.median, c.p95);
+    std::printf("%-22s %9.2f %7.2f   %9.2f %7.2f   %9.2f %7.2f   %9.2f %7.2f\n", what, a.median, a.p95, b.median, b.p95, c.median,
+                c.p95, d.median, d.p95);
 }
+
+// The same data in a plain SQLite file read and written on the calling thread: WAL with a full
+// sync at every commit, and every read decodes every row.
+class BareStore {
+public:
+    explicit BareStore(const QString &path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        exec("CREATE TABLE rows (site TEXT, domain TEXT, id TEXT, data TEXT, PRIMARY KEY (site, domain, id))");
+        exec("CREATE TABLE blobs (site TEXT, key TEXT, data TEXT, PRIMARY KEY (site, key))");
+    }
+    ~BareStore() { sqlite3_close(m_db); }
+
+    void exec(const char *sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    void put(const char *table, const std::string &domainOrKey, const std::string &id, const Json &value)
+    {
+        const std::string sql = std::string("INSERT OR REPLACE INTO ") + table +
+            (id.empty() ? " VALUES ('bench', ?1, ?3)" : " VALUES ('bench', ?1, ?2, ?3)");
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr);
+        const std::string text = value.dump();
+        sqlite3_bind_text(st, 1, domainOrKey.c_str(), -1, SQLITE_TRANSIENT);
+        if (!id.empty())
+            sqlite3_bind_text(st, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    }
+    QList<Json> rows(const char *domain)
+    {
+        QList<Json> out;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(m_db, "SELECT data FROM rows WHERE site = 'bench' AND domain = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, domain, -1, SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.append(Json::parse(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        sqlite3_finalize(st);
+        return out;
+    }
+    Json blob(const char *key)
+    {
+        Json out;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(m_db, "SELECT data FROM blobs WHERE site = 'bench' AND key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out = Json::parse(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
 
 }  // namespace
 
@@ -182,40 +242,78 @@ int main(int argc, char **argv)
     tableOrders.cancel();
     kitchen.cancel();
 
-    const QList<Json> orderRows = await(store->rows(kSite, "orders"));
-    const QList<Json> ticketRows = await(store->rows(kSite, "tickets"));
+    BareStore bare(dir.filePath(QStringLiteral("bare.db")));
+    bare.exec("BEGIN");
+    bare.put("blobs", "rooms", {}, rooms);
+    bare.put("blobs", "tables", {}, tables);
+    bare.put("blobs", "config", {}, Json{{"tavoli", Json::object()}});
+    bare.put("blobs", "member", {}, Json{{"departmentIds", {"cucina"}}});
+    for (const Json &o : orders)
+        bare.put("rows", "orders", o.at("id").get<std::string>(), o);
+    for (const Json &t : tickets)
+        bare.put("rows", "tickets", t.at("id").get<std::string>(), t);
+    bare.exec("COMMIT");
+    auto bareMap = [&bare] {
+        return views::tablesMap(bare.blob("config"), bare.blob("rooms"), bare.blob("tables"), bare.rows("orders"));
+    };
+    auto bareTableOrders = [&bare] { return views::tableOrders(bare.rows("orders"), std::nullopt, kNow); };
+    auto bareKitchen = [&bare, &clock] { return views::tickets(bare.rows("tickets"), bare.blob("member"), *clock); };
+    const Figures bareWriteToViews = timed([&] {
+        ++version;
+        const Json o = order(version % kOrders, version);
+        const Json t = ticket(version % kTickets);
+        bare.exec("BEGIN");
+        bare.put("rows", "orders", o.at("id").get<std::string>(), o);
+        bare.put("rows", "tickets", t.at("id").get<std::string>(), t);
+        bare.exec("COMMIT");
+        bareMap();
+        bareTableOrders();
+        bareKitchen();
+    });
+
+    const SharedRows orderRows = await(store->sharedRows(kSite, "orders"));
+    const SharedRows ticketRows = await(store->sharedRows(kSite, "tickets"));
     const Json member = await(store->blob(kSite, "member"));
     const Json config = await(store->blob(kSite, "config"));
 
     std::printf("Restaurant: %d tables in %d rooms, %d orders, %d tickets; %d runs, milliseconds.\n\n", kTables, kRooms, kOrders,
                 kTickets, kRuns);
     std::printf("One table order written, then room map + table orders + kitchen delivered:\n");
-    std::printf("  write -> three views   median %.2f  p95 %.2f   (goal: median under 8)\n", writeToViews.median,
-                writeToViews.p95);
-    std::printf("  the write alone        median %.2f  p95 %.2f\n\n", writeOnly.median, writeOnly.p95);
+    std::printf("%-36s %9s %7s   %9s %7s\n", "", "ours", "", "bare", "");
+    std::printf("%-36s %9s %7s   %9s %7s\n", "", "median", "p95", "median", "p95");
+    std::printf("%-36s %9.2f %7.2f   %9.2f %7.2f   (goal: ours, median under 8)\n", "write -> three views delivered",
+                writeToViews.median, writeToViews.p95, bareWriteToViews.median, bareWriteToViews.p95);
+    std::printf("%-36s %9.2f %7.2f\n\n", "the write alone, until on disk", writeOnly.median, writeOnly.p95);
 
-    std::printf("%-22s %17s   %17s   %17s\n", "builder", "store + compute", "compute alone", "store read alone");
-    std::printf("%-22s %9s %7s   %9s %7s   %9s %7s\n", "", "median", "p95", "median", "p95", "median", "p95");
+    std::printf("%-22s %17s   %17s   %17s   %17s\n", "builder", "store + compute", "compute alone", "store read alone",
+                "bare read + compute");
+    std::printf("%-22s %9s %7s   %9s %7s   %9s %7s   %9s %7s\n", "", "median", "p95", "median", "p95", "median", "p95", "median",
+                "p95");
     line("room map", timed([&] { await(buildTablesMap(store, kSite)); }),
          timed([&] { views::tablesMap(config, rooms, tables, orderRows); }), timed([&] {
              await(store->blob(kSite, "config"));
              await(store->blob(kSite, "rooms"));
              await(store->blob(kSite, "tables"));
-             await(store->rows(kSite, "orders"));
-         }));
-    const Figures ordersRead = timed([&] { await(store->rows(kSite, "orders")); });
+             await(store->sharedRows(kSite, "orders"));
+         }),
+         timed(bareMap));
+    const Figures ordersRead = timed([&] { await(store->sharedRows(kSite, "orders")); });
     line("table orders", timed([&] { await(buildTableOrders(store, kSite, std::nullopt, clock)); }),
-         timed([&] { views::tableOrders(orderRows, std::nullopt, kNow); }), ordersRead);
+         timed([&] { views::tableOrders(orderRows, std::nullopt, kNow); }), ordersRead, timed(bareTableOrders));
     line("table bill", timed([&] { await(buildTableBill(store, kSite, "t7")); }),
-         timed([&] { views::tableBill(orderRows, tables, "t7"); }), ordersRead);
+         timed([&] { views::tableBill(orderRows, tables, "t7"); }), ordersRead,
+         timed([&] { views::tableBill(bare.rows("orders"), bare.blob("tables"), "t7"); }));
     line("kitchen", timed([&] { await(buildTickets(store, kSite, clock)); }),
          timed([&] { views::tickets(ticketRows, member, *clock); }), timed([&] {
-             await(store->rows(kSite, "tickets"));
+             await(store->sharedRows(kSite, "tickets"));
              await(store->blob(kSite, "member"));
-         }));
+         }),
+         timed(bareKitchen));
     line("shop orders of a day", timed([&] { await(buildOrdersList(store, kSite, QStringLiteral("2026-03-10"), clock)); }),
-         timed([&] { views::ordersList(orderRows, config, QStringLiteral("2026-03-10"), kNow); }), ordersRead);
+         timed([&] { views::ordersList(orderRows, config, QStringLiteral("2026-03-10"), kNow); }), ordersRead,
+         timed([&] { views::ordersList(bare.rows("orders"), bare.blob("config"), QStringLiteral("2026-03-10"), kNow); }));
     line("production summary", timed([&] { await(buildOrdersSummary(store, kSite, QStringLiteral("2026-03-10"))); }),
-         timed([&] { views::ordersSummary(orderRows, QStringLiteral("2026-03-10")); }), ordersRead);
+         timed([&] { views::ordersSummary(orderRows, QStringLiteral("2026-03-10")); }), ordersRead,
+         timed([&] { views::ordersSummary(bare.rows("orders"), QStringLiteral("2026-03-10")); }));
     return 0;
 }

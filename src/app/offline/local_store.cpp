@@ -5,14 +5,28 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
 
 #include <sqlite3.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace qv {
 
@@ -218,6 +232,28 @@ OutboxOp OutboxOp::fromRow(const Row &row)
     return OutboxOp(row.opId, row.site, row.type, std::move(payload), row.at, row.status, row.reason, row.label);
 }
 
+// --- SharedRows --------------------------------------------------------------------------
+
+SharedRows::SharedRows(std::vector<Item> items) : m_items(std::make_shared<const std::vector<Item>>(std::move(items))) {}
+
+SharedRows::SharedRows(const QList<Json> &rows)
+{
+    std::vector<Item> items;
+    items.reserve(size_t(rows.size()));
+    for (const Json &row : rows)
+        items.push_back(std::make_shared<const Json>(row));
+    m_items = std::make_shared<const std::vector<Item>>(std::move(items));
+}
+
+QList<Json> SharedRows::toList() const
+{
+    QList<Json> out;
+    out.reserve(size());
+    for (const Json &row : *this)
+        out.append(row);
+    return out;
+}
+
 // --- change events -----------------------------------------------------------------------
 
 namespace store_detail {
@@ -257,6 +293,107 @@ void postResume(std::coroutine_handle<> handle)
 
 // --- worker ------------------------------------------------------------------------------
 
+namespace {
+
+// Commits run with synchronous=NORMAL: a commit is in the write-ahead log at once (safe from a
+// killed process) and reaches the disk when this thread flushes the log. Flushes run beside
+// the worker, so reads and change events never wait for the disk, and one flush covers every
+// commit made before it. A write's caller is answered only after the flush that covers it.
+class LogFlusher {
+public:
+    using Done = std::function<void(std::exception_ptr)>;
+
+    // Null when the log file cannot be opened; the store then syncs at every commit itself.
+    static std::unique_ptr<LogFlusher> open(const QString &logPath)
+    {
+#ifdef Q_OS_WIN
+        HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(logPath.utf16()), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return nullptr;
+        return std::unique_ptr<LogFlusher>(new LogFlusher(h));
+#else
+        const int fd = ::open(QFile::encodeName(logPath).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        return std::unique_ptr<LogFlusher>(new LogFlusher(fd));
+#endif
+    }
+
+    // Flushes what is waiting, then stops.
+    ~LogFlusher()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+#ifdef Q_OS_WIN
+        CloseHandle(m_file);
+#else
+        ::close(m_file);
+#endif
+    }
+
+    // `done` runs on the flusher's thread once every commit made so far is on disk.
+    void flush(Done done)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_waiting.push_back(std::move(done));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+#ifdef Q_OS_WIN
+    using File = HANDLE;
+#else
+    using File = int;
+#endif
+    explicit LogFlusher(File file) : m_file(file), m_thread([this] { loop(); }) {}
+
+    std::exception_ptr syncOnce()
+    {
+#ifdef Q_OS_WIN
+        const bool ok = FlushFileBuffers(m_file);
+#else
+        const bool ok = ::fsync(m_file) == 0;
+#endif
+        if (ok)
+            return {};
+        return std::make_exception_ptr(sqlite::Error(SQLITE_IOERR_FSYNC, QStringLiteral("Scrittura su disco non riuscita")));
+    }
+
+    void loop()
+    {
+        for (;;) {
+            std::vector<Done> batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+                if (m_waiting.empty())
+                    return;  // stopped with nothing left
+                batch.swap(m_waiting);
+            }
+            const std::exception_ptr error = syncOnce();
+            for (Done &done : batch)
+                done(error);
+        }
+    }
+
+    File m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Done> m_waiting;
+    bool m_stop = false;
+    std::thread m_thread;  // last: started once everything above exists
+};
+
+}  // namespace
+
 // Lives on the store's thread; owns the connection, opened by the first job.
 class LocalStore::Worker : public QObject {
 public:
@@ -280,7 +417,149 @@ public:
         return *m_db;
     }
 
-    void close() { m_db.reset(); }
+    void close()
+    {
+        m_rowCache.clear();
+        m_byRowid.clear();
+        m_blobCache.clear();
+        m_flusher.reset();  // flushes what is waiting
+        for (sqlite3_stmt *st : {m_externalVersion, m_rowByRowid})
+            sqlite3_finalize(st);
+        m_externalVersion = m_rowByRowid = nullptr;
+        m_db.reset();
+    }
+
+    // `done` runs once the commits made so far are on disk (at once when every commit syncs).
+    void whenDurable(LogFlusher::Done done)
+    {
+        if (m_flusher)
+            m_flusher->flush(std::move(done));
+        else
+            done({});
+    }
+
+    // Every row of (site, domain), shared with the cache. The cache follows this connection's
+    // own changes row by row (afterJob); a commit of any other connection makes the next read
+    // compare every stored text with the cached one and decode the rows that differ, so the
+    // cache never disagrees with the file.
+    SharedRows readRows(const std::string &site, const std::string &domain)
+    {
+        sqlite::Database &db = database();
+        CachedRows &cached = m_rowCache[{site, domain}];
+        const sqlite3_int64 external = externalVersion();  // before the read: a later commit only rescans
+        if (cached.snapshot && cached.external == external)
+            return *cached.snapshot;
+        cached.snapshot.reset();
+        const quint64 pass = ++cached.pass;
+        std::vector<SharedRows::Item> items;
+        items.reserve(cached.rows.size());
+        auto q = db.query("SELECT rowid, id, data FROM rows WHERE site = ?1 AND domain = ?2");
+        q.bind(1, site).bind(2, domain);
+        try {
+            while (q.next()) {
+                auto it = store(cached, q.textView(1), q.textView(2), q.int64(0));
+                it->second.pass = pass;
+                items.push_back(it->second.value);
+            }
+        } catch (...) {
+            forget(cached);  // decoded again in full by the next read
+            throw;
+        }
+        if (cached.rows.size() != items.size())
+            for (auto it = cached.rows.begin(); it != cached.rows.end();)
+                if (it->second.pass != pass) {
+                    m_byRowid.erase(it->second.rowid);
+                    it = cached.rows.erase(it);
+                } else {
+                    ++it;
+                }
+        cached.snapshot = SharedRows(std::move(items));
+        cached.external = external;
+        return *cached.snapshot;
+    }
+
+    // After every job: the rows this connection changed (SQLite's update hook saw each one)
+    // replace their cached versions, read back by rowid; a failed or rolled-back job drops the
+    // cached reads instead (the next read compares every text).
+    void afterJob(bool succeeded)
+    {
+        std::vector<std::pair<int, sqlite3_int64>> changed = std::exchange(m_changedRows, {});
+        const bool rolledBack = std::exchange(m_rolledBack, false);
+        if (changed.empty())
+            return;
+        if (!succeeded || rolledBack) {
+            for (auto &[key, cached] : m_rowCache)
+                cached.snapshot.reset();
+            return;
+        }
+        std::set<CachedRows *> touched;
+        for (const auto &[op, rowid] : changed) {
+            if (op == SQLITE_DELETE) {
+                auto at = m_byRowid.find(rowid);
+                if (at == m_byRowid.end())
+                    continue;
+                auto [cached, it] = at->second;
+                m_byRowid.erase(at);
+                cached->rows.erase(it);
+                touched.insert(cached);
+                continue;
+            }
+            if (!m_rowByRowid)
+                sqlite3_prepare_v2(m_db->handle(), "SELECT site, domain, id, data FROM rows WHERE rowid = ?1", -1, &m_rowByRowid,
+                                   nullptr);
+            sqlite3_bind_int64(m_rowByRowid, 1, rowid);
+            const int rc = sqlite3_step(m_rowByRowid);
+            auto column = [this](int i) {
+                return std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(m_rowByRowid, i)),
+                                        size_t(sqlite3_column_bytes(m_rowByRowid, i)));
+            };
+            if (rc == SQLITE_ROW) {
+                auto entry = m_rowCache.find({std::string(column(0)), std::string(column(1))});
+                if (entry != m_rowCache.end() && entry->second.snapshot) {
+                    CachedRows &cached = entry->second;
+                    try {
+                        store(cached, column(2), column(3), rowid);
+                        touched.insert(&cached);
+                    } catch (...) {
+                        forget(cached);  // the next read fails on it, as a read of the file does
+                    }
+                }
+            } else if (rc != SQLITE_DONE) {
+                for (auto &[key, cached] : m_rowCache)
+                    cached.snapshot.reset();
+            }
+            sqlite3_reset(m_rowByRowid);
+        }
+        for (CachedRows *cached : touched) {
+            if (!cached->snapshot)
+                continue;
+            std::vector<SharedRows::Item> items;
+            items.reserve(cached->rows.size());
+            for (const auto &[id, row] : cached->rows)  // id order, as the read gives them
+                items.push_back(row.value);
+            cached->snapshot = SharedRows(std::move(items));
+        }
+    }
+
+    // A blob's decoded value, decoded again only when its stored text changed.
+    Json readBlobCached(const std::string &site, const QString &key)
+    {
+        sqlite::Database &db = database();
+        auto q = db.query("SELECT data FROM blobs WHERE site = ?1 AND key = ?2");
+        q.bind(1, site).bind(2, key);
+        if (!q.next()) {
+            m_blobCache.erase({site, key});
+            return Json();
+        }
+        const std::string_view text = q.textView(0);
+        CachedBlob &cached = m_blobCache[{site, key}];
+        if (!cached.value || cached.text != text) {
+            cached.value.reset();
+            cached.value = decode(text, "blob");
+            cached.text = std::string(text);
+        }
+        return *cached.value;
+    }
 
 private:
     QString resolvePath() const
@@ -307,13 +586,14 @@ private:
     void open()
     {
         Q_ASSERT(QThread::currentThread() == m_thread);
-        m_db = std::make_unique<sqlite::Database>(resolvePath(), m_thread, m_probe);
+        m_path = resolvePath();
+        m_db = std::make_unique<sqlite::Database>(m_path, m_thread, m_probe);
         sqlite3_busy_timeout(m_db->handle(), 5000);
-        // WAL with a full sync at every commit: a write that has returned survives a killed
-        // process and a power cut alike (see the store's benchmark for the cost).
+        // WAL: a write that has returned survives a killed process and a power cut alike.
+        // The log is flushed beside the worker (LogFlusher); without it, at every commit.
         m_db->exec("PRAGMA journal_mode=WAL");
         m_db->exec("PRAGMA synchronous=FULL");
-        const qint64 version = m_db->scalar("PRAGMA user_version");
+        const qint64 version = m_db->scalar("PRAGMA user_version");  // the log file exists from here
         if (version == 0) {
             sqlite::Transaction t(*m_db);
             m_db->exec(schema);
@@ -323,19 +603,103 @@ private:
             throw sqlite::Error(0, QStringLiteral("Versione del database locale non supportata: %1").arg(version));
         }
         addClientIdIndex(*m_db);
+        sqlite3_update_hook(m_db->handle(), rowChanged, this);
+        sqlite3_rollback_hook(m_db->handle(), rolledBack, this);
+        m_flusher = LogFlusher::open(m_path + QStringLiteral("-wal"));
+        if (m_flusher)
+            m_db->exec("PRAGMA synchronous=NORMAL");
     }
+
+    static SharedRows::Item decodedRow(std::string_view text) { return std::make_shared<const Json>(decodeObject(text, "riga")); }
 
     QString m_location;
     QThread *m_thread;
     std::shared_ptr<sqlite::ThreadProbe> m_probe;
+    QString m_path;
     std::unique_ptr<sqlite::Database> m_db;
+    std::unique_ptr<LogFlusher> m_flusher;
     std::exception_ptr m_openError;
+
+    struct CachedRow {
+        std::string text;
+        SharedRows::Item value;
+        quint64 pass = 0;          // the last read that found it
+        sqlite3_int64 rowid = -1;  // where it is stored
+    };
+    struct CachedRows {
+        std::map<std::string, CachedRow, std::less<>> rows;  // in id order, as the table's key
+        std::optional<SharedRows> snapshot;                  // valid while no other connection committed since
+        sqlite3_int64 external = -1;
+        quint64 pass = 0;
+    };
+    using RowAt = std::pair<CachedRows *, std::map<std::string, CachedRow, std::less<>>::iterator>;
+
+    // The row as stored now: decoded again only when its text differs from the cached one.
+    std::map<std::string, CachedRow, std::less<>>::iterator store(CachedRows &cached, std::string_view id, std::string_view text,
+                                                                  sqlite3_int64 rowid)
+    {
+        auto it = cached.rows.find(id);
+        if (it == cached.rows.end())
+            it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text)}).first;
+        else if (it->second.text != text)
+            it->second = CachedRow{std::string(text), decodedRow(text), 0, it->second.rowid};
+        placeRowid(cached, it, rowid);
+        return it;
+    }
+    void placeRowid(CachedRows &cached, std::map<std::string, CachedRow, std::less<>>::iterator it, sqlite3_int64 rowid)
+    {
+        if (it->second.rowid != rowid) {
+            if (auto old = m_byRowid.find(it->second.rowid);
+                old != m_byRowid.end() && old->second.first == &cached && old->second.second == it)
+                m_byRowid.erase(old);
+            it->second.rowid = rowid;
+        }
+        m_byRowid[rowid] = RowAt{&cached, it};
+    }
+    void forget(CachedRows &cached)
+    {
+        for (auto it = m_byRowid.begin(); it != m_byRowid.end();)
+            it = it->second.first == &cached ? m_byRowid.erase(it) : std::next(it);
+        cached.rows.clear();
+        cached.snapshot.reset();
+    }
+    // Changes only when another connection commits (ours are followed row by row).
+    sqlite3_int64 externalVersion()
+    {
+        if (!m_externalVersion)
+            sqlite3_prepare_v2(m_db->handle(), "PRAGMA data_version", -1, &m_externalVersion, nullptr);
+        sqlite3_int64 version = -2;  // never equal to a kept one: a failure rescans
+        if (m_externalVersion && sqlite3_step(m_externalVersion) == SQLITE_ROW)
+            version = sqlite3_column_int64(m_externalVersion, 0);
+        if (m_externalVersion)
+            sqlite3_reset(m_externalVersion);
+        return version;
+    }
+    static void rowChanged(void *self, int op, const char *, const char *table, sqlite3_int64 rowid)
+    {
+        if (std::strcmp(table, "rows") == 0)
+            static_cast<Worker *>(self)->m_changedRows.emplace_back(op, rowid);
+    }
+    static void rolledBack(void *self) { static_cast<Worker *>(self)->m_rolledBack = true; }
+
+    sqlite3_stmt *m_externalVersion = nullptr;
+    sqlite3_stmt *m_rowByRowid = nullptr;
+    std::vector<std::pair<int, sqlite3_int64>> m_changedRows;
+    bool m_rolledBack = false;
+    std::unordered_map<sqlite3_int64, RowAt> m_byRowid;
+    std::map<std::pair<std::string, std::string>, CachedRows> m_rowCache;
+    struct CachedBlob {
+        std::string text;
+        std::optional<Json> value;
+    };
+    std::map<std::pair<std::string, QString>, CachedBlob> m_blobCache;
 };
 
 // One unit of database work on the worker, and the events it will emit after its commit.
 struct LocalStore::Job {
     sqlite::Database &db;
     QList<ChangeEvent> events;
+    Worker &worker;
 
     void notify(const QString &site, const QString &key)
     {
@@ -362,30 +726,53 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
         worker,
         [worker, receiver, hub, pending, work = std::move(work)]() {
             auto out = std::make_shared<Outcome>();
+            bool wrote = false;
             try {
-                Job job{worker->database(), {}};
+                Job job{worker->database(), {}, *worker};
+                const sqlite3_int64 changesBefore = sqlite3_total_changes64(job.db.handle());
                 if constexpr (std::is_void_v<R>) {
                     work(job);
                     out->value.emplace();
                 } else {
                     out->value.emplace(work(job));
                 }
+                wrote = sqlite3_total_changes64(job.db.handle()) != changesBefore;
                 out->events = std::move(job.events);
+                worker->afterJob(true);
             } catch (...) {
                 out->error = std::current_exception();
+                worker->afterJob(false);
             }
-            // The store outlives every job: its destructor drains the worker first.
-            QMetaObject::invokeMethod(
-                receiver,
-                [hub, pending, out]() {
-                    if (auto h = hub.lock())
-                        for (const ChangeEvent &e : std::as_const(out->events))
-                            h->emitEvent(e);
-                    pending->value = std::move(out->value);
-                    pending->error = out->error;
-                    pending->finish();
-                },
-                Qt::QueuedConnection);
+            auto tell = [hub, out]() {
+                if (auto h = hub.lock())
+                    for (const ChangeEvent &e : std::as_const(out->events))
+                        h->emitEvent(e);
+            };
+            auto answer = [pending, out]() {
+                pending->value = std::move(out->value);
+                pending->error = out->error;
+                pending->finish();
+            };
+            // The store outlives every job: its destructor drains the worker and the flusher first.
+            if (!wrote) {
+                QMetaObject::invokeMethod(
+                    receiver,
+                    [tell, answer]() {
+                        tell();
+                        answer();
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+            // Watchers see a commit at once; its caller hears of it once it is on disk.
+            QMetaObject::invokeMethod(receiver, tell, Qt::QueuedConnection);
+            worker->whenDurable([receiver, out, answer](std::exception_ptr error) {
+                if (error && !out->error) {
+                    diagnostic(QStringLiteral("LocalStore: ") + describeException(error));
+                    out->error = error;
+                }
+                QMetaObject::invokeMethod(receiver, answer, Qt::QueuedConnection);
+            });
         },
         Qt::QueuedConnection);
     return awaitPending<R>(std::move(pending));
@@ -471,7 +858,7 @@ void storeBlob(sqlite::Database &db, const std::string &site, const QString &key
 
 QCoro::Task<Json> LocalStore::blob(QString site, QString key)
 {
-    return run<Json>([site = utf8(site), key](Job &job) { return readBlob(job.db, site, key); });
+    return run<Json>([site = utf8(site), key](Job &job) { return job.worker.readBlobCached(site, key); });
 }
 
 QCoro::Task<void> LocalStore::putBlob(QString site, QString key, Json value)
@@ -486,14 +873,13 @@ QCoro::Task<void> LocalStore::putBlob(QString site, QString key, Json value)
 
 QCoro::Task<QList<Json>> LocalStore::rows(QString site, QString domain)
 {
-    return run<QList<Json>>([site = utf8(site), domain = utf8(domain)](Job &job) {
-        QList<Json> out;
-        auto q = job.db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2");
-        q.bind(1, site).bind(2, domain);
-        while (q.next())
-            out.append(decodeObject(q.textView(0), "riga"));
-        return out;
-    });
+    return run<QList<Json>>(
+        [site = utf8(site), domain = utf8(domain)](Job &job) { return job.worker.readRows(site, domain).toList(); });
+}
+
+QCoro::Task<SharedRows> LocalStore::sharedRows(QString site, QString domain)
+{
+    return run<SharedRows>([site = utf8(site), domain = utf8(domain)](Job &job) { return job.worker.readRows(site, domain); });
 }
 
 namespace {

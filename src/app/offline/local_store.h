@@ -14,6 +14,8 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,6 +102,53 @@ public:
 
 // A random version-4 UUID, lower case, 8-4-4-4-12.
 QString newUuid();
+
+// Decoded rows shared with the store's cache of them: immutable and cheap to copy, so a reader
+// of every row of a domain neither decodes nor copies the rows that did not change.
+class SharedRows {
+public:
+    using Item = std::shared_ptr<const Json>;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Json;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Json *;
+        using reference = const Json &;
+        const_iterator() = default;
+        explicit const_iterator(std::vector<Item>::const_iterator it) : m_it(it) {}
+        const Json &operator*() const { return **m_it; }
+        const Json *operator->() const { return m_it->get(); }
+        const_iterator &operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        const_iterator operator++(int) { return const_iterator(m_it++); }
+        bool operator==(const const_iterator &other) const = default;
+
+    private:
+        std::vector<Item>::const_iterator m_it;
+    };
+
+    SharedRows() = default;
+    explicit SharedRows(std::vector<Item> items);
+    // A copy of plain rows, for callers that hold them (tests, rows from elsewhere).
+    SharedRows(const QList<Json> &rows);  // NOLINT(google-explicit-constructor)
+    SharedRows(std::initializer_list<Json> rows) : SharedRows(QList<Json>(rows)) {}
+
+    qsizetype size() const { return m_items ? qsizetype(m_items->size()) : 0; }
+    bool isEmpty() const { return size() == 0; }
+    const Json &operator[](qsizetype i) const { return *(*m_items)[size_t(i)]; }
+    const Item &item(qsizetype i) const { return (*m_items)[size_t(i)]; }
+    const_iterator begin() const { return m_items ? const_iterator(m_items->cbegin()) : const_iterator(); }
+    const_iterator end() const { return m_items ? const_iterator(m_items->cend()) : const_iterator(); }
+    QList<Json> toList() const;
+
+private:
+    std::shared_ptr<const std::vector<Item>> m_items;
+};
 
 namespace store_detail {
 
@@ -244,6 +293,8 @@ public:
     QCoro::Task<void> putBlob(QString site, QString key, Json value);
 
     QCoro::Task<QList<Json>> rows(QString site, QString domain);
+    // The same rows, shared with the store's cache instead of copied.
+    QCoro::Task<SharedRows> sharedRows(QString site, QString domain);
     QCoro::Task<Json> row(QString site, QString domain, QString id);  // null when absent
     QCoro::Task<void> putRow(QString site, QString domain, Json row);
     // `change` runs on the store's worker inside the write transaction: keep it a pure

@@ -208,10 +208,18 @@ std::optional<std::string> tableIdOf(const char *view, const Json &row, bool &fi
     return v.get<std::string>();
 }
 
+// A text of a row, or the empty text; it lives as long as the row.
+std::string_view textView(const Json &object, std::string_view key)
+{
+    const Json &v = field(object, key);
+    return v.is_string() ? std::string_view(v.get_ref<const std::string &>()) : std::string_view();
+}
+
 struct Keyed {
-    std::string key;
-    std::string second;
+    std::string_view key;
+    std::string_view second;
     const Json *row;
+    const SharedRows::Item *shared;  // when the row is shared with the store's cache
 };
 
 void sortAscending(std::vector<Keyed> &rows)
@@ -228,6 +236,40 @@ Json rowsOf(const std::vector<Keyed> &rows)
     return out;
 }
 
+// Records read from rows shared with the store's cache, kept while their row lives: an
+// unchanged row is the same object from one read to the next, so it is read only once. A row
+// that does not read is not kept (it is reported again at every build, as without the memo).
+template<typename R>
+class RecordMemo {
+public:
+    template<typename Parse>
+    std::optional<R> read(const char *view, const Keyed &k, bool pure, Parse parse)
+    {
+        if (pure && k.shared)
+            if (auto it = m_entries.find(k.row); it != m_entries.end() && it->second.row.lock() == *k.shared)
+                return it->second.record;
+        std::optional<R> r;
+        if (!reads(view, [&] { r.emplace(parse(*k.row)); }))
+            return std::nullopt;
+        if (pure && k.shared)
+            m_entries.insert_or_assign(k.row, Entry{*k.shared, *r});
+        return r;
+    }
+    // Forgets the records of rows gone from the store's cache.
+    void sweep(size_t live)
+    {
+        if (m_entries.size() > 2 * live + 64)
+            std::erase_if(m_entries, [](const auto &e) { return e.second.row.expired(); });
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Json> row;
+        R record;
+    };
+    std::unordered_map<const Json *, Entry> m_entries;
+};
+
 template<typename R, typename Parse>
 QList<R> parsedEach(const char *view, const std::vector<Keyed> &rows, Parse parse)
 {
@@ -238,6 +280,19 @@ QList<R> parsedEach(const char *view, const std::vector<Keyed> &rows, Parse pars
         if (reads(view, [&] { r.emplace(parse(*k.row)); }))
             out.append(std::move(*r));
     }
+    return out;
+}
+
+// The same through a memo; `pure(row)` says whether the record depends on the row alone.
+template<typename R, typename Pure, typename Parse>
+QList<R> parsedEach(const char *view, const std::vector<Keyed> &rows, RecordMemo<R> &memo, Pure pure, Parse parse)
+{
+    QList<R> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const Keyed &k : rows)
+        if (std::optional<R> r = memo.read(view, k, pure(*k.row), parse))
+            out.append(std::move(*r));
+    memo.sweep(rows.size());
     return out;
 }
 
@@ -263,8 +318,7 @@ struct AgendaRows {
 };
 
 template<typename R>
-AgendaRows agendaRows(const char *view, const QList<Json> &all, int days, const std::optional<QString> &from,
-                      const QDateTime &now)
+AgendaRows agendaRows(const char *view, const SharedRows &all, int days, const std::optional<QString> &from, const QDateTime &now)
 {
     const Window w = windowOf(days, from, now);
     AgendaRows out;
@@ -280,7 +334,7 @@ AgendaRows agendaRows(const char *view, const QList<Json> &all, int days, const 
                 ++out.waitlisted;
         }
         if (t && *t >= w.start && *t < w.end && reads(view, [&] { (void)R::fromJson(row); }))
-            kept.push_back({textOf(row, "startAt"), {}, &row});
+            kept.push_back({textView(row, "startAt"), {}, &row, nullptr});
     }
     sortAscending(kept);
     out.rows = rowsOf(kept);
@@ -291,23 +345,27 @@ AgendaRows agendaRows(const char *view, const QList<Json> &all, int days, const 
 
 namespace views {
 
-QList<TableOrder> tableOrders(const QList<Json> &orders, const std::optional<QString> &day, const QDateTime &now)
+QList<TableOrder> tableOrders(const SharedRows &orders, const std::optional<QString> &day, const QDateTime &now)
 {
     static const char *view = "comande";
+    static thread_local RecordMemo<TableOrder> memo;
     const std::string cutoff = toIsoUtc(now.addSecs(-86400)).toStdString();
     std::vector<Keyed> kept;
-    for (const Json &row : orders) {
+    kept.reserve(size_t(orders.size()));
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const Json &row = orders[i];
         if (!isMap(view, row) || !isTable(row) || !texts(view, row, {"createdAt"}))
             continue;
-        if (day ? !sameDay(field(row, "createdAt"), *day) : !isOpen(row) && !(textOf(row, "createdAt") > cutoff))
+        if (day ? !sameDay(field(row, "createdAt"), *day) : !isOpen(row) && !(textView(row, "createdAt") > cutoff))
             continue;
-        kept.push_back({textOf(row, "createdAt"), {}, &row});
+        kept.push_back({textView(row, "createdAt"), {}, &row, &orders.item(i)});
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Keyed &a, const Keyed &b) { return a.key > b.key; });
-    return parsedEach<TableOrder>(view, kept, [](const Json &r) { return TableOrder::fromJson(r); });
+    return parsedEach<TableOrder>(
+        view, kept, memo, [](const Json &) { return true; }, [](const Json &r) { return TableOrder::fromJson(r); });
 }
 
-Json tablesMapJson(const Json &config, const Json &rooms, const Json &tables, const QList<Json> &orders)
+Json tablesMapJson(const Json &config, const Json &rooms, const Json &tables, const SharedRows &orders)
 {
     static const char *view = "sale";
     struct Stats {
@@ -368,7 +426,7 @@ Json tablesMapJson(const Json &config, const Json &rooms, const Json &tables, co
         copies.push_back(std::move(copy));
     }
     for (const Json &copy : copies)
-        placed.push_back({textOf(copy, "label"), {}, &copy});
+        placed.push_back({textView(copy, "label"), {}, &copy, nullptr});
     sortAscending(placed);
 
     Json roomList = Json::array();
@@ -383,12 +441,12 @@ Json tablesMapJson(const Json &config, const Json &rooms, const Json &tables, co
     return Json{{"config", mapEntry<TablesConfig>(view, config, "tavoli")}, {"rooms", std::move(roomList)}};
 }
 
-TablesMapView tablesMap(const Json &config, const Json &rooms, const Json &tables, const QList<Json> &orders)
+TablesMapView tablesMap(const Json &config, const Json &rooms, const Json &tables, const SharedRows &orders)
 {
     return TablesMapView::fromJson(tablesMapJson(config, rooms, tables, orders));
 }
 
-TableBill tableBill(const QList<Json> &orders, const Json &tables, const QString &tableId)
+TableBill tableBill(const SharedRows &orders, const Json &tables, const QString &tableId)
 {
     static const char *view = "conto";
     const std::string wanted = tableId.toStdString();
@@ -410,7 +468,7 @@ TableBill tableBill(const QList<Json> &orders, const Json &tables, const QString
         if (!id || *id != wanted || !billable(view, row) || !reads(view, [&] { (void)TableOrder::fromJson(row); }))
             continue;
         total = addSaturated(total, json::cents(row, "totalCents"));
-        kept.push_back({textOf(row, "createdAt"), {}, &row});
+        kept.push_back({textView(row, "createdAt"), {}, &row, nullptr});
     }
     sortAscending(kept);
 
@@ -428,7 +486,7 @@ TableBill tableBill(const QList<Json> &orders, const Json &tables, const QString
     return TableBill::fromJson(bill);
 }
 
-QList<Ticket> tickets(const QList<Json> &rows, const Json &member, const Clock &clock)
+QList<Ticket> tickets(const SharedRows &rows, const Json &member, const Clock &clock)
 {
     static const char *view = "cucina";
     QSet<QString> departments;
@@ -436,8 +494,11 @@ QList<Ticket> tickets(const QList<Json> &rows, const Json &member, const Clock &
         for (const Json &id : ids)
             if (id.is_string())
                 departments.insert(QString::fromStdString(id.get_ref<const std::string &>()));
+    static thread_local RecordMemo<Ticket> memo;
     std::vector<Keyed> kept;
-    for (const Json &row : rows) {
+    kept.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Json &row = rows[i];
         if (!isMap(view, row) || statusIs(row, "served") || statusIs(row, "canceled"))
             continue;
         if (!departments.isEmpty()) {
@@ -447,10 +508,13 @@ QList<Ticket> tickets(const QList<Json> &rows, const Json &member, const Clock &
         }
         if (!texts(view, row, {"createdAt"}))
             continue;
-        kept.push_back({textOf(row, "createdAt"), {}, &row});
+        kept.push_back({textView(row, "createdAt"), {}, &row, &rows.item(i)});
     }
     sortAscending(kept);
-    return parsedEach<Ticket>(view, kept, [&clock](const Json &r) { return Ticket::fromJson(r, clock); });
+    // A ticket without its creation time is dated now: only the others can be kept.
+    return parsedEach<Ticket>(
+        view, kept, memo, [](const Json &r) { return field(r, "createdAt").is_string(); },
+        [&clock](const Json &r) { return Ticket::fromJson(r, clock); });
 }
 
 QList<MenuOrderableItem> menu(const Json &catalog)
@@ -472,7 +536,7 @@ QList<MenuOrderableItem> menu(const Json &catalog)
     return out;
 }
 
-OrdersListView ordersList(const QList<Json> &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now)
+OrdersListView ordersList(const SharedRows &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now)
 {
     static const char *view = "ordini";
     std::vector<Keyed> kept;
@@ -481,7 +545,7 @@ OrdersListView ordersList(const QList<Json> &orders, const Json &config, const s
             if (!isMap(view, row) || !sameDay(field(row, "requestedFor"), *day) || !texts(view, row, {"createdAt"}) ||
                 !reads(view, [&] { (void)OrderRow::fromJson(row); }))
                 continue;
-            kept.push_back({textOf(row, "requestedFor"), textOf(row, "createdAt"), &row});
+            kept.push_back({textView(row, "requestedFor"), textView(row, "createdAt"), &row, nullptr});
         }
     sortAscending(kept);
     return OrdersListView::fromJson(Json{{"today", dayText(now.toLocalTime()).toStdString()},
@@ -489,7 +553,7 @@ OrdersListView ordersList(const QList<Json> &orders, const Json &config, const s
                                          {"orders", rowsOf(kept)}});
 }
 
-ProductionSummary ordersSummary(const QList<Json> &orders, const QString &day)
+ProductionSummary ordersSummary(const SharedRows &orders, const QString &day)
 {
     static const char *view = "produzione";
     struct Group {
@@ -568,13 +632,13 @@ QList<ProductRow> products(const Json &catalog)
     return out;
 }
 
-AgendaView agenda(const QList<Json> &bookings, int days, const std::optional<QString> &from, const QDateTime &now)
+AgendaView agenda(const SharedRows &bookings, int days, const std::optional<QString> &from, const QDateTime &now)
 {
     AgendaRows r = agendaRows<BookingRow>("agenda", bookings, days, from, now);
     return AgendaView::fromJson(Json{{"bookings", std::move(r.rows)}, {"pendingCount", r.pending}});
 }
 
-ReservationAgendaView reservationAgenda(const QList<Json> &reservations, int days, const std::optional<QString> &from,
+ReservationAgendaView reservationAgenda(const SharedRows &reservations, int days, const std::optional<QString> &from,
                                         const QDateTime &now)
 {
     AgendaRows r = agendaRows<ReservationRow>("prenotazioni tavoli", reservations, days, from, now);
@@ -610,30 +674,39 @@ const QString kOrders = QStringLiteral("orders");
 QCoro::Task<QList<TableOrder>> buildTableOrders(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
                                                 std::shared_ptr<const Clock> clock)
 {
-    const QList<Json> orders = co_await store->rows(siteId, kOrders);
+    const SharedRows orders = co_await store->sharedRows(siteId, kOrders);
     co_return views::tableOrders(orders, day, clock->now());
 }
 
 QCoro::Task<TablesMapView> buildTablesMap(std::shared_ptr<LocalStore> store, QString siteId)
 {
-    const Json config = co_await store->blob(siteId, QStringLiteral("config"));
-    const Json rooms = co_await store->blob(siteId, QStringLiteral("rooms"));
-    const Json tables = co_await store->blob(siteId, QStringLiteral("tables"));
-    const QList<Json> orders = co_await store->rows(siteId, kOrders);
+    // Every read is queued at once; the worker answers them one after another.
+    QCoro::Task<Json> configRead = store->blob(siteId, QStringLiteral("config"));
+    QCoro::Task<Json> roomsRead = store->blob(siteId, QStringLiteral("rooms"));
+    QCoro::Task<Json> tablesRead = store->blob(siteId, QStringLiteral("tables"));
+    QCoro::Task<SharedRows> ordersRead = store->sharedRows(siteId, kOrders);
+    const Json config = co_await std::move(configRead);
+    const Json rooms = co_await std::move(roomsRead);
+    const Json tables = co_await std::move(tablesRead);
+    const SharedRows orders = co_await std::move(ordersRead);
     co_return views::tablesMap(config, rooms, tables, orders);
 }
 
 QCoro::Task<TableBill> buildTableBill(std::shared_ptr<LocalStore> store, QString siteId, QString tableId)
 {
-    const QList<Json> orders = co_await store->rows(siteId, kOrders);
-    const Json tables = co_await store->blob(siteId, QStringLiteral("tables"));
+    QCoro::Task<SharedRows> ordersRead = store->sharedRows(siteId, kOrders);
+    QCoro::Task<Json> tablesRead = store->blob(siteId, QStringLiteral("tables"));
+    const SharedRows orders = co_await std::move(ordersRead);
+    const Json tables = co_await std::move(tablesRead);
     co_return views::tableBill(orders, tables, tableId);
 }
 
 QCoro::Task<QList<Ticket>> buildTickets(std::shared_ptr<LocalStore> store, QString siteId, std::shared_ptr<const Clock> clock)
 {
-    const QList<Json> rows = co_await store->rows(siteId, QStringLiteral("tickets"));
-    const Json member = co_await store->blob(siteId, QStringLiteral("member"));
+    QCoro::Task<SharedRows> rowsRead = store->sharedRows(siteId, QStringLiteral("tickets"));
+    QCoro::Task<Json> memberRead = store->blob(siteId, QStringLiteral("member"));
+    const SharedRows rows = co_await std::move(rowsRead);
+    const Json member = co_await std::move(memberRead);
     co_return views::tickets(rows, member, *clock);
 }
 
@@ -646,14 +719,14 @@ QCoro::Task<QList<MenuOrderableItem>> buildMenu(std::shared_ptr<LocalStore> stor
 QCoro::Task<OrdersListView> buildOrdersList(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
                                             std::shared_ptr<const Clock> clock)
 {
-    const QList<Json> orders = co_await store->rows(siteId, kOrders);
+    const SharedRows orders = co_await store->sharedRows(siteId, kOrders);
     const Json config = co_await store->blob(siteId, QStringLiteral("config"));
     co_return views::ordersList(orders, config, day, clock->now());
 }
 
 QCoro::Task<ProductionSummary> buildOrdersSummary(std::shared_ptr<LocalStore> store, QString siteId, QString day)
 {
-    const QList<Json> orders = co_await store->rows(siteId, kOrders);
+    const SharedRows orders = co_await store->sharedRows(siteId, kOrders);
     co_return views::ordersSummary(orders, day);
 }
 
@@ -666,14 +739,14 @@ QCoro::Task<QList<ProductRow>> buildProducts(std::shared_ptr<LocalStore> store, 
 QCoro::Task<AgendaView> buildAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days, std::optional<QString> from,
                                     std::shared_ptr<const Clock> clock)
 {
-    const QList<Json> rows = co_await store->rows(siteId, QStringLiteral("bookings"));
+    const SharedRows rows = co_await store->sharedRows(siteId, QStringLiteral("bookings"));
     co_return views::agenda(rows, days, from, clock->now());
 }
 
 QCoro::Task<ReservationAgendaView> buildReservationAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days,
                                                           std::optional<QString> from, std::shared_ptr<const Clock> clock)
 {
-    const QList<Json> rows = co_await store->rows(siteId, QStringLiteral("reservations"));
+    const SharedRows rows = co_await store->sharedRows(siteId, QStringLiteral("reservations"));
     co_return views::reservationAgenda(rows, days, from, clock->now());
 }
 

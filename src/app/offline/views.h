@@ -23,6 +23,7 @@
 #include "models/reservation.h"
 #include "models/tavoli.h"
 #include "models/ticket.h"
+#include "offline/local_store.h"
 
 namespace qv {
 
@@ -31,20 +32,20 @@ class LocalStore;
 namespace views {
 
 // Without a day: the open orders of any age and the others of the last 24 hours.
-QList<TableOrder> tableOrders(const QList<Json> &orders, const std::optional<QString> &day, const QDateTime &now);
+QList<TableOrder> tableOrders(const SharedRows &orders, const std::optional<QString> &day, const QDateTime &now);
 // The room map before it is read as a record (it also carries each table's "lastOrderAt").
-Json tablesMapJson(const Json &config, const Json &rooms, const Json &tables, const QList<Json> &orders);
-TablesMapView tablesMap(const Json &config, const Json &rooms, const Json &tables, const QList<Json> &orders);
-TableBill tableBill(const QList<Json> &orders, const Json &tables, const QString &tableId);
-QList<Ticket> tickets(const QList<Json> &tickets, const Json &member, const Clock &clock);
+Json tablesMapJson(const Json &config, const Json &rooms, const Json &tables, const SharedRows &orders);
+TablesMapView tablesMap(const Json &config, const Json &rooms, const Json &tables, const SharedRows &orders);
+TableBill tableBill(const SharedRows &orders, const Json &tables, const QString &tableId);
+QList<Ticket> tickets(const SharedRows &tickets, const Json &member, const Clock &clock);
 QList<MenuOrderableItem> menu(const Json &catalog);
-OrdersListView ordersList(const QList<Json> &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now);
-ProductionSummary ordersSummary(const QList<Json> &orders, const QString &day);
+OrdersListView ordersList(const SharedRows &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now);
+ProductionSummary ordersSummary(const SharedRows &orders, const QString &day);
 QList<ProductRow> products(const Json &catalog);
 // The window runs from local midnight of `from` (now when it does not parse) over `days`
 // calendar days of the local zone, so a day with a clock change keeps all of its own hours.
-AgendaView agenda(const QList<Json> &bookings, int days, const std::optional<QString> &from, const QDateTime &now);
-ReservationAgendaView reservationAgenda(const QList<Json> &reservations, int days, const std::optional<QString> &from,
+AgendaView agenda(const SharedRows &bookings, int days, const std::optional<QString> &from, const QDateTime &now);
+ReservationAgendaView reservationAgenda(const SharedRows &reservations, int days, const std::optional<QString> &from,
                                         const QDateTime &now);
 BookingConfigView bookingConfig(const Json &modules, const Json &config, const Json &catalog);
 

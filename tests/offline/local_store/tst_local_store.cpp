@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 using namespace qv;
@@ -486,6 +488,126 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->rows(A, "orders")));
         QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->row(A, "orders", "r")));
         QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->ops(A)));
+    }
+
+    // Readers share decoded rows with the store; whoever changes the file, the next read shows
+    // the file as it is, and only changed rows are new objects.
+    void decodedRowsFollowTheFileWhoeverWritesIt()
+    {
+        for (const char *id : {"a", "b", "c"})
+            await(m_store->putRow(A, "orders", Json{{"id", id}, {"v", 1}}));
+        await(m_store->putBlob(A, "config", Json{{"v", 1}}));
+        auto byId = [](const SharedRows &rows) {
+            std::map<std::string, SharedRows::Item> out;
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                out[rows[i].at("id").get<std::string>()] = rows.item(i);
+            return out;
+        };
+        const auto first = byId(await(m_store->sharedRows(A, "orders")));
+        QCOMPARE(first.size(), size_t(3));
+        QCOMPARE(byId(await(m_store->sharedRows(A, "orders"))), first);
+
+        await(m_store->putRow(A, "orders", Json{{"id", "b"}, {"v", 2}}));
+        auto second = byId(await(m_store->sharedRows(A, "orders")));
+        QCOMPARE(second["a"], first.at("a"));
+        QCOMPARE(second["c"], first.at("c"));
+        QCOMPARE_JSON(second["b"]->at("v"), Json(2));
+        QCOMPARE_JSON(first.at("b")->at("v"), Json(1));  // what a reader holds never changes
+
+        {
+            RawDb raw(dbPath());
+            raw.exec("UPDATE rows SET data = '{\"id\":\"a\",\"v\":3}' WHERE id = 'a'");
+            raw.exec("DELETE FROM rows WHERE id = 'c'");
+            raw.exec("INSERT INTO rows VALUES ('siteA', 'orders', 'd', '{\"id\":\"d\"}')");
+            raw.exec("UPDATE blobs SET data = '{\"v\":3}' WHERE key = 'config'");
+        }
+        auto third = byId(await(m_store->sharedRows(A, "orders")));
+        QCOMPARE(third.size(), size_t(3));
+        QCOMPARE_JSON(third["a"]->at("v"), Json(3));
+        QVERIFY(!third.count("c"));
+        QCOMPARE_JSON(*third["d"], (Json{{"id", "d"}}));
+        QCOMPARE(third["b"], second["b"]);
+        QCOMPARE(await(m_store->rows(A, "orders")).size(), 3);
+        QCOMPARE_JSON(await(m_store->blob(A, "config")), (Json{{"v", 3}}));
+
+        // A row spoilt outside fails the read until it is mended; the old value is never shown.
+        RawDb(dbPath()).exec("UPDATE rows SET data = '{broken' WHERE id = 'b'");
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->sharedRows(A, "orders")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->rows(A, "orders")));
+        RawDb(dbPath()).exec("UPDATE rows SET data = '{\"id\":\"b\",\"v\":4}' WHERE id = 'b'");
+        QCOMPARE_JSON(byId(await(m_store->sharedRows(A, "orders")))["b"]->at("v"), Json(4));
+    }
+
+    // After each of the store's own writes the shared rows equal the file, in the file's order.
+    void sharedRowsFollowEveryOwnWrite()
+    {
+        auto fileRows = [this] {
+            QStringList out;
+            for (const QStringList &r : RawDb(dbPath()).query("SELECT data FROM rows WHERE site = 'siteA' AND domain = 'orders'"))
+                out << r[0];
+            return out;
+        };
+        auto cachedRows = [this] {
+            QStringList out;
+            for (const Json &row : await(m_store->sharedRows(A, "orders")))
+                out << QString::fromStdString(row.dump());
+            return out;
+        };
+        await(m_store->sharedRows(A, "orders"));  // cached while empty
+        const std::vector<std::pair<const char *, std::function<QCoro::Task<void>()>>> writes{
+            {"put",
+             [this] {
+                 return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 1}});
+             }},
+            {"put before",
+             [this] {
+                 return m_store->putRow(A, "orders", Json{{"id", "c"}, {"v", 1}});
+             }},
+            {"replace",
+             [this] {
+                 return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 2}});
+             }},
+            {"mutate",
+             [this] {
+                 return m_store->mutateRow(A, "orders", "c", [](Json r) {
+                     r["v"] = 5;
+                     return r;
+                 });
+             }},
+            {"other site and domain",
+             [this] {
+                 return m_store->batch(B, [](LocalStore::Batch &b) {
+                     b.putRow("orders", Json{{"id", "c"}});
+                     b.putRow("tickets", Json{{"id", "c"}});
+                 });
+             }},
+            {"server row replaces placeholder",
+             [this] {
+                 return m_store->upsertRows(A, "orders",
+                                            Json::array({Json{{"id", "srv"}, {"clientId", "c"}}, Json{{"id", "z"}}}));
+             }},
+            {"delete", [this] { return m_store->deleteRow(A, "orders", "m"); }},
+            {"prune", [this] { return m_store->pruneRows(A, "orders", {QStringLiteral("z")}); }},
+            {"put again",
+             [this] {
+                 return m_store->putRow(A, "orders", Json{{"id", "m"}, {"v", 3}});
+             }},
+        };
+        for (const auto &[what, write] : writes) {
+            await(write());
+            QCOMPARE(cachedRows(), fileRows());
+        }
+        QCOMPARE(cachedRows(), (QStringList{R"({"id":"m","v":3})", R"({"id":"z"})"}));
+
+        // A batch that fails part-way leaves no trace in the file nor in what readers see.
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(m_store->batch(A, [](LocalStore::Batch &b) {
+                                     b.putRow("orders", Json{{"id", "n"}});
+                                     b.deleteRow("orders", "z");
+                                     b.enqueue(makeOp("dup", A));
+                                     b.enqueue(makeOp("dup", A));
+                                 })));
+        QCOMPARE(cachedRows(), fileRows());
+        QCOMPARE(cachedRows().size(), 2);
     }
 
     void pruneKeepsPendingPlaceholdersWhenAsked()

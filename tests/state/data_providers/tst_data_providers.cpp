@@ -6,10 +6,10 @@
 
 #include <map>
 
+#include "../local_first_fixture.h"
 #include "state/data_providers.h"
 #include "state/offline_providers.h"
 #include "state/push_wiring.h"
-#include "sync_fixture.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -20,25 +20,17 @@ const QString S = QStringLiteral("s1");
 
 QString pullPath(const QString &site) { return QStringLiteral("/api/me/sites/%1/sync").arg(site); }
 
-// A signed-in container whose local-first sources use a store in a temporary folder and a
-// sync engine that finds no hub.
-class Fixture {
+// The local-first harness, with the cloud reads the provider tests watch.
+class Fixture : public LocalFirstHarness {
 public:
     Fixture()
     {
-        h.storeSession(QStringLiteral("T1"));
-        auto path = dir.path();
-        auto clock = h.clock;
-        h.c.overrideWith(localStoreProvider, [path, clock](state::Ref) { return std::make_shared<LocalStore>(path, clock); });
-        h.c.overrideWith(hubClientOptionsProvider, [clock](state::Ref) { return noHubAnywhere(clock); });
         for (FakeCloud *cloud : {&h.cloud, &h.devCloud}) {
-            cloud->on("GET", QStringLiteral("/api/me/sites/*/sync"), CloudReply::json(Json::object()));
             cloud->on("GET", QStringLiteral("/api/me/sites/*/contacts"), CloudReply::json(Json::array()));
             cloud->on("GET", QStringLiteral("/api/me/voice/operator/status"),
                       CloudReply::json(Json{{"operator", true}, {"onCall", false}}));
         }
     }
-    std::shared_ptr<LocalStore> store() { return h.c.read(localStoreProvider); }
     int pulls(const QString &site = S, FakeCloud *cloud = nullptr) const
     {
         return (cloud ? cloud : &h.cloud)->count("GET", pullPath(site));
@@ -64,8 +56,6 @@ public:
         });
     }
 
-    mutable SessionHarness h;
-    QTemporaryDir dir;
     std::map<QString, int> values;
 };
 
