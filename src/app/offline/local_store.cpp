@@ -902,4 +902,82 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
     return run<void>(std::move(work));
 }
 
+// --- push support ------------------------------------------------------------------------
+
+QCoro::Task<LocalStore::OutboxPage> LocalStore::pendingPage(QString site, QueuePlace after, int limit)
+{
+    return run<OutboxPage>([site = utf8(site), after, limit](Job &job) {
+        OutboxPage page;
+        page.next = after;
+        auto read = [&](sqlite::Query &q) {
+            while (q.next()) {
+                const auto payload = q.textView(3);
+                if (payload.empty() || payload.front() != '{' || !Json::accept(payload.begin(), payload.end()))
+                    throw FormatError(QStringLiteral("payload dell'operazione salvato non è un oggetto JSON"));
+                page.ops.append({q.text(0), q.text(1), q.text(2), QByteArray(payload.data(), qsizetype(payload.size()))});
+                page.next = {q.int64(4), q.int64(5)};
+            }
+        };
+        // The rest of the same millisecond, then what follows: two index seeks, where one
+        // comparison of (createdAt, rowid) would walk every tie of that millisecond again.
+        {
+            auto q = job.db.query("SELECT opId, type, at, payload, createdAt, rowid FROM outbox"
+                                  " WHERE site = ?1 AND status = ?2 AND createdAt = ?3 AND rowid > ?4 ORDER BY rowid LIMIT ?5");
+            q.bind(1, site).bind(2, pendingStatus).bind(3, after.createdAt).bind(4, after.rowid).bind(5, qint64(limit));
+            read(q);
+        }
+        if (page.ops.size() < limit) {
+            auto q = job.db.query("SELECT opId, type, at, payload, createdAt, rowid FROM outbox"
+                                  " WHERE site = ?1 AND status = ?2 AND createdAt > ?3 ORDER BY createdAt, rowid LIMIT ?4");
+            q.bind(1, site).bind(2, pendingStatus).bind(3, after.createdAt).bind(4, qint64(limit - page.ops.size()));
+            read(q);
+        }
+        return page;
+    });
+}
+
+namespace {
+
+// Back to the full sync after the commit, also when the transaction failed; straight through
+// SQLite, so the store's fault seam can never leave the connection without it.
+class RelaxedSync {
+public:
+    explicit RelaxedSync(sqlite::Database &db) : m_db(db) { m_db.exec("PRAGMA synchronous=NORMAL"); }
+    ~RelaxedSync()
+    {
+        if (sqlite3_exec(m_db.handle(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            diagnostic(QStringLiteral("LocalStore: sincronizzazione piena non ripristinata"));
+    }
+    RelaxedSync(const RelaxedSync &) = delete;
+    RelaxedSync &operator=(const RelaxedSync &) = delete;
+
+private:
+    sqlite::Database &m_db;
+};
+
+}  // namespace
+
+QCoro::Task<void> LocalStore::settleOps(QString site, std::vector<Settlement> settled)
+{
+    if (settled.empty())
+        return nothingToDo();
+    return run<void>([site, settled = std::move(settled)](Job &job) {
+        RelaxedSync relaxed(job.db);
+        sqlite::Transaction t(job.db);
+        auto remove = job.db.query("DELETE FROM outbox WHERE opId = ?1");
+        auto mark = job.db.query("UPDATE outbox SET status = ?2, reason = ?3 WHERE opId = ?1");
+        for (const Settlement &s : settled) {
+            if (!s.issue) {
+                remove.bind(1, s.opId).runAgain();
+                continue;
+            }
+            mark.bind(1, s.opId).bind(2, *s.issue);
+            s.reason ? mark.bind(3, *s.reason) : mark.bindNull(3);
+            mark.runAgain();
+        }
+        t.commit();
+        job.notify(site, outboxKey);
+    });
+}
+
 }  // namespace qv
