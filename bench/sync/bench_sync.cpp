@@ -1,7 +1,8 @@
 // The sync engine against the bare floor, side by side in one run:
 // - a pass pushing 10,000 pending operations to a loopback cloud (100 requests of 100, each
 //   answered before the next, the outbox settled after each answer, then the pull), against a
-//   bare QNetworkAccessManager sending the same 100 request bodies one after the other;
+//   bare QNetworkAccessManager sending the same 100 request bodies one after the other (and,
+//   to tell the engine's own cost from the HTTP layer's, the app's API client sending them);
 // - applying a pull of 10,000 changed order rows (upsert, then the prune that keeps the pending
 //   placeholders), against the store's own batched upsert of the same rows.
 #include "offline/sync_engine.h"
@@ -101,9 +102,9 @@ void BM_EnginePush10k(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kOps);
 }
 
-void BM_BareQnamPost100Bodies(benchmark::State &state)
+// The 100 request bodies of the 10,000 operations, built before the clock runs.
+QList<QByteArray> chunkBodies()
 {
-    Cloud c;
     QList<QByteArray> bodies;
     QList<OutboxOp> chunk;
     for (int i = 0; i < kOps; ++i) {
@@ -113,6 +114,13 @@ void BM_BareQnamPost100Bodies(benchmark::State &state)
             chunk.clear();
         }
     }
+    return bodies;
+}
+
+void BM_BareQnamPost100Bodies(benchmark::State &state)
+{
+    Cloud c;
+    const QList<QByteArray> bodies = chunkBodies();
     QNetworkAccessManager nam;
     QNetworkRequest request(QUrl(c.cloud.apiBase() + QStringLiteral("/me/sites/bench-site/sync/ops")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -125,6 +133,22 @@ void BM_BareQnamPost100Bodies(benchmark::State &state)
             benchmark::DoNotOptimize(reply->readAll());
             reply->deleteLater();
         }
+    }
+    state.SetItemsProcessed(state.iterations() * kOps);
+}
+
+// Where the engine's own cost begins: the app's API client alone posting the same bodies.
+void BM_ApiClientPost100Bodies(benchmark::State &state)
+{
+    Cloud c;
+    const QList<QByteArray> bodies = chunkBodies();
+    auto session = std::make_shared<SessionStore>(std::make_shared<engine::Channels>(), std::make_shared<SystemClock>());
+    auto http = std::make_shared<ApiClient>(session, c.cloud.apiBase(), noLogout);
+    const QString path = QStringLiteral("/me/sites/bench-site/sync/ops");
+    const QByteArray type = QByteArrayLiteral("application/json");
+    for (auto _ : state) {
+        for (const QByteArray &body : bodies)
+            benchmark::DoNotOptimize(await(http->postBytes(path, type, body)));
     }
     state.SetItemsProcessed(state.iterations() * kOps);
 }
@@ -188,6 +212,7 @@ void BM_StoreUpsertRows10k(benchmark::State &state)
 
 BENCHMARK(BM_EnginePush10k)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareQnamPost100Bodies)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ApiClientPost100Bodies)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineApplyPull10k)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StoreUpsertRows10k)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -11,10 +11,7 @@
 #include <optional>
 
 #include "base/json.h"
-
-namespace qv {
-class OutboxOp;
-}
+#include "offline/local_store.h"
 
 namespace qv::hub {
 
@@ -53,6 +50,9 @@ bool keyMatches(const std::optional<QByteArray> &presented, const QByteArray &ex
 Json opJson(const OutboxOp &op);
 // {"deviceId", "ops": [...]} with the operations in the given order.
 Json opsBody(const QString &deviceId, const QList<OutboxOp> &ops);
+// The same body as text, from the store's pending operations: each payload goes out as stored
+// (the store writes only strict JSON and checks that it is an object), without a decode and a dump.
+QByteArray opsBodyText(const QString &deviceId, const QList<LocalStore::PendingOp> &ops);
 
 // One operation as the hub reads it from a request.
 struct IncomingOp {

@@ -295,6 +295,33 @@ void postResume(std::coroutine_handle<> handle)
 
 namespace {
 
+// For one commit that need not wait for the disk, on a connection that syncs at every commit
+// (no log flusher): relaxed for the job, then back to the full sync, also when the job failed.
+// Straight through SQLite, so the store's fault seam can never leave the connection relaxed.
+class RelaxedSync {
+public:
+    explicit RelaxedSync(sqlite3 *db) : m_db(db)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA synchronous", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            m_relaxed = sqlite3_column_int(st, 0) >= 2;  // FULL or EXTRA
+        sqlite3_finalize(st);
+        if (m_relaxed)
+            sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    ~RelaxedSync()
+    {
+        if (m_relaxed && sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            diagnostic(QStringLiteral("LocalStore: sincronizzazione piena non ripristinata"));
+    }
+    RelaxedSync(const RelaxedSync &) = delete;
+    RelaxedSync &operator=(const RelaxedSync &) = delete;
+
+private:
+    sqlite3 *m_db;
+    bool m_relaxed = false;
+};
+
 // Commits run with synchronous=NORMAL: a commit is in the write-ahead log at once (safe from a
 // killed process) and reaches the disk when this thread flushes the log. Flushes run beside
 // the worker, so reads and change events never wait for the disk, and one flush covers every
@@ -453,7 +480,7 @@ public:
         const quint64 pass = ++cached.pass;
         std::vector<SharedRows::Item> items;
         items.reserve(cached.rows.size());
-        auto q = db.query("SELECT rowid, id, data FROM rows WHERE site = ?1 AND domain = ?2");
+        auto q = db.query("SELECT rowid, id, data FROM rows WHERE site = ?1 AND domain = ?2 ORDER BY id");
         q.bind(1, site).bind(2, domain);
         try {
             while (q.next()) {
@@ -710,7 +737,7 @@ struct LocalStore::Job {
 };
 
 template<typename R>
-QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
+QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work, WaitForDisk wait)
 {
     using P = Pending<R>;
     struct Outcome {
@@ -724,12 +751,15 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
     Worker *worker = m_worker;
     QMetaObject::invokeMethod(
         worker,
-        [worker, receiver, hub, pending, work = std::move(work)]() {
+        [worker, receiver, hub, pending, wait, work = std::move(work)]() {
             auto out = std::make_shared<Outcome>();
             bool wrote = false;
             try {
                 Job job{worker->database(), {}, *worker};
                 const sqlite3_int64 changesBefore = sqlite3_total_changes64(job.db.handle());
+                std::optional<RelaxedSync> relaxed;
+                if (wait == WaitForDisk::No)
+                    relaxed.emplace(job.db.handle());
                 if constexpr (std::is_void_v<R>) {
                     work(job);
                     out->value.emplace();
@@ -754,7 +784,7 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work)
                 pending->finish();
             };
             // The store outlives every job: its destructor drains the worker and the flusher first.
-            if (!wrote) {
+            if (!wrote || wait == WaitForDisk::No) {
                 QMetaObject::invokeMethod(
                     receiver,
                     [tell, answer]() {
@@ -1207,6 +1237,11 @@ void storeRow(sqlite::Database &db, const std::string &site, const QString &doma
 // arrives through the task, like every other failure of the store.
 QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> build)
 {
+    return batchWith(std::move(site), std::move(build), WaitForDisk::Yes);
+}
+
+QCoro::Task<void> LocalStore::batchWith(QString site, std::function<void(Batch &)> build, WaitForDisk wait)
+{
     // Queue time in epoch milliseconds (microseconds / 1000, towards zero).
     Batch b(site, m_clock->now().toMSecsSinceEpoch());
     try {
@@ -1288,7 +1323,7 @@ QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> b
         }
         t.commit();
     };
-    return run<void>(std::move(work));
+    return run<void>(std::move(work), wait);
 }
 
 // --- look-up by client id ------------------------------------------------------------
@@ -1297,11 +1332,13 @@ namespace {
 
 // Made at open, also in stores that exist already: the hub looks every create up by client id.
 // The look-up below names the same expression, or SQLite would not use the index. Without it (a
-// store it cannot be built in) the look-up still works, only slower.
+// store it cannot be built in) the look-up still works, only slower. Guarded by json_valid: a
+// row spoiled on disk must fail its own read, not every write to the table.
 void addClientIdIndex(sqlite::Database &db)
 {
     try {
-        db.exec("CREATE INDEX IF NOT EXISTS rows_clientId ON rows (site, domain, json_extract(data, '$.clientId'))");
+        db.exec("CREATE INDEX IF NOT EXISTS rows_clientId ON rows (site, domain, iif(json_valid(data), json_extract(data, "
+                "'$.clientId'), NULL))");
     } catch (const sqlite::Error &e) {
         qWarning("LocalStore: no index by client id: %s", qPrintable(e.message()));
     }
@@ -1318,7 +1355,7 @@ QCoro::Task<std::optional<QString>> LocalStore::resolveRowId(QString site, QStri
         if (own.next())
             return id;
         auto other = job.db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2"
-                                  " AND json_extract(data, '$.clientId') = ?3 LIMIT 1");
+                                  " AND iif(json_valid(data), json_extract(data, '$.clientId'), NULL) = ?3 LIMIT 1");
         other.bind(1, site).bind(2, domain).bind(3, id);
         if (other.next())
             return other.text(0);
@@ -1328,41 +1365,73 @@ QCoro::Task<std::optional<QString>> LocalStore::resolveRowId(QString site, QStri
 
 // --- commits that do not wait for the disk ---------------------------------------------
 
-namespace {
-
-// The three jobs were queued back to back from this thread, so no other write ran between
-// them; each is awaited, whatever the others did, and the first failure is passed on.
-QCoro::Task<void> inTurn(QCoro::Task<void> relax, QCoro::Task<void> write, QCoro::Task<void> restore)
-{
-    std::exception_ptr error;
-    QCoro::Task<void> *const steps[] = {&relax, &write, &restore};
-    for (QCoro::Task<void> *step : steps) {
-        try {
-            co_await std::move(*step);
-        } catch (...) {
-            if (!error)
-                error = std::current_exception();
-        }
-    }
-    if (error)
-        std::rethrow_exception(error);
-}
-
-}  // namespace
-
 QCoro::Task<void> LocalStore::batchUnsynced(QString site, std::function<void(Batch &)> build)
 {
-    // In WAL mode NORMAL writes the commit to the file without waiting for the disk.
-    auto relax = run<void>([](Job &job) { job.db.exec("PRAGMA synchronous=NORMAL"); });
-    auto write = batch(std::move(site), std::move(build));
-    auto restore = run<void>([](Job &job) { job.db.exec("PRAGMA synchronous=FULL"); });
-    return inTurn(std::move(relax), std::move(write), std::move(restore));
+    return batchWith(std::move(site), std::move(build), WaitForDisk::No);
 }
 
 QCoro::Task<void> LocalStore::syncToDisk()
 {
     // A checkpoint first waits for the log on disk, then copies it into the database.
     return run<void>([](Job &job) { job.db.exec("PRAGMA wal_checkpoint(PASSIVE)"); });
+}
+
+// --- push support ------------------------------------------------------------------------
+
+QCoro::Task<LocalStore::OutboxPage> LocalStore::pendingPage(QString site, QueuePlace after, int limit)
+{
+    return run<OutboxPage>([site = utf8(site), after, limit](Job &job) {
+        OutboxPage page;
+        page.next = after;
+        auto read = [&](sqlite::Query &q) {
+            while (q.next()) {
+                const auto payload = q.textView(3);
+                if (payload.empty() || payload.front() != '{' || !Json::accept(payload.begin(), payload.end()))
+                    throw FormatError(QStringLiteral("payload dell'operazione salvato non è un oggetto JSON"));
+                page.ops.append({q.text(0), q.text(1), q.text(2), QByteArray(payload.data(), qsizetype(payload.size()))});
+                page.next = {q.int64(4), q.int64(5)};
+            }
+        };
+        // The rest of the same millisecond, then what follows: two index seeks, where one
+        // comparison of (createdAt, rowid) would walk every tie of that millisecond again.
+        {
+            auto q = job.db.query("SELECT opId, type, at, payload, createdAt, rowid FROM outbox"
+                                  " WHERE site = ?1 AND status = ?2 AND createdAt = ?3 AND rowid > ?4 ORDER BY rowid LIMIT ?5");
+            q.bind(1, site).bind(2, pendingStatus).bind(3, after.createdAt).bind(4, after.rowid).bind(5, qint64(limit));
+            read(q);
+        }
+        if (page.ops.size() < limit) {
+            auto q = job.db.query("SELECT opId, type, at, payload, createdAt, rowid FROM outbox"
+                                  " WHERE site = ?1 AND status = ?2 AND createdAt > ?3 ORDER BY createdAt, rowid LIMIT ?4");
+            q.bind(1, site).bind(2, pendingStatus).bind(3, after.createdAt).bind(4, qint64(limit - page.ops.size()));
+            read(q);
+        }
+        return page;
+    });
+}
+
+QCoro::Task<void> LocalStore::settleOps(QString site, std::vector<Settlement> settled)
+{
+    if (settled.empty())
+        return nothingToDo();
+    return run<void>(
+        [site, settled = std::move(settled)](Job &job) {
+            sqlite::Transaction t(job.db);
+            auto remove = job.db.query("DELETE FROM outbox WHERE opId = ?1");
+            auto mark = job.db.query("UPDATE outbox SET status = ?2, reason = ?3 WHERE opId = ?1");
+            for (const Settlement &s : settled) {
+                if (!s.issue) {
+                    remove.bind(1, s.opId).runAgain();
+                    continue;
+                }
+                mark.bind(1, s.opId).bind(2, *s.issue);
+                s.reason ? mark.bind(3, *s.reason) : mark.bindNull(3);
+                mark.runAgain();
+            }
+            t.commit();
+            job.notify(site, outboxKey);
+        },
+        WaitForDisk::No);
 }
 
 }  // namespace qv

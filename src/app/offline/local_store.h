@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -332,8 +333,12 @@ public:
 private:
     class Worker;
     struct Job;
+    // No: the caller is answered at the commit, before the disk has it (a killed process still
+    // loses nothing; a power cut may undo it until a later write or syncToDisk has waited).
+    enum class WaitForDisk { Yes, No };
     template<typename R>
-    QCoro::Task<R> run(std::function<R(Job &)> work);
+    QCoro::Task<R> run(std::function<R(Job &)> work, WaitForDisk wait = WaitForDisk::Yes);
+    QCoro::Task<void> batchWith(QString site, std::function<void(Batch &)> build, WaitForDisk wait);
     QCoro::Task<QList<OutboxOp>> readOps(QString site, bool pending);
 
     template<typename T>
@@ -376,6 +381,35 @@ public:
     // so and syncs once before it answers.
     QCoro::Task<void> batchUnsynced(QString site, std::function<void(Batch &)> build);
     QCoro::Task<void> syncToDisk();
+    // A place in a site's queue of pending operations; the default is before the first.
+    struct QueuePlace {
+        qint64 createdAt = std::numeric_limits<qint64>::min();
+        qint64 rowid = 0;
+    };
+    // A pending operation as the push sends it: what travels, the payload as stored.
+    struct PendingOp {
+        QString opId, type, at;
+        QByteArray payload;
+    };
+    struct OutboxPage {
+        QList<PendingOp> ops;
+        QueuePlace next;  // just after the last operation (`after` itself when there is none)
+    };
+    // The pending operations after `after` in queue order, at most `limit`. Each payload is
+    // checked to be a JSON object (otherwise FormatError), not decoded.
+    QCoro::Task<OutboxPage> pendingPage(QString site, QueuePlace after, int limit);
+
+    // The cloud's word on operations, in one transaction (one "outbox" event): one without an
+    // issue leaves the outbox, one with an issue is marked with it. The commit skips the full
+    // disk sync: a power cut may undo only the latest such commits, never one before a later
+    // synced commit (the log is replayed in order), and an operation that is back in the
+    // outbox only goes out again, to a cloud that answers a known operation id as before.
+    struct Settlement {
+        QString opId;
+        std::optional<QString> issue;  // "conflict", "rejected"; none: done
+        std::optional<QString> reason;
+    };
+    QCoro::Task<void> settleOps(QString site, std::vector<Settlement> settled);
 };
 
 // The writes of one batch, recorded on the calling thread and run in one transaction.

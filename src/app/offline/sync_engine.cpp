@@ -59,28 +59,31 @@ QCoro::Task<QString> device(std::shared_ptr<Core> d)
     co_return id;
 }
 
-struct Settled {
-    QString opId;
-    QString outcome;
-    std::optional<QString> reason;
-};
-
-// The results of one answer, in its order: each settling one is kept in `finals` at once. A
-// result of an unexpected type fails before anything of the answer is recorded.
-std::vector<Settled> recordFinals(Core &d, const QList<Json> &results)
+// The results of one answer, in its order: each settling one is kept in `finals` at once and
+// returned as the outbox change it makes. A result of an unexpected type fails before anything
+// of the answer is recorded.
+std::vector<LocalStore::Settlement> recordFinals(Core &d, const std::vector<const Json *> &results)
 {
-    std::vector<std::pair<Settled, const Json *>> found;
-    for (const Json &result : results) {
-        const Json &opIdValue = json::at(result, "opId");
+    std::vector<std::pair<LocalStore::Settlement, const Json *>> found;
+    found.reserve(results.size());
+    for (const Json *result : results) {
+        const Json &opIdValue = json::at(*result, "opId");
         if (!opIdValue.is_null() && !opIdValue.is_string())
             throw FormatError(QStringLiteral("Risultato della sync con un opId che non è un testo"));
-        const std::optional<QString> outcome = json::optText(result, "outcome");
-        const std::optional<QString> reason = json::optText(result, "reason");
+        const std::optional<QString> outcome = json::optText(*result, "outcome");
+        std::optional<QString> reason = json::optText(*result, "reason");
         // No id, or "pending" or a word we do not know: the operation goes out again.
-        if (opIdValue.is_string() && SyncEngine::isSettling(result))
-            found.push_back({{fromStd(opIdValue.get<std::string>()), *outcome, reason}, &result});
+        if (!opIdValue.is_string() || !SyncEngine::isSettling(*result))
+            continue;
+        LocalStore::Settlement s{fromStd(opIdValue.get_ref<const std::string &>()), std::nullopt, std::nullopt};
+        if (*outcome != u"applied") {
+            s.issue = *outcome;
+            s.reason = std::move(reason);
+        }
+        found.push_back({std::move(s), result});
     }
-    std::vector<Settled> settled;
+    std::vector<LocalStore::Settlement> settled;
+    settled.reserve(found.size());
     for (auto &[s, result] : found) {
         if (d.finals.size() > SyncEngine::kMaxFinals)
             d.finals.clear();
@@ -90,58 +93,72 @@ std::vector<Settled> recordFinals(Core &d, const QList<Json> &results)
     return settled;
 }
 
-// The outbox changes of settled operations, in one transaction (one "outbox" event).
-QCoro::Task<void> commitSettled(std::shared_ptr<Core> d, QString site, std::vector<Settled> settled)
+// A page of the outbox, or what kept it from being read: a read that runs beside a request
+// must be awaited on every way out, and never throws into the wrong place.
+struct PageRead {
+    LocalStore::OutboxPage page;
+    std::exception_ptr failure;
+    LocalStore::OutboxPage take()
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::move(page);
+    }
+};
+
+QCoro::Task<PageRead> readPage(std::shared_ptr<LocalStore> store, QString site, LocalStore::QueuePlace after)
 {
-    if (settled.empty())
-        co_return;
-    const std::function<void(LocalStore::Batch &)> build = [settled](LocalStore::Batch &b) {
-        for (const auto &s : settled) {
-            if (s.outcome == u"applied")
-                b.deleteOp(s.opId);
-            else
-                b.markIssue(s.opId, s.outcome, s.reason);
-        }
-    };
-    co_await d->store->batch(site, build);
+    PageRead read;
+    try {
+        read.page = co_await store->pendingPage(site, after, SyncEngine::kChunk);
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    co_return read;
 }
 
 QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
 {
-    const QList<OutboxOp> ops = co_await d->store->ops(site);
-    if (ops.isEmpty())
+    // Named, not temporaries inside the co_await: GCC 12 destroys some of those twice.
+    const LocalStore::QueuePlace start;
+    PageRead first = co_await readPage(d->store, site, start);
+    LocalStore::OutboxPage page = first.take();
+    if (page.ops.isEmpty())
         co_return;
     const QString deviceId = co_await device(d);
     const QString path = opsPath(site);
+    const QByteArray contentType = QByteArrayLiteral("application/json");
     // Each chunk goes out only after the answer to the one before it has been read and its
-    // results recorded in `finals`; the outbox commit of those results runs while the next
-    // chunk travels (commits stay in answer order). A resend after a crash is harmless: the
-    // cloud answers a known operation id as the first time.
+    // results recorded in `finals`. While a chunk travels the next page of the outbox is read
+    // and the settlements of the chunk before are committed (commits stay in answer order). A
+    // resend after a crash is harmless: the cloud answers a known operation id as the first time.
     std::optional<QCoro::Task<void>> settling;
-    for (qsizetype first = 0; first < ops.size(); first += SyncEngine::kChunk) {
-        const Json body = hub::opsBody(deviceId, ops.mid(first, SyncEngine::kChunk));
+    while (!page.ops.isEmpty()) {
+        const QByteArray body = hub::opsBodyText(deviceId, page.ops);
+        QCoro::Task<PageRead> nextPage = readPage(d->store, site, page.next);
         Json answer;
         std::exception_ptr failure;
         try {
-            answer = co_await d->http->post(path, body);
+            answer = co_await d->http->postBytes(path, contentType, body);
             if (!answer.is_null() && !answer.is_object())
                 throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
         } catch (...) {
             failure = std::current_exception();
         }
+        PageRead next = co_await std::move(nextPage);
         if (failure) {
             // What earlier chunks settled is committed before the failure goes on.
             if (settling)
                 co_await std::move(*settling);
             std::rethrow_exception(failure);
         }
-        std::vector<Settled> settled;
+        std::vector<LocalStore::Settlement> settled;
         std::exception_ptr badResults;
         try {
-            QList<Json> results;
+            std::vector<const Json *> results;
             for (const Json &result : json::array(answer, "results"))
                 if (result.is_object())
-                    results.append(result);
+                    results.push_back(&result);
             settled = recordFinals(*d, results);
         } catch (...) {
             badResults = std::current_exception();
@@ -150,7 +167,12 @@ QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
             co_await std::move(*settling);
         if (badResults)
             std::rethrow_exception(badResults);
-        settling.emplace(commitSettled(d, site, std::move(settled)));
+        settling.emplace(d->store->settleOps(site, std::move(settled)));
+        if (next.failure) {
+            co_await std::move(*settling);
+            std::rethrow_exception(next.failure);
+        }
+        page = std::move(next.page);
     }
     if (settling)
         co_await std::move(*settling);
@@ -242,11 +264,12 @@ QCoro::Task<void> hubFallback(std::shared_ptr<Core> d, QString site)
             if (!results)
                 break;
             // Only what the hub already had from the cloud settles an operation here.
-            QList<Json> fromCloud;
+            std::vector<const Json *> fromCloud;
             for (const Json &result : *results)
                 if (json::at(result, "final") == Json(true))
-                    fromCloud.append(result);
-            co_await commitSettled(d, site, recordFinals(*d, fromCloud));
+                    fromCloud.push_back(&result);
+            std::vector<LocalStore::Settlement> settled = recordFinals(*d, fromCloud);
+            co_await d->store->settleOps(site, std::move(settled));
         }
     }
     co_await hubPull(d, site);

@@ -540,7 +540,7 @@ void TestOpApplier::clientIdIndexReachesAnOlderStore()
     QCOMPARE(await(applier.apply(site, "ordine.stato", j(R"({"orderId":"c1","status":"ready"})"))), ApplyResult::success());
     QCOMPARE(json::text(await(store.row(site, "orders", "srv")), "status"), QStringLiteral("ready"));
     const QString plan = sql("EXPLAIN QUERY PLAN SELECT id FROM rows WHERE site = 'S' AND domain = 'orders'"
-                             " AND json_extract(data, '$.clientId') = 'c1' LIMIT 1");
+                             " AND iif(json_valid(data), json_extract(data, '$.clientId'), NULL) = 'c1' LIMIT 1");
     QVERIFY2(plan.contains(QLatin1String("rows_clientId")), qPrintable(plan));
 }
 

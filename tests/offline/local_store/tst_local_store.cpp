@@ -543,7 +543,8 @@ private Q_SLOTS:
     {
         auto fileRows = [this] {
             QStringList out;
-            for (const QStringList &r : RawDb(dbPath()).query("SELECT data FROM rows WHERE site = 'siteA' AND domain = 'orders'"))
+            for (const QStringList &r :
+                 RawDb(dbPath()).query("SELECT data FROM rows WHERE site = 'siteA' AND domain = 'orders' ORDER BY id"))
                 out << r[0];
             return out;
         };

@@ -4,6 +4,7 @@
 #include "offline/sync_engine.h"
 
 #include "fake_hub.h"
+#include "hub/hub_protocol.h"
 #include "json_compare.h"
 #include "sync_fixture.h"
 
@@ -69,6 +70,9 @@ class TestSyncEngine : public QObject {
 private Q_SLOTS:
     void pushSendsChunksOfAHundredOneAfterTheOther();
     void failedChunkKeepsWhatEarlierChunksSettled();
+    void pushBodyIsTheProtocolsBody_data();
+    void pushBodyIsTheProtocolsBody();
+    void settlementFailingAtEachStatementIsResent();
     void resultOutcomes_data();
     void resultOutcomes();
     void finalsAreEmptiedPastFiveHundred();
@@ -146,6 +150,87 @@ void TestSyncEngine::failedChunkKeepsWhatEarlierChunksSettled()
     QCOMPARE(left.size(), 150);
     QCOMPARE(left.first(), u"op-100"_qs);
     QCOMPARE(f.h.cloud.count("GET", kPull), 0);  // the pull is skipped too
+}
+
+void TestSyncEngine::pushBodyIsTheProtocolsBody_data()
+{
+    QTest::addColumn<QString>("opId");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("plain") << u"op-1"_qs << u"tavolo.comanda"_qs << QByteArray(R"({"tableId":"t4","items":[{"q":2}]})");
+    QTest::newRow("text to escape") << u"op-\"2\\"_qs << u"nota\tcon tab"_qs
+                                    << QByteArray(R"({"note":"Più \"piccante\"\n\\ fine","x":"\u0001"})");
+    QTest::newRow("numbers and nesting") << u"op-è"_qs << u"t"_qs
+                                         << QByteArray(R"({"a":-1.5e-7,"b":18446744073709551615,"c":[[],{}],"d":null})");
+}
+
+void TestSyncEngine::pushBodyIsTheProtocolsBody()
+{
+    QFETCH(QString, opId);
+    QFETCH(QString, type);
+    QFETCH(QByteArray, payload);
+    SyncFixture f;
+    await(f.store->enqueue(pendingOp(opId, S, parseJson(payload), type)));
+    f.h.cloud.onHandler("POST", kOps, [](const RecordedRequest &r) { return CloudReply::json(resultsFor(r.json())); });
+    f.h.cloud.on("GET", kPull, CloudReply::json(emptyPull()));
+    const QList<OutboxOp> queued = await(f.store->ops(S));
+    await(f.engine->sync(S));
+    const auto posts = f.h.cloud.requestsTo("POST", kOps);
+    QCOMPARE(posts.size(), 1);
+    const QString device = QString::fromStdString(posts.first().json().at("deviceId").get<std::string>());
+    // Byte for byte what the protocol's own body serialises to: payloads go out as stored.
+    QCOMPARE(posts.first().body, dumpJson(hub::opsBody(device, queued)));
+    QCOMPARE(posts.first().header("content-type"), QByteArray("application/json"));
+    QVERIFY(f.pendingIds(S).isEmpty());
+}
+
+// A store failure at any statement after the answer leaves no chunk half-settled, and the next
+// pass sends again what is still queued and settles it.
+void TestSyncEngine::settlementFailingAtEachStatementIsResent()
+{
+    int resends = 0;
+    for (qint64 n = 1;; ++n) {
+        SyncFixture f;
+        f.enqueue(S, 3);
+        f.h.cloud.on("GET", kPull, CloudReply::json(emptyPull()));
+        f.h.cloud.onHandler("POST", kOps, [&f, n](const RecordedRequest &r) {
+            f.store->failStatement(n);  // counted from the answer on: the settlement's statements
+            Json answer = resultsFor(r.json());
+            answer["results"][1]["outcome"] = "rejected";
+            answer["results"][1]["reason"] = "Tavolo chiuso";
+            return CloudReply::json(answer);
+        });
+        const std::exception_ptr error = failureOf(f.engine->sync(S));
+        f.store->failStatement(0);
+        if (!error) {
+            QVERIFY2(n > 3, "a settlement has more than three statements");  // the seam went past it all
+            QVERIFY(f.pendingIds(S).isEmpty());
+            break;
+        }
+        // Nothing half-settled: the chunk is still queued whole, or settled whole (the failure
+        // hit the read of the next page).
+        const QStringList left = f.pendingIds(S);
+        const bool resend = !left.isEmpty();
+        resends += resend;
+        if (resend) {
+            QCOMPARE(left, (QStringList{u"op-000"_qs, u"op-001"_qs, u"op-002"_qs}));
+            QVERIFY(await(f.store->issues(S)).isEmpty());
+        }
+        f.h.cloud.clearRoutes();
+        f.h.cloud.on("GET", kPull, CloudReply::json(emptyPull()));
+        f.h.cloud.onHandler("POST", kOps, [](const RecordedRequest &r) {
+            Json answer = resultsFor(r.json());
+            answer["results"][1]["outcome"] = "rejected";
+            return CloudReply::json(answer);
+        });
+        await(f.engine->sync(S));
+        QVERIFY(f.pendingIds(S).isEmpty());
+        const auto issues = await(f.store->issues(S));
+        QCOMPARE(issues.size(), 1);
+        QCOMPARE(issues.first().opId(), u"op-001"_qs);
+        QCOMPARE(f.h.cloud.count("POST", kOps), resend ? 2 : 1);
+    }
+    QVERIFY2(resends >= 4, "the settlement's own statements never failed");
 }
 
 void TestSyncEngine::resultOutcomes_data()
