@@ -8,13 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_fwd.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace qv {
-
-using Json = nlohmann::ordered_json;
 
 // A record met a value it cannot read. Never retried by the data sources.
 class FormatError : public std::runtime_error {

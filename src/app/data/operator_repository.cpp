@@ -1,5 +1,6 @@
 #include "data/operator_repository.h"
 
+#include "base/json.h"
 #include "core/record_readers.h"
 #include "core/url_path.h"
 

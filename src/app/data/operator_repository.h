@@ -3,7 +3,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "base/json.h"
+#include "base/json_fwd.h"
 #include "core/api_client.h"
 
 namespace qv {

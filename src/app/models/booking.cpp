@@ -1,5 +1,6 @@
 #include "models/booking.h"
 
+#include "base/json.h"
 #include "models/record_support.h"
 
 namespace qv {

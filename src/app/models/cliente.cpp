@@ -1,5 +1,6 @@
 #include "models/cliente.h"
 
+#include "base/json.h"
 #include "models/record_support.h"
 
 namespace qv {

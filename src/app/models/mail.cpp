@@ -1,6 +1,7 @@
 #include "models/mail.h"
 
 #include "base/clock.h"
+#include "base/json.h"
 #include "models/record_support.h"
 
 namespace qv {

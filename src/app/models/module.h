@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "base/json.h"
+#include "base/json_fwd.h"
 
 namespace qv {
 

@@ -1,5 +1,6 @@
 #include "models/news_item.h"
 
+#include "base/json.h"
 #include "core/record_readers.h"
 
 namespace qv {

@@ -1,5 +1,6 @@
 #include "models/order.h"
 
+#include "base/json.h"
 #include "models/record_support.h"
 #include "models/tavoli.h"
 

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "base/json.h"
+#include "base/json_fwd.h"
 #include "models/booking.h"
 
 namespace qv {

@@ -1,6 +1,7 @@
 #include "models/search_performance.h"
 
 #include "base/iso_time.h"
+#include "base/json.h"
 #include "core/record_readers.h"
 
 namespace qv {

@@ -1,5 +1,6 @@
 #include "models/tavoli.h"
 
+#include "base/json.h"
 #include "models/record_support.h"
 
 #include <cmath>

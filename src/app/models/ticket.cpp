@@ -1,5 +1,6 @@
 #include "models/ticket.h"
 
+#include "base/json.h"
 #include "models/record_support.h"
 
 #include <algorithm>

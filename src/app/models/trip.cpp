@@ -1,5 +1,6 @@
 #include "models/trip.h"
 
+#include "base/json.h"
 #include "core/record_readers.h"
 
 namespace qv {

@@ -1,5 +1,7 @@
 #include "models/user_site.h"
 
+#include "base/json.h"
+
 namespace qv {
 
 namespace {

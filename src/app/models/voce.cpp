@@ -1,5 +1,7 @@
 #include "models/voce.h"
 
+#include "base/json.h"
+
 #include <QRandomGenerator>
 
 #include "core/record_readers.h"

@@ -1,5 +1,6 @@
 #include "models/wa.h"
 
+#include "base/json.h"
 #include "models/cliente.h"
 #include "models/record_support.h"
 
