@@ -1,0 +1,215 @@
+// The real program against devcloud, with a real keyring on a private session bus: a stored
+// session reaches the shell without signing in, and a sign-in made on the screen survives a
+// restart without leaving the token readable anywhere in the home folder.
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <plugin_api.h>
+#include <plugin_channels.h>
+#include <secure_storage_plugin.h>
+
+#include <algorithm>
+
+#include "await.h"
+#include "real_program.h"
+
+using namespace qv::test;
+
+namespace {
+
+const QString kEmail = QStringLiteral("demo@quorvel.it");
+const QString kSite = QStringLiteral("demo-ristorante");
+const QStringList kSessionKeys{QStringLiteral("zr_token"),      QStringLiteral("zr_token_issued_at"), QStringLiteral("zr_email"),
+                               QStringLiteral("zr_name"),       QStringLiteral("zr_selected_site"),   QStringLiteral("zr_env"),
+                               QStringLiteral("zr_device_token")};
+
+QString describe(const QList<SeenRequest> &requests)
+{
+    QStringList lines;
+    for (const SeenRequest &r : requests)
+        lines << r.method + QLatin1Char(' ') + r.path + (r.authorized ? QStringLiteral(" (autorizzata)") : QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool isAuth(const SeenRequest &r) { return r.path.startsWith(QLatin1String("/api/auth/")); }
+
+// What the program asks on its way to "/" with a session: the version check with a valid token.
+bool reachedTheShell(const QList<SeenRequest> &requests)
+{
+    for (const SeenRequest &r : requests)
+        if (r.path == QLatin1String("/api/config/app") && r.authorized)
+            return true;
+    return false;
+}
+
+// Files under `folder` holding `secret` as it is.
+QStringList filesHolding(const QString &folder, const QByteArray &secret)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret))
+            found << it.filePath();
+    }
+    return found;
+}
+
+class Program {
+public:
+    ~Program() { stop(); }
+    void start(const QProcessEnvironment &env)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setWorkingDirectory(env.value(QStringLiteral("HOME")));
+        m_process.start(QStringLiteral(QV_HOST_PROGRAM), {});
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    QString output()
+    {
+        m_output += m_process.readAll();
+        return QString::fromUtf8(m_output);
+    }
+    void stop() { real_program_detail::stopProcess(m_process); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+}  // namespace
+
+class TestRealProgram : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_desktop.home().isValid(), "no temporary home");
+        const QString display = m_desktop.startDisplay();
+        QVERIFY2(display.isEmpty(), qPrintable(display));
+        const QString bus = m_desktop.startBus();
+        QVERIFY2(bus.isEmpty(), qPrintable(bus));
+        const QString keyring = m_desktop.startKeyring();
+        if (!keyring.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no keyring to test with: ") + keyring));
+        // This process reads and clears the same keyring through the program's own plug-in.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_desktop.busAddress().toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        m_registrar = std::make_unique<QvRegistrar>(m_channels, QStringLiteral("secure_storage"));
+        quorvel_plugin_secure_storage_register(m_registrar.get());
+    }
+
+    void init()
+    {
+        for (const QString &key : kSessionKeys)
+            call(QStringLiteral("delete"), key);
+    }
+
+    void storedSessionReachesTheShell()
+    {
+        const QString token = QStringLiteral("demo-salvato-") + QString::number(QRandomGenerator::system()->generate64(), 16);
+        call(QStringLiteral("write"), QStringLiteral("zr_token"), token);
+        call(QStringLiteral("write"), QStringLiteral("zr_email"), kEmail);
+        DevCloudProcess cloud;
+        const QString started = cloud.start(QStringLiteral(QV_DEVCLOUD), m_desktop.environment(), token);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+
+        Program program;
+        program.start(m_desktop.environment(cloud.origin()));
+        QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests()),
+                                  qPrintable(describe(cloud.requests()) + QLatin1Char('\n') + program.output()), 30000);
+        const QList<SeenRequest> requests = cloud.requests();
+        QCOMPARE(requests.first().path, QStringLiteral("/api/config/app"));
+        for (const SeenRequest &r : requests) {
+            QVERIFY2(!isAuth(r), qPrintable(describe(requests)));
+            QVERIFY2(r.authorized, qPrintable(describe(requests)));
+        }
+        QVERIFY2(program.running(), qPrintable(program.output()));
+    }
+
+    // Signed in on the login screen, stopped, started again: back in the shell without a sign-in.
+    void signInSurvivesARestart()
+    {
+        DevCloudProcess cloud;
+        const QString started = cloud.start(QStringLiteral(QV_DEVCLOUD), m_desktop.environment());
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+
+        Program first;
+        first.start(m_desktop.environment(cloud.origin()));
+        signIn(cloud, first);
+        if (QTest::currentTestFailed())
+            return;
+        // The session went to the keyring, not to memory.
+        QString token;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(token = read(QStringLiteral("zr_token"))).isEmpty(),
+                                  qPrintable(describe(cloud.requests()) + first.output()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!read(QStringLiteral("zr_device_token")).isEmpty(), 10000);
+        const QString device = read(QStringLiteral("zr_device_token"));
+        QVERIFY2(!first.output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(first.output()));
+        first.stop();
+
+        const int before = int(cloud.requests().size());
+        Program second;
+        second.start(m_desktop.environment(cloud.origin()));
+        QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests().mid(before)),
+                                  qPrintable(describe(cloud.requests().mid(before)) + second.output()), 30000);
+        for (const SeenRequest &r : cloud.requests().mid(before))
+            QVERIFY2(!isAuth(r) && r.authorized, qPrintable(describe(cloud.requests().mid(before))));
+        second.stop();
+
+        // Only the keyring holds the secrets, and it keeps them encrypted on disk.
+        QVERIFY(QFile::exists(m_desktop.home().filePath(QStringLiteral("data/keyrings/login.keyring"))));
+        QCOMPARE(filesHolding(m_desktop.home().path(), token.toUtf8()), QStringList());
+        QCOMPARE(filesHolding(m_desktop.home().path(), device.toUtf8()), QStringList());
+    }
+
+private:
+    // The e-mail and the e-mailed code typed as a user types them. The window takes keys only
+    // once the login screen is up, so the e-mail is typed again until the code is sent.
+    void signIn(DevCloudProcess &cloud, Program &program)
+    {
+        QString window;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            m_desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                               QStringLiteral("^quorvel$")},
+                              &window) &&
+                !window.isEmpty(),
+            qPrintable(program.output()), 20000);
+        window = window.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY(m_desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+        const auto codeAsked = [&cloud] {
+            const QList<SeenRequest> requests = cloud.requests();
+            return std::any_of(requests.begin(), requests.end(),
+                               [](const SeenRequest &r) { return r.path == QLatin1String("/api/auth/otp/request"); });
+        };
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
+            QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
+            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            if (QTest::qWaitFor(codeAsked, 2000))
+                break;
+        }
+        const QString code = cloud.waitForCode({}, 10000);
+        QVERIFY2(!code.isEmpty(), qPrintable(describe(cloud.requests()) + program.output()));
+        QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), code}));
+    }
+
+    QString call(const QString &method, const QString &key, const QString &value = {})
+    {
+        QVariantMap arguments{{QStringLiteral("key"), key}};
+        if (method == QLatin1String("write"))
+            arguments.insert(QStringLiteral("value"), value);
+        return await(m_channels.call(qv::engine::channel::secureStorage, method, arguments)).toString();
+    }
+    QString read(const QString &key) { return call(QStringLiteral("read"), key); }
+
+    PrivateDesktop m_desktop;
+    qv::engine::Channels m_channels;
+    std::unique_ptr<QvRegistrar> m_registrar;
+};
+
+QTEST_GUILESS_MAIN(TestRealProgram)
+#include "tst_real_program.moc"
