@@ -16,6 +16,11 @@
 
 #include <memory>
 
+#include <plugin_api.h>
+#include <plugin_channels.h>
+#include <secure_storage_plugin.h>
+
+#include "await.h"
 #include "isolated_env.h"
 
 namespace qv::test {
@@ -77,6 +82,7 @@ public:
     const QTemporaryDir &home() const { return m_home; }
     QString runtimeDir() const { return m_home.filePath(QStringLiteral("run")); }
     QString busAddress() const { return m_busAddress; }
+    bool hasDisplay() const { return !m_displayName.isEmpty(); }
 
     // Each start gives an empty text when it worked, otherwise what went wrong.
 
@@ -151,10 +157,20 @@ public:
         if (!m_displayName.isEmpty()) {
             env.insert(QStringLiteral("DISPLAY"), m_displayName);
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.remove(QStringLiteral("XAUTHORITY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         }
-        for (const char *name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "WAYLAND_DISPLAY", "XAUTHORITY"})
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION"})
             env.remove(QString::fromLatin1(name));
         return env;
+    }
+
+    // Points this process's own keyring use (ProgramKeyring) at the private bus; call it before
+    // the first use, D-Bus libraries keep the first bus they meet.
+    void useBusInThisProcess() const
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_busAddress.toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
     }
 
     // Sends keys to the program's window with xdotool; false when xdotool failed.
@@ -182,6 +198,30 @@ private:
     QTemporaryDir m_home;
     QProcess m_display, m_bus, m_keyring;
     QString m_displayName, m_busAddress;
+};
+
+// The keyring as the program sees it, through the program's own secure-storage plug-in.
+class ProgramKeyring {
+public:
+    ProgramKeyring() : m_registrar(m_channels, QStringLiteral("secure_storage"))
+    {
+        quorvel_plugin_secure_storage_register(&m_registrar);
+    }
+    QString read(const QString &key) { return call(QStringLiteral("read"), {{QStringLiteral("key"), key}}); }
+    void write(const QString &key, const QString &value)
+    {
+        call(QStringLiteral("write"), {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}});
+    }
+    void remove(const QString &key) { call(QStringLiteral("delete"), {{QStringLiteral("key"), key}}); }
+
+private:
+    QString call(const QString &method, const QVariantMap &arguments)
+    {
+        return await(m_channels.call(qv::engine::channel::secureStorage, method, arguments)).toString();
+    }
+
+    qv::engine::Channels m_channels;
+    QvRegistrar m_registrar;
 };
 
 // devcloud on a free loopback port, logging every request it receives.

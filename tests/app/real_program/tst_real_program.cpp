@@ -5,10 +5,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <plugin_api.h>
-#include <plugin_channels.h>
-#include <secure_storage_plugin.h>
-
 #include <algorithm>
 
 #include "await.h"
@@ -96,23 +92,22 @@ private Q_SLOTS:
         if (!keyring.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no keyring to test with: ") + keyring));
         // This process reads and clears the same keyring through the program's own plug-in.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_desktop.busAddress().toUtf8());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        m_registrar = std::make_unique<QvRegistrar>(m_channels, QStringLiteral("secure_storage"));
-        quorvel_plugin_secure_storage_register(m_registrar.get());
+        m_desktop.useBusInThisProcess();
+        m_keyring = std::make_unique<ProgramKeyring>();
     }
 
     void init()
     {
         for (const QString &key : kSessionKeys)
-            call(QStringLiteral("delete"), key);
+            m_keyring->remove(key);
     }
 
     void storedSessionReachesTheShell()
     {
         const QString token = QStringLiteral("demo-salvato-") + QString::number(QRandomGenerator::system()->generate64(), 16);
-        call(QStringLiteral("write"), QStringLiteral("zr_token"), token);
-        call(QStringLiteral("write"), QStringLiteral("zr_email"), kEmail);
+        m_keyring->write(QStringLiteral("zr_token"), token);
+        m_keyring->write(QStringLiteral("zr_email"), kEmail);
+        m_keyring->write(QStringLiteral("zr_selected_site"), kSite);
         DevCloudProcess cloud;
         const QString started = cloud.start(QStringLiteral(QV_DEVCLOUD), m_desktop.environment(), token);
         QVERIFY2(started.isEmpty(), qPrintable(started));
@@ -144,10 +139,10 @@ private Q_SLOTS:
             return;
         // The session went to the keyring, not to memory.
         QString token;
-        QTRY_VERIFY2_WITH_TIMEOUT(!(token = read(QStringLiteral("zr_token"))).isEmpty(),
+        QTRY_VERIFY2_WITH_TIMEOUT(!(token = m_keyring->read(QStringLiteral("zr_token"))).isEmpty(),
                                   qPrintable(describe(cloud.requests()) + first.output()), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!read(QStringLiteral("zr_device_token")).isEmpty(), 10000);
-        const QString device = read(QStringLiteral("zr_device_token"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_keyring->read(QStringLiteral("zr_device_token")).isEmpty(), 10000);
+        const QString device = m_keyring->read(QStringLiteral("zr_device_token"));
         QVERIFY2(!first.output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(first.output()));
         first.stop();
 
@@ -197,18 +192,8 @@ private:
         QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), code}));
     }
 
-    QString call(const QString &method, const QString &key, const QString &value = {})
-    {
-        QVariantMap arguments{{QStringLiteral("key"), key}};
-        if (method == QLatin1String("write"))
-            arguments.insert(QStringLiteral("value"), value);
-        return await(m_channels.call(qv::engine::channel::secureStorage, method, arguments)).toString();
-    }
-    QString read(const QString &key) { return call(QStringLiteral("read"), key); }
-
     PrivateDesktop m_desktop;
-    qv::engine::Channels m_channels;
-    std::unique_ptr<QvRegistrar> m_registrar;
+    std::unique_ptr<ProgramKeyring> m_keyring;
 };
 
 QTEST_GUILESS_MAIN(TestRealProgram)
