@@ -87,12 +87,13 @@ public:
     // Each start gives an empty text when it worked, otherwise what went wrong.
 
     // A display of its own (Xvfb picks a free number): typing into the program never reaches
-    // another test's window.
+    // another test's window. Without -noreset the server resets when its last client leaves and
+    // refuses the next program for that moment.
     QString startDisplay()
     {
         m_display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                  QStringLiteral("0"), QStringLiteral("1400x900x24"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp")});
+                                                 QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_display.waitForStarted(5000))
             return QStringLiteral("Xvfb non parte: ") + m_display.errorString();
         QByteArray out;
@@ -173,7 +174,7 @@ public:
         qunsetenv("XDG_CURRENT_DESKTOP");
     }
 
-    // Sends keys to the program's window with xdotool; false when xdotool failed.
+    // Runs xdotool on the private display: false when it failed, `out` its output (its errors then).
     bool xdotool(const QStringList &arguments, QString *out = nullptr) const
     {
         QProcess tool;
@@ -181,7 +182,7 @@ public:
         tool.start(QStringLiteral("xdotool"), arguments);
         const bool ok = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
         if (out)
-            *out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+            *out = QString::fromUtf8(ok ? tool.readAllStandardOutput() : tool.readAllStandardError()).trimmed();
         return ok;
     }
 

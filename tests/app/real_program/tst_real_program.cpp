@@ -28,6 +28,12 @@ QString describe(const QList<SeenRequest> &requests)
     return lines.join(QLatin1Char('\n'));
 }
 
+bool asked(const DevCloudProcess &cloud, const QString &path)
+{
+    const QList<SeenRequest> requests = cloud.requests();
+    return std::any_of(requests.begin(), requests.end(), [&path](const SeenRequest &r) { return r.path == path; });
+}
+
 bool isAuth(const SeenRequest &r) { return r.path.startsWith(QLatin1String("/api/auth/")); }
 
 // What the program asks on its way to "/" with a session: the version check with a valid token.
@@ -167,19 +173,16 @@ private:
     void signIn(DevCloudProcess &cloud, Program &program)
     {
         QString window;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            m_desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                               QStringLiteral("^quorvel$")},
-                              &window) &&
-                !window.isEmpty(),
-            qPrintable(program.output()), 20000);
+        QDeadlineTimer deadline(20000);
+        while (!m_desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                   QStringLiteral("^quorvel$")},
+                                  &window) &&
+               !deadline.hasExpired())
+            QTest::qWait(100);
+        QVERIFY2(!window.isEmpty(), qPrintable(window + program.output()));
         window = window.section(QLatin1Char('\n'), 0, 0);
         QVERIFY(m_desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
-        const auto codeAsked = [&cloud] {
-            const QList<SeenRequest> requests = cloud.requests();
-            return std::any_of(requests.begin(), requests.end(),
-                               [](const SeenRequest &r) { return r.path == QLatin1String("/api/auth/otp/request"); });
-        };
+        const auto codeAsked = [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/request")); };
         for (int attempt = 0; attempt < 20; ++attempt) {
             QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
             QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
@@ -189,7 +192,17 @@ private:
         }
         const QString code = cloud.waitForCode({}, 10000);
         QVERIFY2(!code.isEmpty(), qPrintable(describe(cloud.requests()) + program.output()));
-        QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), code}));
+        // The code field comes with devcloud's answer, which nothing outside the window can see:
+        // give it a moment, and type the code again (over itself) until it is checked.
+        QTest::qWait(1000);
+        const auto codeChecked = [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); };
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+            QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), code}));
+            if (QTest::qWaitFor(codeChecked, 2000))
+                break;
+        }
+        QVERIFY2(codeChecked(), qPrintable(describe(cloud.requests()) + program.output()));
     }
 
     PrivateDesktop m_desktop;
