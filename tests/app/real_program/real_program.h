@@ -274,23 +274,21 @@ public:
         return seen;
     }
 
-    // The code of the last e-mail devcloud "sent" (it prints them), waiting up to `timeoutMs`
-    // for one newer than `after`.
-    QString waitForCode(const QString &after, int timeoutMs)
+    // The code of the last e-mail devcloud "sent" so far (it prints them); empty before one.
+    QString lastCode()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return lastCodeIn(m_output);
+    }
+
+    // devcloud prints every e-mailed code on its console, also when scripts/run started it.
+    static QString lastCodeIn(const QByteArray &console)
     {
         static const QRegularExpression code(QStringLiteral("codice inviato a [^:]+: (\\d{6})"));
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            m_output += m_process.readAllStandardOutput();
-            QString last;
-            for (auto it = code.globalMatch(QString::fromUtf8(m_output)); it.hasNext();)
-                last = it.next().captured(1);
-            if (!last.isEmpty() && last != after)
-                return last;
-            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
-                return {};
-            m_process.waitForReadyRead(100);
-        }
+        QString last;
+        for (auto it = code.globalMatch(QString::fromUtf8(console)); it.hasNext();)
+            last = it.next().captured(1);
+        return last;
     }
 
 private:

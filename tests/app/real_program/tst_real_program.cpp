@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
 
 #include "await.h"
 #include "real_program.h"
@@ -167,10 +169,56 @@ private Q_SLOTS:
         QCOMPARE(filesHolding(m_desktop.home().path(), device.toUtf8()), QStringList());
     }
 
+    // The developer's way in: scripts/run with nothing configured starts devcloud and the
+    // client, whose console shows the demo account's e-mailed code.
+    void scriptsRunSignsInWithTheDemoAccount()
+    {
+        QProcessEnvironment env = m_desktop.environment();
+        env.remove(QStringLiteral("QUORVEL_API_PROD"));
+        env.remove(QStringLiteral("QUORVEL_API_DEV"));
+        env.insert(QStringLiteral("QUORVEL_DEVCLOUD_PORT"), QStringLiteral("0"));
+        env.insert(QStringLiteral("QUORVEL_BUILD_DIR"), QStringLiteral(QV_BUILD_DIR));
+        env.insert(QStringLiteral("QUORVEL_NO_BUILD"), QStringLiteral("1"));
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setWorkingDirectory(m_desktop.home().path());
+        run.start(QStringLiteral("bash"), {QStringLiteral(QV_SOURCE_DIR "/scripts/run")});
+        QVERIFY(run.waitForStarted(5000));
+        QByteArray console;
+        const auto output = [&run, &console] {
+            console += run.readAll();
+            return QString::fromUtf8(console);
+        };
+        signIn([&] { return (output(), DevCloudProcess::lastCodeIn(console)); },
+               [this] { return !m_keyring->read(QStringLiteral("zr_token")).isEmpty(); }, output);
+        const bool signedIn = !QTest::currentTestFailed();
+        QVERIFY2(!output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(output()));
+
+        // Closing the client ends the script, which stops its devcloud.
+        stopChildNamed(run.processId(), QStringLiteral("quorvel"));
+        QVERIFY2(run.waitForFinished(15000), qPrintable(output()));
+        QVERIFY(signedIn);
+    }
+
 private:
+    // Stops the program `name` that the process `parent` started.
+    static void stopChildNamed(qint64 parent, const QString &name)
+    {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+        if (!children.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            if (!pid.isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name.toUtf8())
+                ::kill(pid_t(pid.toLongLong()), SIGTERM);
+        }
+    }
+
     // The e-mail and the e-mailed code typed as a user types them. The window takes keys only
-    // once the login screen is up, so the e-mail is typed again until the code is sent.
-    void signIn(DevCloudProcess &cloud, Program &program)
+    // once the login screen is up, so the e-mail is typed again until a code is sent.
+    // `code`: the last code sent, empty before one; `checked`: whether the cloud checked it.
+    void signIn(const std::function<QString()> &code, const std::function<bool()> &checked, const std::function<QString()> &log)
     {
         QString window;
         QDeadlineTimer deadline(20000);
@@ -179,30 +227,35 @@ private:
                                   &window) &&
                !deadline.hasExpired())
             QTest::qWait(100);
-        QVERIFY2(!window.isEmpty(), qPrintable(window + program.output()));
+        QVERIFY2(!window.isEmpty(), qPrintable(window + log()));
         window = window.section(QLatin1Char('\n'), 0, 0);
         QVERIFY(m_desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
-        const auto codeAsked = [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/request")); };
         for (int attempt = 0; attempt < 20; ++attempt) {
             QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
             QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
             QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-            if (QTest::qWaitFor(codeAsked, 2000))
+            if (QTest::qWaitFor([&code] { return !code().isEmpty(); }, 2000))
                 break;
         }
-        const QString code = cloud.waitForCode({}, 10000);
-        QVERIFY2(!code.isEmpty(), qPrintable(describe(cloud.requests()) + program.output()));
-        // The code field comes with devcloud's answer, which nothing outside the window can see:
+        const QString sent = code();
+        QVERIFY2(!sent.isEmpty(), qPrintable(log()));
+        // The code field comes with the cloud's answer, which nothing outside the window can see:
         // give it a moment, and type the code again (over itself) until it is checked.
         QTest::qWait(1000);
-        const auto codeChecked = [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); };
         for (int attempt = 0; attempt < 10; ++attempt) {
             QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
-            QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), code}));
-            if (QTest::qWaitFor(codeChecked, 2000))
+            QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), sent}));
+            if (QTest::qWaitFor(checked, 2000))
                 break;
         }
-        QVERIFY2(codeChecked(), qPrintable(describe(cloud.requests()) + program.output()));
+        QVERIFY2(checked(), qPrintable(log()));
+    }
+
+    void signIn(DevCloudProcess &cloud, Program &program)
+    {
+        signIn([&cloud] { return cloud.lastCode(); },
+               [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); },
+               [&cloud, &program] { return describe(cloud.requests()) + QLatin1Char('\n') + program.output(); });
     }
 
     PrivateDesktop m_desktop;
