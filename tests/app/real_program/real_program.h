@@ -95,11 +95,11 @@ public:
                                                  QStringLiteral("0"), QStringLiteral("1400x900x24"), QStringLiteral("-nolisten"),
                                                  QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_display.waitForStarted(5000))
-            return QStringLiteral("Xvfb non parte: ") + m_display.errorString();
+            return QStringLiteral("Xvfb does not start: ") + m_display.errorString();
         QByteArray out;
         const QString number = real_program_detail::waitForLine(m_display, out, QRegularExpression(QStringLiteral("^(\\d+)\\n")), 15000);
         if (number.isEmpty())
-            return QStringLiteral("Xvfb non dice il suo display: ") + QString::fromUtf8(m_display.readAllStandardError());
+            return QStringLiteral("Xvfb gave no display number: ") + QString::fromUtf8(m_display.readAllStandardError());
         m_displayName = QLatin1Char(':') + number;
         return {};
     }
@@ -111,11 +111,11 @@ public:
                                                     QStringLiteral("--address=unix:dir=") + runtimeDir(),
                                                     QStringLiteral("--print-address=1")});
         if (!m_bus.waitForStarted(5000))
-            return QStringLiteral("dbus-daemon non parte: ") + m_bus.errorString();
+            return QStringLiteral("dbus-daemon does not start: ") + m_bus.errorString();
         QByteArray out;
         m_busAddress = real_program_detail::waitForLine(m_bus, out, QRegularExpression(QStringLiteral("^(unix:[^\\n]+)\\n")), 10000);
         if (m_busAddress.isEmpty())
-            return QStringLiteral("dbus-daemon non dice il suo indirizzo: ") + QString::fromUtf8(m_bus.readAllStandardError());
+            return QStringLiteral("dbus-daemon gave no address: ") + QString::fromUtf8(m_bus.readAllStandardError());
         return {};
     }
 
@@ -128,7 +128,7 @@ public:
         m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
                         {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
         if (!m_keyring.waitForStarted(5000))
-            return QStringLiteral("gnome-keyring-daemon non parte: ") + m_keyring.errorString();
+            return QStringLiteral("gnome-keyring-daemon does not start: ") + m_keyring.errorString();
         m_keyring.write(kKeyringPassword);
         m_keyring.waitForBytesWritten(5000);  // nothing else here runs the event loop for it
         m_keyring.closeWriteChannel();
@@ -144,7 +144,7 @@ public:
                 return {};
             QThread::msleep(50);
         }
-        return QStringLiteral("gnome-keyring-daemon non offre il portachiavi: ") + QString::fromUtf8(m_keyring.readAll());
+        return QStringLiteral("gnome-keyring-daemon never offered the Secret Service: ") + QString::fromUtf8(m_keyring.readAll());
     }
 
     // The program's environment: the private home, display and bus, both API endpoints on
@@ -242,7 +242,7 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.start(program, arguments);
         if (!m_process.waitForStarted(5000))
-            return QStringLiteral("devcloud non parte: ") + m_process.errorString();
+            return QStringLiteral("devcloud does not start: ") + m_process.errorString();
         QDeadlineTimer deadline(15000);
         while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
             QFile file(portFile);
@@ -253,7 +253,7 @@ public:
             }
             m_process.waitForReadyRead(50);
         }
-        return QStringLiteral("devcloud non risponde: ") + QString::fromUtf8(m_process.readAllStandardError());
+        return QStringLiteral("devcloud gave no port: ") + QString::fromUtf8(m_process.readAllStandardError());
     }
 
     QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
