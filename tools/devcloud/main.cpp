@@ -98,7 +98,7 @@ Json demoSites()
              {"businessName", "Trattoria da Giulia"},
              {"siteUrl", "https://trattoria.example.it"},
              {"subdomainUrl", "https://trattoria.quorvel.example"},
-             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi"}}},
+             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto"}}},
         Json{{"id", "demo-parrucchiere"},
              {"status", "active"},
              {"businessType", "servizi"},
@@ -153,6 +153,39 @@ void script(FakeCloud &cloud, std::shared_ptr<Demo> demo)
     cloud.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "1.0.0"}}));
     cloud.onHandler("GET", "/api/me/sites", [demo](const RecordedRequest &r) {
         return demo->authorized(r) ? CloudReply::json(demoSites()) : unauthorized();
+    });
+    // The restaurant's contact-form requests: two still to read.
+    cloud.onHandler("GET", "/api/me/sites/*/contacts", [demo](const RecordedRequest &r) {
+        if (!demo->authorized(r))
+            return unauthorized();
+        if (r.path.section(QLatin1Char('/'), 4, 4) != QLatin1String("demo-ristorante"))
+            return CloudReply::json(Json::array());
+        return CloudReply::json(Json::array({
+            Json{{"id", "c-1"},
+                 {"name", "Paola Neri"},
+                 {"email", "paola.neri@example.it"},
+                 {"phone", nullptr},
+                 {"message", "Avete un tavolo per sei sabato sera?"},
+                 {"status", "new"},
+                 {"note", nullptr},
+                 {"createdAt", "2025-03-03T08:12:00Z"}},
+            Json{{"id", "c-2"},
+                 {"name", "Marco Riva"},
+                 {"email", nullptr},
+                 {"phone", "+39 333 123 4567"},
+                 {"message", "Fate anche piatti senza glutine?"},
+                 {"status", "new"},
+                 {"note", nullptr},
+                 {"createdAt", "2025-03-02T18:40:00Z"}},
+            Json{{"id", "c-3"},
+                 {"name", "Elena Gatti"},
+                 {"email", "elena@example.it"},
+                 {"phone", nullptr},
+                 {"message", "Grazie per la cena di ieri!"},
+                 {"status", "read"},
+                 {"note", nullptr},
+                 {"createdAt", "2025-03-01T21:05:00Z"}},
+        }));
     });
     cloud.onHandler("GET", "/api/me/profile", [demo](const RecordedRequest &r) {
         return demo->authorized(r) ? CloudReply::json(Json{{"phone", demo->phone.toStdString()}}) : unauthorized();
