@@ -12,6 +12,7 @@
 #include <QQuickView>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -37,8 +38,18 @@ struct Probe {
             return false;
         if (item.isEmpty())
             return true;
-        auto *found = root->findChild<QQuickItem *>(item);
-        return found && found->isVisible();
+        return shownItem(window->contentItem());
+    }
+
+    // Pages sit in the visual tree, not always among the QObject children.
+    bool shownItem(QQuickItem *under) const
+    {
+        if (!under || !under->isVisible())
+            return false;
+        if (under->objectName() == item)
+            return true;
+        const QList<QQuickItem *> children = under->childItems();
+        return std::any_of(children.begin(), children.end(), [this](QQuickItem *child) { return shownItem(child); });
     }
 
     void frame()

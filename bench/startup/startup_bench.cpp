@@ -8,7 +8,12 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include "demo_sync.h"
+#include "offline/local_store.h"
+#include "offline/sync_engine.h"
 #include "real_program.h"
+#include "session_harness.h"
+#include "sync_fixture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +23,9 @@ using namespace qv::test;
 
 namespace {
 
-// The home shell on "/": QV_SHELL_ITEM names the item that tells it from what "/" showed before.
+// The home shell: the gate's route with the shell's item shown (not the spinner or the picker).
 const char *kShellRoute = "/";
+const char *kShellItem = "homeShell";
 
 struct Sample {
     double firstMs = -1, pageMs = -1;
@@ -33,7 +39,7 @@ bool startOnce(const QString &program, QProcessEnvironment env, bool waitForPage
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_FRAME_PROBE));
     if (waitForPage)
         env.insert(QStringLiteral("QV_PROBE_ROUTE"), QString::fromLatin1(kShellRoute));
-    env.insert(QStringLiteral("QV_PROBE_ITEM"), env.value(QStringLiteral("QV_SHELL_ITEM")));
+    env.insert(QStringLiteral("QV_PROBE_ITEM"), QString::fromLatin1(kShellItem));
     env.insert(QStringLiteral("QV_PROBE_LINGER_MS"), QString::number(lingerMs));
     QProcess process;
     process.setProcessEnvironment(env);
@@ -83,6 +89,19 @@ qint64 folderKilobytes(const QString &folder)
     return bytes / 1024;
 }
 
+// The program's local store, filled with the demo restaurant by the app's own sync engine from
+// devcloud's synchronisation answers (the shell alone syncs only on a connectivity change).
+void fillTheLocalStore(const QString &folder, const QString &site)
+{
+    SessionHarness h;
+    h.storeSession(QStringLiteral("fill"));
+    devcloud::scriptSync(h.cloud, [](const RecordedRequest &) { return true; });
+    QDir().mkpath(folder);  // an existing folder: the store's file goes in it, named as the program names it
+    auto store = std::make_shared<qv::LocalStore>(folder, h.clock);
+    qv::SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+    await(engine.sync(site), 60000);
+}
+
 int fail(const QString &what)
 {
     std::fprintf(stderr, "quorvel_startup_bench: %s\n", qPrintable(what));
@@ -117,11 +136,13 @@ int main(int argc, char **argv)
         return fail(error);
     const QProcessEnvironment env = desktop.environment(cloud.origin());
 
-    // The first run fills the local store: it stays a while after the shell for the restaurant's
-    // synchronisation. The next ones warm the page and shader caches.
-    Sample fill;
-    if (!startOnce(QStringLiteral(QV_HOST_PROGRAM), env, true, 5000, fill))
-        return 1;
+    const QString storeFolder = desktop.home().filePath(QStringLiteral("data/quorvel"));
+    try {
+        fillTheLocalStore(storeFolder, QStringLiteral("demo-ristorante"));
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("the local store was not filled: ") + QString::fromUtf8(e.what()));
+    }
+    // The first starts warm the page and shader caches.
     Sample warm;
     if (!startOnce(QStringLiteral(QV_BARE_PROGRAM), env, false, 0, warm) || !startOnce(QStringLiteral(QV_HOST_PROGRAM), env, true, 0, warm))
         return 1;
@@ -145,8 +166,8 @@ int main(int argc, char **argv)
     const double bMs = median(bareMs), bKb = median(bareKb), sMs = median(shellMs), sKb = median(shellKb);
     std::printf("platform %s, median of %d starts each, alternating\n",
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("(default)"))), runs);
-    std::printf("local store and settings: %lld kB; restaurant synchronisation requests: %d\n",
-                folderKilobytes(desktop.home().filePath(QStringLiteral("data/quorvel"))), sync);
+    std::printf("local store: %lld kB of the demo restaurant; its synchronisation requests by the program: %d\n",
+                folderKilobytes(storeFolder), sync);
     std::printf("bare window        : first frame %7.1f ms, VmRSS %8.0f kB\n", bMs, bKb);
     std::printf("quorvel first frame: first frame %7.1f ms, VmRSS %8.0f kB\n", median(firstMs), median(firstKb));
     std::printf("quorvel home shell : first frame %7.1f ms, VmRSS %8.0f kB\n", sMs, sKb);

@@ -38,13 +38,19 @@ bool asked(const DevCloudProcess &cloud, const QString &path)
 
 bool isAuth(const SeenRequest &r) { return r.path.startsWith(QLatin1String("/api/auth/")); }
 
-// What the program asks on its way to "/" with a session: the version check with a valid token.
+// What the program asks on its way to the demo restaurant's shell, each with a valid token:
+// the sites (the gate) and the restaurant's contact requests (the dashboard's unread count).
 bool reachedTheShell(const QList<SeenRequest> &requests)
 {
-    for (const SeenRequest &r : requests)
-        if (r.path == QLatin1String("/api/config/app") && r.authorized)
-            return true;
-    return false;
+    const QString site = QStringLiteral("/api/me/sites/") + kSite;
+    bool sites = false, contacts = false;
+    for (const SeenRequest &r : requests) {
+        if (!r.authorized || r.method != QLatin1String("GET"))
+            continue;
+        sites |= r.path == QLatin1String("/api/me/sites");
+        contacts |= sites && r.path == site + QStringLiteral("/contacts");
+    }
+    return sites && contacts;
 }
 
 // Files under `folder` holding `secret` as it is.
@@ -127,8 +133,8 @@ private Q_SLOTS:
         const QList<SeenRequest> requests = cloud.requests();
         QCOMPARE(requests.first().path, QStringLiteral("/api/config/app"));
         for (const SeenRequest &r : requests) {
-            QVERIFY2(!isAuth(r), qPrintable(describe(requests)));
-            QVERIFY2(r.authorized, qPrintable(describe(requests)));
+            QVERIFY2(!isAuth(r) && r.authorized, qPrintable(describe(requests)));
+            QVERIFY2(!r.path.contains(QLatin1String("demo-parrucchiere")), qPrintable(describe(requests)));
         }
         QVERIFY2(program.running(), qPrintable(program.output()));
     }
@@ -145,12 +151,18 @@ private Q_SLOTS:
         signIn(cloud, first);
         if (QTest::currentTestFailed())
             return;
+        // Two demo sites and no choice yet: the picker, where the restaurant comes first.
+        pickTheFirstSite([&cloud, &first] { return describe(cloud.requests()) + QLatin1Char('\n') + first.output(); });
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests()), qPrintable(describe(cloud.requests()) + first.output()), 30000);
         // The session went to the keyring, not to memory.
         QString token;
         QTRY_VERIFY2_WITH_TIMEOUT(!(token = m_keyring->read(QStringLiteral("zr_token"))).isEmpty(),
                                   qPrintable(describe(cloud.requests()) + first.output()), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_keyring->read(QStringLiteral("zr_device_token")).isEmpty(), 10000);
         const QString device = m_keyring->read(QStringLiteral("zr_device_token"));
+        QCOMPARE(m_keyring->read(QStringLiteral("zr_selected_site")), kSite);
         QVERIFY2(!first.output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(first.output()));
         first.stop();
 
@@ -192,6 +204,8 @@ private Q_SLOTS:
         };
         signIn([&] { return (output(), DevCloudProcess::lastCodeIn(console)); },
                [this] { return !m_keyring->read(QStringLiteral("zr_token")).isEmpty(); }, output);
+        if (!QTest::currentTestFailed())
+            pickTheFirstSite(output);
         const bool signedIn = !QTest::currentTestFailed();
         QVERIFY2(!output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(output()));
 
@@ -199,6 +213,7 @@ private Q_SLOTS:
         stopChildNamed(run.processId(), QStringLiteral("quorvel"));
         QVERIFY2(run.waitForFinished(15000), qPrintable(output()));
         QVERIFY(signedIn);
+        QCOMPARE(m_keyring->read(QStringLiteral("zr_selected_site")), kSite);
     }
 
 private:
@@ -249,6 +264,18 @@ private:
                 break;
         }
         QVERIFY2(checked(), qPrintable(log()));
+    }
+
+    // The site picker's first card, from the keyboard; done once the choice is stored.
+    void pickTheFirstSite(const std::function<QString()> &log)
+    {
+        const auto chosen = [this] { return !m_keyring->read(QStringLiteral("zr_selected_site")).isEmpty(); };
+        for (int attempt = 0; attempt < 20 && !chosen(); ++attempt) {
+            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")}));
+            if (QTest::qWaitFor(chosen, 1000))
+                break;
+        }
+        QVERIFY2(chosen(), qPrintable(log()));
     }
 
     void signIn(DevCloudProcess &cloud, Program &program)
