@@ -140,6 +140,17 @@ void QmlLoad::collectMessage(QtMsgType type, const QMessageLogContext &context, 
         g_collector->m_previousHandler(type, context, message);
 }
 
+QQuickItem *itemNamed(QQuickItem *root, const QString &objectName)
+{
+    if (!root || root->objectName() == objectName)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *hit = itemNamed(child, objectName))
+            return hit;
+    return nullptr;
+}
+
 QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
 {
     QFile file(dir.filePath(name));

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
 #include <QStringList>
@@ -23,6 +24,10 @@ QUrl moduleUrl(const QString &pathInModule);
 // Returns nullptr when the component fails; `errors` then gets the reasons.
 std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVariantMap &initialProperties = {},
                                  QQuickWindow *window = nullptr, QStringList *errors = nullptr);
+
+// The first item named `objectName` in the visual tree under `root` (itself included), or null.
+// Delegates of repeaters and loaders are found too: they are visual, not QObject, children.
+QQuickItem *itemNamed(QQuickItem *root, const QString &objectName);
 
 // Writes `text` as the file `name` in `dir`; an empty URL when it cannot be written.
 QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &text);

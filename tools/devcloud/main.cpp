@@ -1,15 +1,19 @@
 // devcloud: the cloud API's sign-in, sites, profile, on-call and version answers with a demo
 // account and two demo sites, served on 127.0.0.1 for running the client without the service.
 //
-//   devcloud [--port 8787] [--port-file FILE] [--password TEXT]
+//   devcloud [--port 8787] [--port-file FILE] [--password TEXT] [--token TEXT] [--requests FILE]
 //
 // Port 0 takes a free one. With --port-file the port listened on is written there once the
 // server answers, so a starter learns where its own devcloud is (never a stranger on the port).
 //
 // The demo password is random unless given; it and every e-mailed code are printed here.
+// --token signs the demo account in ahead with that bearer token, for a client started with a
+// stored session. --requests appends one JSON line per request received (method, path, query,
+// whether its bearer token was valid, never the token), for checking what a client asked.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -94,7 +98,7 @@ Json demoSites()
              {"businessName", "Trattoria da Giulia"},
              {"siteUrl", "https://trattoria.example.it"},
              {"subdomainUrl", "https://trattoria.quorvel.example"},
-             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi"}}},
+             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto"}}},
         Json{{"id", "demo-parrucchiere"},
              {"status", "active"},
              {"businessType", "servizi"},
@@ -150,6 +154,39 @@ void script(FakeCloud &cloud, std::shared_ptr<Demo> demo)
     cloud.onHandler("GET", "/api/me/sites", [demo](const RecordedRequest &r) {
         return demo->authorized(r) ? CloudReply::json(demoSites()) : unauthorized();
     });
+    // The restaurant's contact-form requests: two still to read.
+    cloud.onHandler("GET", "/api/me/sites/*/contacts", [demo](const RecordedRequest &r) {
+        if (!demo->authorized(r))
+            return unauthorized();
+        if (r.path.section(QLatin1Char('/'), 4, 4) != QLatin1String("demo-ristorante"))
+            return CloudReply::json(Json::array());
+        return CloudReply::json(Json::array({
+            Json{{"id", "c-1"},
+                 {"name", "Paola Neri"},
+                 {"email", "paola.neri@example.it"},
+                 {"phone", nullptr},
+                 {"message", "Avete un tavolo per sei sabato sera?"},
+                 {"status", "new"},
+                 {"note", nullptr},
+                 {"createdAt", "2025-03-03T08:12:00Z"}},
+            Json{{"id", "c-2"},
+                 {"name", "Marco Riva"},
+                 {"email", nullptr},
+                 {"phone", "+39 333 123 4567"},
+                 {"message", "Fate anche piatti senza glutine?"},
+                 {"status", "new"},
+                 {"note", nullptr},
+                 {"createdAt", "2025-03-02T18:40:00Z"}},
+            Json{{"id", "c-3"},
+                 {"name", "Elena Gatti"},
+                 {"email", "elena@example.it"},
+                 {"phone", nullptr},
+                 {"message", "Grazie per la cena di ieri!"},
+                 {"status", "read"},
+                 {"note", nullptr},
+                 {"createdAt", "2025-03-01T21:05:00Z"}},
+        }));
+    });
     cloud.onHandler("GET", "/api/me/profile", [demo](const RecordedRequest &r) {
         return demo->authorized(r) ? CloudReply::json(Json{{"phone", demo->phone.toStdString()}}) : unauthorized();
     });
@@ -193,9 +230,17 @@ int main(int argc, char **argv)
                                       QStringLiteral("file"));
     QCommandLineOption passwordOption(
         QStringLiteral("password"), QStringLiteral("Password dell'account demo (altrimenti casuale)."), QStringLiteral("testo"));
+    QCommandLineOption tokenOption(QStringLiteral("token"),
+                                   QStringLiteral("Token già valido per l'account demo (sessione salvata)."),
+                                   QStringLiteral("testo"));
+    QCommandLineOption requestsOption(QStringLiteral("requests"),
+                                      QStringLiteral("File a cui aggiungere una riga JSON per ogni richiesta ricevuta."),
+                                      QStringLiteral("file"));
     parser.addOption(portOption);
     parser.addOption(portFileOption);
     parser.addOption(passwordOption);
+    parser.addOption(tokenOption);
+    parser.addOption(requestsOption);
     parser.process(app);
 
     bool ok = false;
@@ -207,12 +252,31 @@ int main(int argc, char **argv)
 
     auto demo = std::make_shared<Demo>();
     demo->password = parser.isSet(passwordOption) ? parser.value(passwordOption) : randomHex(4);
+    if (parser.isSet(tokenOption) && !parser.value(tokenOption).isEmpty())
+        demo->tokens.insert(parser.value(tokenOption));
     FakeCloud cloud;
     // The scripted server also answers on the asked port, on loopback only.
     const quint16 listening = cloud.listen(QHostAddress::LocalHost, quint16(port));
     if (listening == 0 || (port != 0 && listening != port)) {
         std::fprintf(stderr, "devcloud: la porta %u di 127.0.0.1 non è libera\n", port);
         return 1;
+    }
+    QFile requestLog;
+    if (parser.isSet(requestsOption)) {
+        requestLog.setFileName(parser.value(requestsOption));
+        if (!requestLog.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            std::fprintf(stderr, "devcloud: non riesco a scrivere %s\n", qPrintable(requestLog.fileName()));
+            return 1;
+        }
+        // Recorded before the answer, so a reader sees a request once the client sent it.
+        QObject::connect(&cloud, &FakeCloud::requestReceived, &cloud, [&requestLog, demo](const RecordedRequest &r) {
+            const Json line{{"method", r.method.toStdString()},
+                            {"path", r.path.toStdString()},
+                            {"query", r.rawQuery.toStdString()},
+                            {"authorized", demo->authorized(r)}};
+            requestLog.write(QByteArray::fromStdString(line.dump()) + '\n');
+            requestLog.flush();
+        });
     }
     script(cloud, demo);
     devcloud::scriptSync(cloud, [demo](const RecordedRequest &r) { return demo->authorized(r); });

@@ -1,6 +1,7 @@
 // Renders screens with fixture data to PNG files, at a desktop and at a phone-like size:
 // the three login steps (and their busy, error and development variants), the update page,
-// the kit gallery and the kit's dialogs, sheet and snack bar.
+// the kit gallery and the kit's dialogs, sheet and snack bar, the sync badge, and the home gate
+// (error, empty account, picker) with the shell in each rail state and the dashboard.
 //
 //   shots [--out DIR] [--only SUBSTRING] [--assets DIR]
 //
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -29,11 +31,17 @@
 #include "core/theme.h"
 #include "fake_cloud.h"
 #include "features/auth/login_page.h"
+#include "features/home/home_gate.h"
+#include "features/home/home_shell.h"
 #include "features/sync/sync_badge.h"
 #include "features/update/update_page.h"
+#include "loopback_hub.h"
+#include "offline/sync_engine.h"
 #include "state/app_update.h"
+#include "state/hub_providers.h"
 #include "state/offline_providers.h"
 #include "state/session.h"
+#include "sync_fixture.h"
 #include "test_engine.h"
 
 Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
@@ -211,6 +219,99 @@ QVariantMap loginAt(Fixture &f, const std::function<void(LoginPageState &)> &dri
     return {{QStringLiteral("pageState"), QVariant::fromValue(state)}, {QStringLiteral("animated"), false}};
 }
 
+// The home gate of a signed-in account with `sites`, on a store of its own. `prepare` fills the
+// store before the gate is made; `choice` is the chosen site ("" for none).
+QPointer<HomeGateState> lastGate;
+
+QVariantMap homeGateWith(Fixture &f, const Json &sites, const QString &choice,
+                         const std::function<void(LocalStore &)> &prepare = {}, bool failing = false)
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;  // the stores' files, for the whole run
+    dirs.push_back(std::make_unique<QTemporaryDir>());
+    auto store = std::make_shared<LocalStore>(dirs.back()->path(), f.clock);
+    f.c.overrideWith(localStoreProvider, [store](state::Ref) { return store; });
+    auto engine = std::make_shared<SyncEngine>(f.c.read(apiClientProvider), store, test::noHubAnywhere(f.clock));
+    f.c.overrideWith(syncEngineProvider, [engine](state::Ref) { return engine; });
+    auto clock = f.clock;
+    f.c.overrideWith(hubSettingsProvider, [clock](state::Ref) { return test::loopbackHubSettings(clock); });
+    if (prepare)
+        prepare(*store);
+    f.channels->secureValues[QStringLiteral("zr_token")] = QStringLiteral("shots");
+    f.channels->secureValues[QStringLiteral("zr_email")] = QStringLiteral("giulia@trattoria.example.it");
+    if (!choice.isEmpty())
+        f.channels->secureValues[QStringLiteral("zr_selected_site")] = choice;
+    f.cloud.on("GET", "/api/me/sites",
+               failing ? test::CloudReply::json(Json{{"message", "Servizio non disponibile, riprova tra poco."}}, 503)
+                       : test::CloudReply::json(sites));
+    auto *state = new HomeGateState(f.c);
+    lastGate = state;
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+    settle(400);
+    return {{QStringLiteral("pageState"), QVariant::fromValue(state)}, {QStringLiteral("animated"), false}};
+}
+
+Json shotSite(const char *id, const char *name, const char *type, Json modules, const char *url)
+{
+    return Json{{"id", id},
+                {"status", "active"},
+                {"businessType", type},
+                {"role", "owner"},
+                {"businessName", name},
+                {"siteUrl", url ? Json(url) : Json(nullptr)},
+                {"subdomainUrl", std::string("https://") + id + ".quorvel.example"},
+                {"modules", std::move(modules)}};
+}
+
+Json shotRestaurant()
+{
+    return shotSite("demo-ristorante", "Trattoria da Giulia", "ristorante",
+                    {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto"},
+                    "https://trattoria.example.it");
+}
+
+Json shotSalon()
+{
+    return shotSite("demo-parrucchiere", "Salone Aurora", "servizi", {"prenotazioni", "clienti", "whatsapp-plus"}, nullptr);
+}
+
+void shotLock(LocalStore &store, const QString &site, const QStringList &allowed)
+{
+    Json keys = Json::array();
+    for (const QString &k : allowed)
+        keys.push_back(k.toStdString());
+    test::await(store.putBlob(site, QStringLiteral("supervisione"),
+                              Json{{"enabled", true},
+                                   {"pinHash", std::string(64, 'a')},
+                                   {"pinSalt", std::string(32, 'b')},
+                                   {"pinLen", 4},
+                                   {"allowedKeys", keys}}));
+}
+
+void shotBookings(LocalStore &store)
+{
+    const QString site = QStringLiteral("demo-parrucchiere");
+    test::await(store.putBlob(site, QStringLiteral("modules"), Json::array({"prenotazioni", "clienti", "whatsapp-plus"})));
+    struct B {
+        const char *id, *start, *end, *status, *name, *service;
+    };
+    const B rows[] = {
+        {"b1", "2025-03-03T11:00:00", "2025-03-03T12:00:00", "pending", "Chiara Bianchi", "Taglio e piega"},
+        {"b2", "2025-03-03T15:30:00", "2025-03-03T16:30:00", "confirmed", "Sara Conti", "Colore"},
+        {"b3", "2025-03-04T09:00:00", "2025-03-04T09:45:00", "confirmed", "Luca Ferri", "Taglio uomo"},
+        {"b4", "2025-03-04T10:00:00", "2025-03-04T11:30:00", "pending", "Anna Galli", "Meches"},
+        {"b5", "2025-03-04T17:00:00", "2025-03-04T18:00:00", "confirmed", "Marta Villa", "Piega"},
+    };
+    for (const B &b : rows)
+        test::await(store.putRow(site, QStringLiteral("bookings"),
+                                 Json{{"id", b.id},
+                                      {"startAt", b.start},
+                                      {"endAt", b.end},
+                                      {"name", b.name},
+                                      {"phone", "333"},
+                                      {"status", b.status},
+                                      {"service", Json{{"name", b.service}, {"durationMin", 60}}}}));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -339,6 +440,53 @@ int main(int argc, char **argv)
     shooter.shoot(
         QStringLiteral("sync-sheet"), badgeFrame, [](Fixture &f) { return syncBadgeWith(f, 2, 1); },
         [](Fixture &f) { showSyncSheet(f.c, QStringLiteral("demo-ristorante")); });
+
+    const QUrl gate = module("features/home/HomeGate.qml");
+    const auto contacts = [](Fixture &f) {
+        f.cloud.on("GET", "/api/me/sites/demo-ristorante/contacts",
+                   test::CloudReply::json(Json::array({Json{{"id", "c1"},
+                                                            {"name", "Paola"},
+                                                            {"message", "Tavolo per sei?"},
+                                                            {"status", "new"},
+                                                            {"createdAt", "2025-03-03T08:00:00Z"}},
+                                                       Json{{"id", "c2"},
+                                                            {"name", "Marco"},
+                                                            {"message", "Senza glutine?"},
+                                                            {"status", "new"},
+                                                            {"createdAt", "2025-03-02T18:00:00Z"}}})));
+    };
+    shooter.shoot(QStringLiteral("home-gate-error"), gate,
+                  [](Fixture &f) { return homeGateWith(f, Json::array(), QString(), {}, true); });
+    shooter.shoot(QStringLiteral("home-gate-empty"), gate, [](Fixture &f) { return homeGateWith(f, Json::array(), QString()); });
+    shooter.shoot(QStringLiteral("home-picker"), gate, [](Fixture &f) {
+        return homeGateWith(f, Json::array({shotRestaurant(), shotSalon()}), QString());
+    });
+    shooter.shoot(QStringLiteral("home-shell-restaurant"), gate, [contacts](Fixture &f) {
+        contacts(f);
+        return homeGateWith(f, Json::array({shotRestaurant(), shotSalon()}), QStringLiteral("demo-ristorante"));
+    });
+    shooter.shoot(QStringLiteral("home-shell-locked"), gate, [contacts](Fixture &f) {
+        contacts(f);
+        return homeGateWith(f, Json::array({shotRestaurant()}), QStringLiteral("demo-ristorante"), [](LocalStore &s) {
+            shotLock(s, QStringLiteral("demo-ristorante"), {QStringLiteral("tavoli"), QStringLiteral("ristorante")});
+        });
+    });
+    shooter.shoot(QStringLiteral("home-shell-site-tab"), gate, [](Fixture &f) {
+        auto props = homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere"));
+        if (lastGate && lastGate->shell())
+            lastGate->shell()->openTab(QStringLiteral("sito"));
+        return props;
+    });
+    shooter.shoot(QStringLiteral("home-dashboard-salon"), gate, [](Fixture &f) {
+        return homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere"), shotBookings);
+    });
+    shooter.shoot(
+        QStringLiteral("home-shell-pushed"), gate,
+        [](Fixture &f) { return homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere")); },
+        [](Fixture &) {
+            if (lastGate && lastGate->shell())
+                lastGate->shell()->openStation();
+        });
 
     for (const QString &file : shooter.written())
         qInfo().noquote() << file;

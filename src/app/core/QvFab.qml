@@ -3,10 +3,18 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// The extended floating button: icon and label on amber, with a soft shadow.
+// The extended floating button: icon and label on amber, with a soft shadow. It moves up while
+// the snack bar would cover it.
 AbstractButton {
     id: root
     property string iconName: "add"
+    readonly property real lift: Qv.fabLift(root.parent ? root.parent.mapToItem(null, root.x, root.y, root.width, root.height)
+                                                        : Qt.rect(0, 0, 0, 0), Qv.snackArea)
+
+    transform: Translate {
+        y: -root.lift
+        Behavior on y { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+    }
 
     implicitHeight: 56
     implicitWidth: implicitContentWidth + leftPadding + rightPadding

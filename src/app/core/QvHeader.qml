@@ -7,6 +7,7 @@ import Quorvel
 // the title with its subtitle, a trailing element and an optional element below
 // (`bottomElement`).
 // `back` forces the back button on or off; left undefined it shows when the page can be popped.
+// A page with a `leaveGuard` (an object with `mayLeave()`) is popped only when that agrees.
 Item {
     id: root
     property string title
@@ -34,6 +35,9 @@ Item {
     function goBack() {
         root.backRequested();
         const page = root.stackPage;
+        // A page can refuse to be left (its leaveGuard says why, e.g. unsaved work).
+        if (!Qv.mayLeave(page))
+            return;
         if (page && page.StackView.view && page.StackView.index > 0)
             page.StackView.view.pop();
     }

@@ -46,6 +46,13 @@ Item {
             onClicked: root.snackbar.dismiss()
         }
     }
+    // Where the bar stands once in, for the floating buttons to keep clear of.
+    Binding {
+        target: Qv
+        property: "snackArea"
+        value: bar.shown ? root.mapToItem(null, bar.x, root.height - bar.height - 16, bar.width, bar.height)
+                         : Qt.rect(0, 0, 0, 0)
+    }
     function takeText() {
         if (root.snackbar.text !== "")
             label.text = root.snackbar.text;

@@ -49,6 +49,31 @@ double mascotEyeOpenness(double v)
 
 bool headerShowsBack(std::optional<bool> forced, bool canPop) { return forced ? *forced : canPop; }
 
+double fabLift(const QRectF &button, const QRectF &snackBar)
+{
+    constexpr double gap = 8;
+    if (snackBar.isEmpty() || button.isEmpty())
+        return 0;
+    if (button.right() <= snackBar.left() || button.left() >= snackBar.right())
+        return 0;
+    return std::max(0.0, button.bottom() - (snackBar.top() - gap));
+}
+
+bool pageMayLeave(const QObject *page)
+{
+    if (!page)
+        return true;
+    QObject *guard = page->property("leaveGuard").value<QObject *>();
+    if (!guard)
+        return true;
+    const QMetaObject *meta = guard->metaObject();
+    if (meta->indexOfMethod("mayLeave()") < 0)
+        return true;
+    bool may = true;
+    QMetaObject::invokeMethod(guard, "mayLeave", Qt::DirectConnection, Q_RETURN_ARG(bool, may));
+    return may;
+}
+
 AsyncFace asyncFace(bool loading, bool hasValue, bool hasError)
 {
     Q_UNUSED(loading);

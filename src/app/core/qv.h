@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -37,6 +38,15 @@ double mascotEyeOpenness(double v);
 // route can be popped.
 bool headerShowsBack(std::optional<bool> forced, bool canPop);
 
+// How far an extended floating button moves up so the snack bar does not cover it: the button
+// and the bar in one coordinate space; an empty bar (none shown) moves nothing. Only a bar
+// that overlaps the button's columns lifts it, to 8 above the bar.
+double fabLift(const QRectF &button, const QRectF &snackBar);
+
+// Whether the page on top of a navigation stack lets itself be left: its `leaveGuard` object,
+// when it has one with `mayLeave()`, decides; any other page may be left.
+bool pageMayLeave(const QObject *page);
+
 // What a data screen shows: progress only until the first answer, then the last value, or
 // the last error when there is no value (both kept while it reloads).
 enum class AsyncFace { Progress, Content, Error };
@@ -46,6 +56,9 @@ class QvKit : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Qv)
     QML_SINGLETON
+    // Where the snack bar shows, in window coordinates; empty while none shows. The snack bar
+    // host writes it, floating buttons read it.
+    Q_PROPERTY(QRectF snackArea READ snackArea WRITE setSnackArea NOTIFY snackAreaChanged)
 public:
     enum Face { Progress = int(AsyncFace::Progress), Content = int(AsyncFace::Content), Error = int(AsyncFace::Error) };
     Q_ENUM(Face)
@@ -65,9 +78,27 @@ public:
     {
         return int(asyncFace(loading, hasValue, hasError));
     }
+    Q_INVOKABLE static double fabLift(const QRectF &button, const QRectF &snackBar) { return qv::fabLift(button, snackBar); }
+    Q_INVOKABLE static bool mayLeave(QObject *page) { return pageMayLeave(page); }
+    QRectF snackArea() const { return m_snackArea; }
+    void setSnackArea(const QRectF &area)
+    {
+        if (area == m_snackArea)
+            return;
+        m_snackArea = area;
+        Q_EMIT snackAreaChanged();
+    }
+
     // Locale-independent upper case.
     Q_INVOKABLE static QString upper(const QString &text) { return text.toUpper(); }
 
+Q_SIGNALS:
+    void snackAreaChanged();
+
+private:
+    QRectF m_snackArea;
+
+public:
     // The markdown of `text` as lines: [{bullet: bool, html: markup}], every run escaped.
     Q_INVOKABLE static QVariantList markdownLines(const QString &text);
 

@@ -7,5 +7,6 @@ namespace qv {
 
 PageRoute loginRoute();   // "/login"
 PageRoute updateRoute();  // "/aggiorna"
+PageRoute homeRoute();    // "/"
 
 }  // namespace qv

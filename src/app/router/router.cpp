@@ -44,7 +44,7 @@ const QList<Router::Route> &Router::routes()
         {QStringLiteral("/splash"), moduleFile("router/SplashPage.qml"), {}},
         loginRoute(),
         updateRoute(),
-        {QStringLiteral("/"), moduleFile("router/HomePlaceholder.qml"), {}},
+        homeRoute(),
     };
     return table;
 }

@@ -1,5 +1,8 @@
 #include "state/hub_providers.h"
 
+#include <QPointer>
+#include <QTimer>
+
 #include "base/async.h"
 #include "core/wakelock.h"
 #include "offline/op_applier.h"
@@ -150,6 +153,23 @@ bool buildHubController(state::Ref ref, QString site)
     ref.watch(hubKeyProvider(site));
     std::shared_ptr<HubServer> server = ref.watch(hubServerProvider);
     std::shared_ptr<SyncEngine> engine = ref.watch(syncEngineProvider);
+    // The controller going away (the shell left this site) stops this site's hub, and the
+    // controllers still watched apply their own mode again (the next site's hub starts). A
+    // rebuild also passes here, so only an instance that is gone afterwards counts.
+    QPointer<state::Container> container(&ref.container());
+    std::weak_ptr<HubServer> weakServer = server;
+    ref.onDispose([container, weakServer, site] {
+        QTimer::singleShot(0, [container, weakServer, site] {
+            std::shared_ptr<HubServer> s = weakServer.lock();
+            if (!container || !s || container->isAlive(hubControllerProvider(site)))
+                return;
+            if (s->siteId() == site && s->running()) {
+                s->stopNow();
+                letGoWakeLock();
+                container->invalidateAll(hubControllerProvider);
+            }
+        });
+    });
     // Still loading: nothing yet. Counting it as off would stop a running hub whenever a
     // controller is first built, also for another site.
     if (!mode.hasValue())

@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include "resident_memory.h"
+
 namespace {
 
 constexpr int kWidth = 1280;
@@ -62,20 +64,6 @@ EngineProject buildProject(const std::string &dataFolder, int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         project.arguments.emplace_back(argv[i]);
     return project;
-}
-
-long residentKilobytes()
-{
-    FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
-            break;
-    std::fclose(status);
-    return kb;
 }
 
 struct EngineWindow {

@@ -33,7 +33,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QVariantMap>("properties");
         QTest::newRow("splash") << "router/SplashPage.qml" << QVariantMap{};
-        QTest::newRow("home placeholder") << "router/HomePlaceholder.qml" << QVariantMap{};
+        QTest::newRow("section placeholder")
+            << "features/placeholder/PlaceholderPage.qml" << QVariantMap{{"title", "Mail"}, {"message", "Non ancora"}};
         QTest::newRow("call page") << "features/voce/VoceCallPage.qml" << QVariantMap{{"siteId", "s1"}, {"callId", "c1"}};
         QTest::newRow("call page with caller")
             << "features/voce/VoceCallPage.qml" << QVariantMap{{"siteId", "s1"}, {"callId", "c1"}, {"caller", "Mario"}};

@@ -91,6 +91,17 @@ public Q_SLOTS:
     void UnInhibit(uint cookie) { active.removeOne(cookie); }
 };
 
+// A page's guard that agrees or refuses to let the page go.
+class LeaveGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit LeaveGuard(bool may) : m_may(may) {}
+    Q_INVOKABLE bool mayLeave() const { return m_may; }
+
+private:
+    bool m_may;
+};
+
 }  // namespace
 
 class TstKit : public QObject {
@@ -411,6 +422,51 @@ private Q_SLOTS:
         QCOMPARE(asyncFace(true, true, false), AsyncFace::Content);
         QCOMPARE(asyncFace(false, false, true), AsyncFace::Error);
         QCOMPARE(asyncFace(true, false, true), AsyncFace::Error);
+    }
+
+    void fabKeepsClearOfTheSnackBar_data()
+    {
+        QTest::addColumn<QRectF>("fab");
+        QTest::addColumn<QRectF>("bar");
+        QTest::addColumn<double>("lift");
+        // A phone: the bar spans the width, 16 above the bottom; the button sits 16 above it too.
+        const QRectF phoneFab(214, 772, 160, 56), phoneBar(16, 764, 358, 64);
+        QTest::newRow("no bar") << phoneFab << QRectF() << 0.0;
+        QTest::newRow("bar over the button") << phoneFab << phoneBar << 72.0;  // 828 - (764 - 8)
+        QTest::newRow("desktop: the bar is beside it") << QRectF(1100, 648, 160, 56) << QRectF(430, 640, 420, 64) << 0.0;
+        QTest::newRow("touching edges do not overlap") << QRectF(850, 648, 160, 56) << QRectF(430, 640, 420, 64) << 0.0;
+        QTest::newRow("button already above the bar") << QRectF(214, 600, 160, 56) << phoneBar << 0.0;
+        QTest::newRow("an empty button moves nothing") << QRectF(214, 772, 0, 0) << phoneBar << 0.0;
+    }
+    void fabKeepsClearOfTheSnackBar()
+    {
+        QFETCH(QRectF, fab);
+        QFETCH(QRectF, bar);
+        QFETCH(double, lift);
+        QCOMPARE(fabLift(fab, bar), lift);
+    }
+
+    void pageLeaveGuard_data()
+    {
+        QTest::addColumn<int>("guard");  // 0 none, 1 agrees, 2 refuses, 3 an object without mayLeave
+        QTest::addColumn<bool>("may");
+        QTest::newRow("no guard") << 0 << true;
+        QTest::newRow("guard agrees") << 1 << true;
+        QTest::newRow("guard refuses") << 2 << false;
+        QTest::newRow("object without the check") << 3 << true;
+    }
+    void pageLeaveGuard()
+    {
+        QFETCH(int, guard);
+        QFETCH(bool, may);
+        QObject page;
+        LeaveGuard agrees(true), refuses(false);
+        QObject plain;
+        QObject *objects[] = {nullptr, &agrees, &refuses, &plain};
+        if (guard)
+            page.setProperty("leaveGuard", QVariant::fromValue(objects[guard]));
+        QCOMPARE(pageMayLeave(&page), may);
+        QCOMPARE(pageMayLeave(nullptr), true);
     }
 
     // ---- wake lock -------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "await.h"
 #include "core/mascot_motion.h"
+#include "core/qv.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_pickers.h"
 #include "core/qv_snackbar.h"
@@ -90,6 +91,19 @@ struct DialogHost {
     QmlLoad qml{QmlLoad::Warnings::Fail, {420, 760}};
     QQuickItem *root =
         qobject_cast<QQuickItem *>(qml.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(&dialogs)}}));
+};
+
+// A page's guard whose answer the test sets; counts how often it was asked.
+class Guard : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool mayLeave()
+    {
+        ++asked;
+        return may;
+    }
+    bool may = true;
+    int asked = 0;
 };
 
 }  // namespace
@@ -224,6 +238,85 @@ StackView {
         auto *top = stack->property("currentItem").value<QQuickItem *>();
         click(buttonOf(findByText(top, QStringLiteral("arrow_back"))));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    void headerBackRespectsThePagesGuard()
+    {
+        const QUrl url = writeQml("GuardedStack.qml", R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+StackView {
+    id: stack
+    property QtObject guard: null
+    property Component page: Component {
+        Item {
+            property QtObject leaveGuard: stack.guard
+            QvHeader { title: "Modifica" }
+        }
+    }
+    initialItem: Item {}
+    function pushPage() { stack.push(page) }
+}
+)");
+        QmlLoad qml;
+        QObject *stack = qml.load(url);
+        QVERIFY2(stack, qPrintable(qml.errorString()));
+        Guard guard;
+        stack->setProperty("guard", QVariant::fromValue(static_cast<QObject *>(&guard)));
+        QMetaObject::invokeMethod(stack, "pushPage");
+        QTRY_COMPARE(stack->property("busy").toBool(), false);
+        auto *top = stack->property("currentItem").value<QQuickItem *>();
+        QQuickItem *back = buttonOf(findByText(top, QStringLiteral("arrow_back")));
+        guard.may = false;
+        click(back);
+        QTest::qWait(50);
+        QCOMPARE(stack->property("depth").toInt(), 2);  // refused: the page stays
+        QCOMPARE(guard.asked, 1);
+        guard.may = true;
+        click(back);
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    void fabMovesUpWhileTheSnackBarCoversIt()
+    {
+        const QUrl url = writeQml("FabPage.qml", R"(
+import QtQuick
+import Quorvel
+Item {
+    id: page
+    required property QvSnackbar snackbar
+    property alias fab: fab
+    QvFab {
+        id: fab
+        text: "Nuovo ordine"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+    }
+    QvSnackbarHost { anchors.fill: parent; snackbar: page.snackbar }
+}
+)");
+        QvSnackbar bar;
+        QmlLoad qml(QmlLoad::Warnings::Fail, {390, 844});
+        QObject *page = qml.load(url, {{"snackbar", QVariant::fromValue(&bar)}});
+        QVERIFY2(page, qPrintable(qml.errorString()));
+        auto *fab = page->property("fab").value<QQuickItem *>();
+        QCOMPARE(fab->property("lift").toDouble(), 0.0);
+        bar.show(QStringLiteral("Ordine 118 salvato"));
+        QTRY_VERIFY(fab->property("lift").toDouble() > 0);
+        // Once moved, the button ends above the bar.
+        const int kitType = qmlTypeId("Quorvel", 1, 0, "Qv");
+        auto *kit = qml.engine().singletonInstance<QvKit *>(kitType);
+        QVERIFY(kit);
+        const QRectF area = kit->snackArea();
+        const QRectF fabRect = fab->mapRectToScene(QRectF(0, 0, fab->width(), fab->height()));
+        QVERIFY(!area.isEmpty());
+        QCOMPARE(fabRect.bottom() - fab->property("lift").toDouble(), area.top() - 8);
+        bar.dismiss();
+        QTRY_COMPARE(fab->property("lift").toDouble(), 0.0);
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

@@ -21,18 +21,6 @@ namespace {
 
 const QString S = QStringLiteral("site-1");
 
-// The item named `name` in the visual tree under `root`.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root || root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children)
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    return nullptr;
-}
-
 // A container whose store and engine are the fixture's.
 class Wired : public SyncFixture {
 public:
@@ -197,9 +185,9 @@ void TestSyncBadge::qmlLoadsAndOpensTheSheet()
     QVERIFY2(host.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(dialogs.get())}}),
              qPrintable(host.errorString()));
     auto *root = qobject_cast<QQuickItem *>(host.object());
-    QTRY_VERIFY(findItem(root, u"syncNowButton"_qs));
-    QVERIFY(findItem(root, u"issueList"_qs)->isVisible());
-    QCOMPARE(findItem(root, u"pendingText"_qs)->property("text").toString(),
+    QTRY_VERIFY(itemNamed(root, u"syncNowButton"_qs));
+    QVERIFY(itemNamed(root, u"issueList"_qs)->isVisible());
+    QCOMPARE(itemNamed(root, u"pendingText"_qs)->property("text").toString(),
              u"3 operazioni in attesa: partiranno da sole appena torna la rete."_qs);
     dialogs->closeAll();
     QTRY_COMPARE(dialogs->count(), 0);

@@ -40,6 +40,9 @@ public:
 
     // The page went away: answers that arrive later change nothing.
     Q_INVOKABLE virtual void pageClosed();
+    // Whether the page may be left from its header's back button (a page binds its state as
+    // its `leaveGuard`); a screen with work to keep says no.
+    Q_INVOKABLE virtual bool mayLeave() { return true; }
 
 Q_SIGNALS:
     void changed();

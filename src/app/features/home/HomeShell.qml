@@ -1,0 +1,97 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The shell of a site: the rail, a divider, and the content area with its own navigator. The
+// tab pages are all made and kept; only the shown one paints and takes input. Pages opened
+// from the tabs, the dashboard and the rail go on the content navigator over them.
+Item {
+    id: shell
+    objectName: "homeShell"
+    required property HomeShellState shellState
+    property bool animated: true
+
+    Component.onDestruction: shell.shellState.pageClosed()
+
+    NegozioRail {
+        id: rail
+        width: 92
+        height: parent.height
+        shellState: shell.shellState
+    }
+    Rectangle {
+        id: divider
+        x: rail.width
+        width: 1
+        height: parent.height
+        color: Theme.line
+    }
+
+    Item {
+        id: content
+        objectName: "shellContent"
+        x: divider.x + divider.width
+        width: parent.width - x
+        height: parent.height
+
+        StackView {
+            id: navigator
+            objectName: "contentNavigator"
+            anchors.fill: parent
+            initialItem: tabPages
+        }
+
+        // The first route: every tab page, keyed by its tab key.
+        Item {
+            id: tabPages
+            objectName: "tabPages"
+            Repeater {
+                model: shell.shellState.pages
+                delegate: Loader {
+                    id: tabPage
+                    required property string key
+                    required property url page
+                    required property var properties
+                    objectName: "tab_" + tabPage.key
+                    width: tabPages.width
+                    height: tabPages.height
+                    readonly property bool current: tabPage.key === shell.shellState.shownKey
+                    visible: tabPage.current
+                    enabled: tabPage.current
+                    Component.onCompleted: tabPage.setSource(tabPage.page, tabPage.properties)
+                }
+            }
+        }
+
+        SyncBadge {
+            objectName: "syncBadge"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.rightMargin: 2
+            z: 10
+            badgeState: shell.shellState.badge
+        }
+
+        // The system's back request closes the page on top of the content area.
+        Shortcut {
+            sequences: [StandardKey.Back]
+            enabled: navigator.depth > 1
+            onActivated: {
+                if (Qv.mayLeave(navigator.currentItem))
+                    navigator.pop();
+            }
+        }
+    }
+
+    Connections {
+        target: shell.shellState
+        function onPushRequested(page: url, properties: var) {
+            navigator.push(page, properties);
+        }
+        function onPopToRootRequested() {
+            if (navigator.depth > 1)
+                navigator.pop(null);
+        }
+    }
+}

@@ -1,0 +1,178 @@
+#include "features/home/home_gate.h"
+
+#include <QTimer>
+
+#include "base/async.h"
+#include "core/api_client.h"
+#include "core/qv_snackbar.h"
+#include "features/home/home_shell.h"
+#include "features/routes.h"
+#include "state/offline_providers.h"
+#include "state/session.h"
+
+namespace qv {
+
+namespace {
+
+QCoro::Task<void> keepSelection(QPointer<state::Container> c, QString siteId)
+{
+    if (!c)
+        co_return;
+    const SessionState session = c->read(sessionProvider);
+    const auto *in = std::get_if<SessionAuthenticated>(&session);
+    if (!in)
+        co_return;
+    co_await keepSelectedSite(c->read(localStoreProvider), in->email.value_or(QString()).trimmed().toLower(), siteId);
+}
+
+}  // namespace
+
+PageRoute homeRoute() { return pageRoute<HomeGateState>(QStringLiteral("/"), "features/home/HomeGate.qml"); }
+
+HomeGateState::HomeGateState(state::Container &container, QObject *parent) : qv::PageState(container, parent)
+{
+    m_sitesWatch = container.listen(homeSitesProvider, [this] { update(); });
+    m_selectedWatch = container.listen(selectedSiteIdProvider, [this] { update(); });
+    update();
+}
+
+HomeGateState::~HomeGateState() = default;
+
+void HomeGateState::pageClosed()
+{
+    PageState::pageClosed();
+    m_sitesWatch = {};
+    m_selectedWatch = {};
+    endShell();
+}
+
+QVariantList HomeGateState::pickerSites() const
+{
+    QVariantList out;
+    if (m_face != Picker)
+        return out;
+    for (const UserSite &s : m_sites) {
+        const QString title = s.businessName() && !s.businessName()->isEmpty() ? *s.businessName() : s.businessType();
+        QString subtitle = s.status();
+        if (s.siteUrl() && !s.siteUrl()->isEmpty())
+            subtitle = *s.siteUrl();
+        else if (s.subdomainUrl() && !s.subdomainUrl()->isEmpty())
+            subtitle = *s.subdomainUrl();
+        out.append(QVariantMap{
+            {QStringLiteral("id"), s.id()}, {QStringLiteral("title"), title}, {QStringLiteral("subtitle"), subtitle}});
+    }
+    return out;
+}
+
+void HomeGateState::update()
+{
+    if (!shown())
+        return;
+    state::Container &c = *m_container;
+    const state::AsyncValue<HomeSites> sites = c.read(homeSitesProvider);
+    if (!sites.hasValue()) {
+        if (sites.isLoading()) {
+            // A refresh that is retried keeps the shell in place.
+            if (m_face != Shell)
+                show(Loading);
+            return;
+        }
+        const QString message = apiErrorMessage(sites.error());
+        if (m_face == Shell) {
+            // A failed refresh keeps the working shell; the user hears of it.
+            if (m_errorText != message || !c.read(snackbarProvider)->showing())
+                c.read(snackbarProvider)->show(message);
+            m_errorText = message;
+            return;
+        }
+        m_errorText = message;
+        show(Error);
+        return;
+    }
+    const HomeSites &list = sites.value();
+    m_sites = list.sites;
+    if (m_sites.isEmpty()) {
+        show(NoSite);
+        return;
+    }
+    std::optional<QString> selected = c.read(selectedSiteIdProvider);
+    if (!selected && list.kept)
+        selected = list.keptSelection;
+    const UserSite *site = nullptr;
+    for (const UserSite &s : std::as_const(m_sites))
+        if (selected && s.id() == *selected) {
+            site = &s;
+            break;
+        }
+    if (!site && m_sites.size() == 1) {
+        site = &m_sites.first();
+        if (!m_selecting) {
+            m_selecting = true;
+            const QString id = site->id();
+            QPointer<HomeGateState> self(this);
+            QTimer::singleShot(0, this, [self, id] {
+                if (!self || !self->shown())
+                    return;
+                self->m_selecting = false;
+                self->start(self->m_container->notifier(selectedSiteIdProvider).select(id), QStringLiteral("Scelta del sito"));
+            });
+        }
+    }
+    if (!site) {
+        show(Picker);
+        return;
+    }
+    show(Shell, site);
+}
+
+void HomeGateState::show(Face face, const UserSite *site)
+{
+    if (face != Shell || !site) {
+        endShell();
+        if (face != m_face || face == Picker) {
+            m_face = face;
+            Q_EMIT gateChanged();
+        }
+        return;
+    }
+    if (m_shell && m_shell->site() == *site && m_face == Shell)
+        return;
+    endShell();
+    m_shell = new HomeShellState(*m_container, *site, this);
+    m_face = Shell;
+    m_errorText.clear();
+    start(keepSelection(m_container, site->id()), QStringLiteral("Sito scelto non salvato"));
+    Q_EMIT gateChanged();
+}
+
+void HomeGateState::endShell()
+{
+    if (!m_shell)
+        return;
+    HomeShellState *old = m_shell;
+    m_shell = nullptr;
+    Q_EMIT gateChanged();
+    // Its page goes first; the state (and the background work it watches) right after.
+    old->pageClosed();
+    old->deleteLater();
+}
+
+void HomeGateState::retry()
+{
+    if (m_container)
+        m_container->invalidate(homeSitesProvider);
+}
+
+void HomeGateState::logout()
+{
+    if (m_container)
+        start(m_container->notifier(sessionProvider).logout(), QStringLiteral("Uscita"));
+}
+
+void HomeGateState::pick(const QString &siteId)
+{
+    if (m_container)
+        start(m_container->notifier(selectedSiteIdProvider).select(siteId), QStringLiteral("Scelta del sito"));
+}
+
+}  // namespace qv

@@ -1,0 +1,67 @@
+#pragma once
+// The page of "/": loads the user's sites, settles the site the app works on (the picker when
+// there are several), and shows the shell of that site. The shell is made per site: another
+// site ends the old site's shell, and with it that site's background work.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "base/container.h"
+#include "base/stream.h"
+#include "features/home/home_shell.h"
+#include "features/page/page_state.h"
+#include "models/user_site.h"
+#include "state/home_sites.h"
+
+namespace qv {
+
+class HomeGateState : public qv::PageState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the router makes the page's state")
+    Q_PROPERTY(Face face READ face NOTIFY gateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY gateChanged)
+    // One card per site: id, title, subtitle.
+    Q_PROPERTY(QVariantList pickerSites READ pickerSites NOTIFY gateChanged)
+    Q_PROPERTY(qv::HomeShellState *shell READ shell NOTIFY gateChanged)
+public:
+    enum Face { Loading, Error, NoSite, Picker, Shell };
+    Q_ENUM(Face)
+
+    explicit HomeGateState(state::Container &container, QObject *parent = nullptr);
+    ~HomeGateState() override;
+
+    Face face() const { return m_face; }
+    QString errorText() const { return m_errorText; }
+    QVariantList pickerSites() const;
+    HomeShellState *shell() const { return m_shell; }
+
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void logout();
+    Q_INVOKABLE void pick(const QString &siteId);
+    void pageClosed() override;
+
+Q_SIGNALS:
+    void gateChanged();
+
+private:
+    void update();
+    void show(Face face, const UserSite *site = nullptr);
+    void endShell();
+
+    Face m_face = Loading;
+    QString m_errorText;
+    QList<UserSite> m_sites;  // the list on show
+    HomeShellState *m_shell = nullptr;
+    bool m_selecting = false;
+    Subscription m_sitesWatch;
+    Subscription m_selectedWatch;
+};
+
+PageRoute homeRoute();
+
+}  // namespace qv

@@ -1,0 +1,567 @@
+#include "features/home/home_shell.h"
+
+#include <QTimer>
+
+#include "base/async.h"
+#include "base/clock.h"
+#include "core/config.h"
+#include "core/format.h"
+#include "core/links.h"
+#include "state/home_sites.h"
+#include "state/hub_providers.h"
+#include "state/offline_providers.h"
+#include "state/print_sources.h"
+#include "state/session.h"
+
+namespace qv {
+
+namespace {
+
+const QString kHome = QStringLiteral("home");
+const QString kSito = QStringLiteral("sito");
+
+// Screens not in this version yet stand as the placeholder under their own title.
+struct Screen {
+    const char *name;
+    const char *title;
+};
+const Screen kScreens[] = {
+    {"ComandePage", "Comande"},
+    {"MailTab", "Mail"},
+    {"AgendaTab", "Agenda"},
+    {"TavoliPage", "Tavoli"},
+    {"OrdersPage", "Ordini"},
+    {"ReservationsPage", "Ristorante"},
+    {"WhatsappPage", "WhatsApp"},
+    {"NewsPage", "News ed eventi"},
+    {"ViaggiPage", "Vetrina viaggi"},
+    {"ClientiPage", "Clienti"},
+    {"ContactsTab", "Richieste"},
+    {"AssistantPage", "Assistente"},
+    {"PrintersPage", "Postazione"},
+    {"SearchPage", "Cerca ovunque"},
+    {"MenuPage", "Menù del ristorante"},
+    {"VocePage", "Ricezione chiamate"},
+    {"PresencePage", "Presenza online"},
+    {"SearchPerformancePage", "Come ti trovano su Google"},
+    {"ModulesPage", "Moduli e abbonamento"},
+};
+
+std::function<PageOpen(const UserSite &)> screenBuilder(const char *screen)
+{
+    const QString name = QLatin1String(screen);
+    return [name](const UserSite &site) { return sitePage(name, site); };
+}
+
+TabSpec tab(const char *key, const char *label, const char *icon, const char *selectedIcon, const char *screen)
+{
+    return {QLatin1String(key), QString::fromUtf8(label), QLatin1String(icon), QLatin1String(selectedIcon),
+            screenBuilder(screen)};
+}
+
+QVariantMap destination(const QString &key, const QString &label, const QString &icon, const QString &selectedIcon)
+{
+    return {{QStringLiteral("key"), key},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("icon"), icon},
+            {QStringLiteral("selectedIcon"), selectedIcon}};
+}
+
+QVariantMap pageRow(const QString &key, const PageOpen &page)
+{
+    return {{QStringLiteral("key"), key}, {QStringLiteral("page"), page.page}, {QStringLiteral("properties"), page.properties}};
+}
+
+}  // namespace
+
+PageOpen sitePage(const QString &screen, const UserSite &)
+{
+    for (const Screen &s : kScreens)
+        if (screen == QLatin1String(s.name))
+            return placeholderPage(QString::fromUtf8(s.title));
+    return placeholderPage(screen);
+}
+
+QList<TabSpec> activeFeatureTabs(const UserSite &site)
+{
+    QList<TabSpec> tabs;
+    if (site.can(QStringLiteral("reparto")) && site.isReparto())
+        tabs.append(tab("comande", "Comande", "receipt_long", "receipt_long", "ComandePage"));
+    tabs.append(tab("mail", "Mail", "mail_outline", "mail", "MailTab"));
+    if (site.hasModule(QStringLiteral("prenotazioni")))
+        tabs.append(tab("agenda", "Agenda", "event_available", "event_available", "AgendaTab"));
+    if (site.hasModule(QStringLiteral("ordini-tavolo")))
+        tabs.append(tab("tavoli", "Tavoli", "table_restaurant", "table_restaurant", "TavoliPage"));
+    if (site.hasModule(QStringLiteral("ordini")))
+        tabs.append(tab("ordini", "Ordini", "shopping_bag", "shopping_bag", "OrdersPage"));
+    if (site.hasModule(QStringLiteral("prenota-ristorante")))
+        tabs.append(tab("ristorante", "Ristorante", "restaurant", "restaurant", "ReservationsPage"));
+    if (site.hasModule(QStringLiteral("whatsapp-plus")) || site.hasModule(QStringLiteral("whatsapp-pro")))
+        tabs.append(tab("whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsappPage"));
+    if (site.hasModule(QStringLiteral("news-eventi")))
+        tabs.append(tab("news", "News", "campaign", "campaign", "NewsPage"));
+    if (site.hasModule(QStringLiteral("viaggi")))
+        tabs.append(tab("viaggi", "Viaggi", "flight_takeoff", "flight_takeoff", "ViaggiPage"));
+    if (site.hasModule(QStringLiteral("clienti")))
+        tabs.append(tab("clienti", "Clienti", "people_outline", "people", "ClientiPage"));
+    return tabs;
+}
+
+QList<OperativeTab> operativeTabsFor(const UserSite &site)
+{
+    QList<OperativeTab> out;
+    for (const TabSpec &t : activeFeatureTabs(site))
+        out.append({t.icon, t.key, t.label});
+    return out;
+}
+
+std::optional<QString> publicSiteAddress(const UserSite &site)
+{
+    if (site.siteUrl() && !site.siteUrl()->isEmpty())
+        return site.siteUrl();
+    if (site.subdomainUrl() && !site.subdomainUrl()->isEmpty())
+        return site.subdomainUrl();
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeShellState::HomeShellState(state::Container &container, UserSite site, QObject *parent)
+    : qv::PageState(container, parent),
+      m_site(std::move(site)),
+      m_lock(container, m_site.id()),
+      m_pages(new KeyedListModel({"key", "page", "properties"}, "key", this)),
+      m_badge(new SyncBadgeState(container, m_site.id(), this))
+{
+    QPointer<HomeShellState> self(this);
+    m_dashboard = new HomeTabState(
+        container, m_site,
+        [self](QString key) {
+            if (self)
+                self->openTab(key);
+        },
+        [self](PageOpen page) {
+            if (self)
+                self->pushPage(page);
+        },
+        this);
+    m_siteTab = new SiteDesktopTabState(container, m_site, this);
+
+    // Watched only to keep the site's background work running while the shell is shown.
+    m_connectivity = container.listen(connectivitySyncProvider, [] {});
+    m_autoPrint = container.listen(autoPrintProvider(m_site.id()), [] {});
+    m_hub = container.listen(hubControllerProvider(m_site.id()), [] {});
+
+    m_lock.watch([this] { rebuild(); });
+    m_pushTab = container.listen(pushTabProvider, [this] { takePushRequests(); });
+    m_pushAssist = container.listen(pushAssistProvider, [this] { takePushRequests(); });
+    rebuild();
+    // A request raised before the shell was there is carried out now.
+    QTimer::singleShot(0, this, [this] { takePushRequests(); });
+}
+
+HomeShellState::~HomeShellState() = default;
+
+QList<TabSpec> HomeShellState::shownTabs() const
+{
+    QList<TabSpec> tabs = activeFeatureTabs(m_site);
+    if (!locked())
+        return tabs;
+    const ShellLockConfig config = m_lock.config().value_or(ShellLockConfig{});
+    QList<TabSpec> allowed;
+    for (const TabSpec &t : tabs)
+        if (config.allows(t.key))
+            allowed.append(t);
+    return allowed.isEmpty() ? tabs : allowed;
+}
+
+QStringList HomeShellState::keys() const
+{
+    QStringList out;
+    if (!locked())
+        out << kHome << kSito;
+    for (const TabSpec &t : shownTabs())
+        out << t.key;
+    return out;
+}
+
+QString HomeShellState::shownKey() const
+{
+    const QStringList k = keys();
+    return k.contains(m_currentKey) ? m_currentKey : k.value(0);
+}
+
+QVariantList HomeShellState::destinations() const
+{
+    QVariantList out;
+    const bool open = !locked();
+    if (open)
+        out.append(destination(kHome, QStringLiteral("Home"), QStringLiteral("home"), QStringLiteral("home")));
+    for (const TabSpec &t : shownTabs())
+        out.append(destination(t.key, t.label, t.icon, t.selectedIcon));
+    if (open)
+        out.append(destination(kSito, QStringLiteral("Sito"), QStringLiteral("language"), QStringLiteral("language")));
+    return out;
+}
+
+bool HomeShellState::lockButtonShown() const
+{
+    const std::optional<ShellLockConfig> config = m_lock.config();
+    return config && config->usable;
+}
+
+QString HomeShellState::lockButtonTooltip() const
+{
+    if (!lockButtonShown())
+        return {};
+    return locked() ? QStringLiteral("Sblocca la postazione (PIN)") : QStringLiteral("Riblinda la postazione");
+}
+
+QString HomeShellState::lockButtonIcon() const { return locked() ? QStringLiteral("lock") : QStringLiteral("lock_open"); }
+
+QColor HomeShellState::lockButtonColor() const { return locked() ? QColor(0xFF57607E) : QColor(0xFFF0B114); }
+
+void HomeShellState::rebuild()
+{
+    QList<KeyedListModel::Row> rows;
+    if (!locked()) {
+        rows.append(pageRow(kHome,
+                            {moduleFile("features/home/HomeTab.qml"),
+                             {{QStringLiteral("pageState"), QVariant::fromValue(static_cast<QObject *>(m_dashboard))}}}));
+        rows.append(pageRow(kSito,
+                            {moduleFile("features/home/SiteDesktopTab.qml"),
+                             {{QStringLiteral("pageState"), QVariant::fromValue(static_cast<QObject *>(m_siteTab))}}}));
+    }
+    for (const TabSpec &t : shownTabs())
+        rows.append(pageRow(t.key, t.builder(m_site)));
+    m_pages->setRows(std::move(rows));
+    Q_EMIT shellChanged();
+}
+
+void HomeShellState::select(const QString &key)
+{
+    Q_EMIT popToRootRequested();
+    m_currentKey = key;
+    Q_EMIT shellChanged();
+}
+
+void HomeShellState::openTab(const QString &key)
+{
+    if (!m_lock.lets(key))
+        return;
+    if (key == QLatin1String("richieste")) {
+        pushPage(sitePage(QStringLiteral("ContactsTab"), m_site));
+        return;
+    }
+    bool known = key == kHome || key == kSito;
+    for (const TabSpec &t : activeFeatureTabs(m_site))
+        known = known || t.key == key;
+    if (!known)
+        return;
+    m_currentKey = key;
+    Q_EMIT shellChanged();
+}
+
+void HomeShellState::openAssistant() { pushPage(sitePage(QStringLiteral("AssistantPage"), m_site)); }
+
+void HomeShellState::openStation() { pushPage(sitePage(QStringLiteral("PrintersPage"), m_site)); }
+
+void HomeShellState::pressLock()
+{
+    if (!lockButtonShown())
+        return;
+    if (locked())
+        start(m_lock.askAndUnlock(), QStringLiteral("Sblocco della postazione"));
+    else
+        m_lock.relock();
+}
+
+void HomeShellState::pageClosed()
+{
+    PageState::pageClosed();
+    m_connectivity = {};
+    m_autoPrint = {};
+    m_hub = {};
+    m_pushTab = {};
+    m_pushAssist = {};
+}
+
+void HomeShellState::pushPage(const PageOpen &page) { Q_EMIT pushRequested(page.page, page.properties); }
+
+void HomeShellState::takePushRequests()
+{
+    if (!shown())
+        return;
+    state::Container &c = *m_container;
+    // Cleared before it is carried out: a request the lock refuses is not kept for later.
+    if (const std::optional<QString> tabKey = c.read(pushTabProvider)) {
+        c.notifier(pushTabProvider).clear();
+        openTab(*tabKey);
+    }
+    if (c.read(pushAssistProvider)) {
+        c.notifier(pushAssistProvider).clear();
+        openAssistant();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeTabState::HomeTabState(state::Container &container, UserSite site, std::function<void(QString)> openTab,
+                           std::function<void(PageOpen)> push, QObject *parent)
+    : qv::PageState(container, parent), m_site(std::move(site)), m_openTab(std::move(openTab)), m_push(std::move(push))
+{
+    const QString id = m_site.id();
+    if (m_site.hasModule(QStringLiteral("prenotazioni")))
+        m_config = container.listen(bookingConfigProvider(id), [this] {
+            watchAgenda();
+            recompute();
+        });
+    if (m_site.hasModule(QStringLiteral("form-contatto")))
+        m_contacts = container.listen(contactsProvider(id), [this] { recompute(); });
+    watchAgenda();
+    recompute();
+}
+
+AgendaKey HomeTabState::agendaKey() const
+{
+    const QDateTime now = m_container ? m_container->read(clockProvider)->now() : QDateTime::currentDateTime();
+    return AgendaKey{2, isoDay(now.toLocalTime()), m_site.id()};
+}
+
+void HomeTabState::watchAgenda()
+{
+    if (!m_container)
+        return;
+    if (!bookingsOn()) {
+        m_agenda = {};
+        m_agendaWatched = false;
+        return;
+    }
+    const AgendaKey key = agendaKey();
+    if (m_agendaWatched && key == m_agendaKey)
+        return;
+    m_agendaKey = key;
+    m_agendaWatched = true;
+    m_agenda = m_container->listen(agendaProvider(key), [this] { recompute(); });
+}
+
+bool HomeTabState::bookingsOn() const
+{
+    if (!m_container || !m_site.hasModule(QStringLiteral("prenotazioni")))
+        return false;
+    const state::AsyncValue<BookingConfigView> config = m_container->read(bookingConfigProvider(m_site.id()));
+    return config.hasValue() && config.value().active();
+}
+
+void HomeTabState::recompute()
+{
+    m_upcoming.clear();
+    if (m_container && bookingsOn() && m_agendaWatched) {
+        const state::AsyncValue<AgendaView> agenda = m_container->read(agendaProvider(m_agendaKey));
+        const QDateTime now = m_container->read(clockProvider)->now();
+        if (agenda.hasValue())
+            for (const BookingRow &b : agenda.value().bookings())
+                if (b.isOpen() && !b.isPast(now))
+                    m_upcoming.append(b);
+    }
+    Q_EMIT dashboardChanged();
+}
+
+int HomeTabState::unread() const
+{
+    if (!m_container || !m_site.hasModule(QStringLiteral("form-contatto")))
+        return 0;
+    const state::AsyncValue<QList<ContactRow>> contacts = m_container->read(contactsProvider(m_site.id()));
+    if (!contacts.hasValue())
+        return 0;
+    int n = 0;
+    for (const ContactRow &c : contacts.value())
+        n += c.status() == QLatin1String("new") ? 1 : 0;
+    return n;
+}
+
+QString HomeTabState::title() const
+{
+    return m_site.businessName() && !m_site.businessName()->isEmpty() ? *m_site.businessName() : m_site.businessType();
+}
+
+QString HomeTabState::subtitle() const { return publicSiteAddress(m_site).value_or(QStringLiteral("Sito in preparazione")); }
+
+QString HomeTabState::appointmentsBadge() const
+{
+    if (!bookingsOn())
+        return {};
+    const int n = upcomingCount();
+    if (n == 0)
+        return QStringLiteral("Nessun appuntamento");
+    if (n == 1)
+        return QStringLiteral("1 appuntamento");
+    return QString::number(n) + QStringLiteral(" appuntamenti");
+}
+
+QString HomeTabState::unreadBadge() const
+{
+    const int n = unread();
+    if (n <= 0)
+        return {};
+    return n == 1 ? QStringLiteral("1 da leggere") : QString::number(n) + QStringLiteral(" da leggere");
+}
+
+QString HomeTabState::unreadCardText() const
+{
+    const int n = unread();
+    if (n <= 0)
+        return {};
+    return n == 1 ? QStringLiteral("Hai 1 richiesta da leggere")
+                  : QStringLiteral("Hai ") + QString::number(n) + QStringLiteral(" richieste da leggere");
+}
+
+bool HomeTabState::agendaLoading() const
+{
+    if (!m_container || !bookingsOn() || !m_agendaWatched)
+        return false;
+    return m_container->read(agendaProvider(m_agendaKey)).isLoading();
+}
+
+QVariantList HomeTabState::bookings() const
+{
+    QVariantList out;
+    const QDateTime now = m_container ? m_container->read(clockProvider)->now() : QDateTime::currentDateTime();
+    for (const BookingRow &b : m_upcoming.mid(0, 4)) {
+        out.append(
+            QVariantMap{{QStringLiteral("id"), b.id()},
+                        {QStringLiteral("day"), sameDay(b.startAt(), now) ? QStringLiteral("oggi") : QStringLiteral("dom.")},
+                        {QStringLiteral("time"), timeLabel(b.startAt())},
+                        {QStringLiteral("name"), b.name()},
+                        {QStringLiteral("service"), b.serviceName()},
+                        {QStringLiteral("pending"), b.status() == QLatin1String("pending")}});
+    }
+    return out;
+}
+
+QVariantList HomeTabState::moduleCards() const
+{
+    struct Card {
+        bool shown;
+        const char *eyebrow, *icon, *title, *subtitle, *screen;
+    };
+    const auto has = [this](const char *m) { return m_site.hasModule(QLatin1String(m)); };
+    const Card cards[] = {
+        {has("menu-ristorante"), "Menù del ristorante", "restaurant_menu", "Gestisci il menù",
+         "Segna i piatti terminati per oggi", "MenuPage"},
+        {has("ordini-tavolo"), "Ordini al tavolo", "table_restaurant", "Mappa del locale",
+         "Comande dei camerieri, conti e chiusura tavoli", "TavoliPage"},
+        {has("ordini"), "Ordini", "shopping_bag", "Gestisci gli ordini", "Bacheca, produzione del giorno e catalogo",
+         "OrdersPage"},
+        {has("prenota-ristorante"), "Prenota al ristorante", "restaurant", "Agenda dei tavoli",
+         "Conferma le prenotazioni e gestisci la lista d'attesa", "ReservationsPage"},
+        {has("whatsapp-plus") || has("whatsapp-pro"), "WhatsApp", "chat_bubble", "Chat WhatsApp",
+         "Rispondi ai messaggi dei clienti", "WhatsappPage"},
+        {has("voce"), "Voce", "call", "Ricezione chiamate", "Numero, centralino e storico delle chiamate", "VocePage"},
+        {has("news-eventi"), "News ed eventi", "campaign", "News ed eventi", "Novità, promozioni ed eventi sul sito", "NewsPage"},
+        {has("viaggi"), "Vetrina viaggi", "flight_takeoff", "Vetrina viaggi", "Schede viaggio del tuo sito", "ViaggiPage"},
+        {has("presenza-online"), "Presenza online", "travel_explore", "Presenza online",
+         "Punteggio, promemoria e novità dai tuoi post", "PresencePage"},
+        {has("clienti"), "Clienti", "people", "Rubrica clienti", "Contatti e storico dei tuoi clienti", "ClientiPage"},
+        {true, "Google", "search", "Come ti trovano su Google", "Quante volte appari e cosa cercano", "SearchPerformancePage"},
+        {has("form-contatto"), "Richieste", "mark_email_unread", "Richieste dal sito", "Messaggi ricevuti dal modulo contatti",
+         "ContactsTab"},
+    };
+    QVariantList out;
+    const int n = unread();
+    for (const Card &c : cards) {
+        if (!c.shown)
+            continue;
+        const QString screen = QLatin1String(c.screen);
+        out.append(QVariantMap{
+            {QStringLiteral("eyebrow"), QString::fromUtf8(c.eyebrow)},
+            {QStringLiteral("icon"), QLatin1String(c.icon)},
+            {QStringLiteral("title"), QString::fromUtf8(c.title)},
+            {QStringLiteral("subtitle"), QString::fromUtf8(c.subtitle)},
+            {QStringLiteral("screen"), screen},
+            {QStringLiteral("badge"), screen == QLatin1String("ContactsTab") && n > 0 ? QString::number(n) : QString()}});
+    }
+    return out;
+}
+
+QVariantList HomeTabState::shortcuts() const
+{
+    QVariantList out;
+    const auto row = [&out](const char *key, const char *label, const char *icon) {
+        out.append(QVariantMap{{QStringLiteral("key"), QLatin1String(key)},
+                               {QStringLiteral("label"), QString::fromUtf8(label)},
+                               {QStringLiteral("icon"), QLatin1String(icon)}});
+    };
+    row("orari", "Cambia orari di apertura", "schedule");
+    if (publicSiteAddress(m_site))
+        row("sito", "Apri il sito pubblico", "open_in_new");
+    if (m_site.isOwner())
+        row("moduli", "Moduli e abbonamento", "extension");
+    return out;
+}
+
+void HomeTabState::openCard(const QString &screen)
+{
+    if (m_push)
+        m_push(sitePage(screen, m_site));
+}
+
+void HomeTabState::openShortcut(const QString &key)
+{
+    if (key == QLatin1String("orari")) {
+        if (m_openTab)
+            m_openTab(kSito);
+    } else if (key == QLatin1String("sito")) {
+        if (const auto address = publicSiteAddress(m_site); address && m_container)
+            openLink(m_container->read(channelsProvider), QUrl(*address));
+    } else if (key == QLatin1String("moduli") && m_site.isOwner()) {
+        openCard(QStringLiteral("ModulesPage"));
+    }
+}
+
+void HomeTabState::openUnread() { openCard(QStringLiteral("ContactsTab")); }
+
+void HomeTabState::openAgenda()
+{
+    if (m_openTab)
+        m_openTab(QStringLiteral("agenda"));
+}
+
+void HomeTabState::openSearch() { openCard(QStringLiteral("SearchPage")); }
+
+void HomeTabState::refresh()
+{
+    if (!m_container)
+        return;
+    state::Container &c = *m_container;
+    c.invalidate(sitesProvider);
+    c.invalidate(homeSitesProvider);
+    if (m_agendaWatched)
+        c.invalidate(agendaProvider(m_agendaKey));
+    c.invalidate(contactsProvider(m_site.id()));
+    c.invalidate(bookingConfigProvider(m_site.id()));
+    // Today may have moved on since the page was built.
+    watchAgenda();
+    recompute();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SiteDesktopTabState::SiteDesktopTabState(state::Container &container, UserSite site, QObject *parent)
+    : qv::PageState(container, parent), m_site(std::move(site))
+{}
+
+QString SiteDesktopTabState::title() const
+{
+    return m_site.businessName() && !m_site.businessName()->isEmpty() ? *m_site.businessName() : QStringLiteral("Il tuo sito");
+}
+
+bool SiteDesktopTabState::canOpen() const { return publicSiteAddress(m_site).has_value(); }
+
+void SiteDesktopTabState::openSite()
+{
+    if (const auto address = publicSiteAddress(m_site); address && m_container)
+        openLink(m_container->read(channelsProvider), QUrl(*address));
+}
+
+}  // namespace qv

@@ -1,0 +1,136 @@
+#include "state/home_sites.h"
+
+#include "base/async.h"
+#include "core/api_client.h"
+#include "offline/local_store.h"
+#include "state/offline_providers.h"
+#include "state/session.h"
+
+namespace qv {
+
+namespace {
+
+Json optionalText(const std::optional<QString> &text) { return text ? Json(toStd(*text)) : Json(nullptr); }
+
+Json textArray(const QStringList &list)
+{
+    Json out = Json::array();
+    for (const QString &s : list)
+        out.push_back(toStd(s));
+    return out;
+}
+
+bool unreachable(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError &e) {
+        return e.kind() == ApiError::Kind::Connection || e.kind() == ApiError::Kind::ConnectTimeout;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+Json userSiteJson(const UserSite &site)
+{
+    return Json{{"id", toStd(site.id())},
+                {"status", toStd(site.status())},
+                {"businessType", toStd(site.businessType())},
+                {"role", toStd(site.role())},
+                {"jobRole", toStd(site.jobRole())},
+                {"capabilities", textArray(site.capabilities())},
+                {"businessName", optionalText(site.businessName())},
+                {"siteUrl", optionalText(site.siteUrl())},
+                {"subdomainUrl", optionalText(site.subdomainUrl())},
+                {"modules", textArray(site.modules())}};
+}
+
+QCoro::Task<void> keepSites(std::shared_ptr<LocalStore> store, QString owner, QList<UserSite> sites)
+{
+    Json list = Json::array();
+    for (const UserSite &s : sites)
+        list.push_back(userSiteJson(s));
+    Json kept = co_await store->blob(kKeptSitesSite, kKeptSitesBlob);
+    // The selection stays only while it is the same account's.
+    const bool sameOwner = kept.is_object() && kept.value("owner", Json()) == Json(toStd(owner));
+    Json next{
+        {"owner", toStd(owner)}, {"sites", std::move(list)}, {"selected", sameOwner ? kept.value("selected", Json()) : Json()}};
+    co_await store->putBlob(kKeptSitesSite, kKeptSitesBlob, std::move(next));
+}
+
+QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, QString siteId)
+{
+    Json kept = co_await store->blob(kKeptSitesSite, kKeptSitesBlob);
+    if (!kept.is_object() || kept.value("owner", Json()) != Json(toStd(owner)))
+        co_return;  // no list of this account to go with it
+    if (kept.value("selected", Json()) == Json(toStd(siteId)))
+        co_return;
+    kept["selected"] = toStd(siteId);
+    co_await store->putBlob(kKeptSitesSite, kKeptSitesBlob, std::move(kept));
+}
+
+QCoro::Task<std::optional<HomeSites>> keptSites(std::shared_ptr<LocalStore> store, QString owner)
+{
+    const Json kept = co_await store->blob(kKeptSitesSite, kKeptSitesBlob);
+    if (!kept.is_object() || kept.value("owner", Json()) != Json(toStd(owner)))
+        co_return std::nullopt;
+    HomeSites out;
+    out.kept = true;
+    try {
+        for (const Json &item : json::array(kept, "sites"))
+            out.sites.append(UserSite::fromJson(item));
+        out.keptSelection = json::optText(kept, "selected");
+    } catch (...) {
+        diagnostic(QStringLiteral("Elenco dei siti salvato illeggibile: ") + describeException(std::current_exception()));
+        co_return std::nullopt;
+    }
+    co_return out;
+}
+
+QString keptSitesOwner(state::Ref ref)
+{
+    const SessionState &session = ref.watch(sessionProvider);
+    if (const auto *in = std::get_if<SessionAuthenticated>(&session))
+        return in->email.value_or(QString()).trimmed().toLower();
+    return {};
+}
+
+QCoro::Task<HomeSites> loadHomeSites(state::Ref ref)
+{
+    const bool signedIn = isSignedIn(ref.watch(sessionProvider));
+    const QString owner = keptSitesOwner(ref);
+    std::shared_ptr<SitesRepository> repository = ref.watch(sitesRepositoryProvider);
+    std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
+    if (!signedIn)
+        co_return HomeSites{};
+    std::exception_ptr failure;
+    try {
+        HomeSites fresh;
+        fresh.sites = co_await repository->mySites();
+        try {
+            co_await keepSites(store, owner, fresh.sites);
+        } catch (...) {
+            diagnostic(QStringLiteral("Elenco dei siti non salvato: ") + describeException(std::current_exception()));
+        }
+        co_return fresh;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (unreachable(failure)) {
+        std::optional<HomeSites> kept;
+        try {
+            kept = co_await keptSites(store, owner);
+        } catch (...) {
+            diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
+        }
+        if (kept && !kept->sites.isEmpty())
+            co_return *kept;
+    }
+    std::rethrow_exception(failure);
+}
+
+const state::FutureProvider<HomeSites> homeSitesProvider{"homeSitesProvider", loadHomeSites, false};
+
+}  // namespace qv

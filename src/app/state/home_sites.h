@@ -1,0 +1,50 @@
+#pragma once
+// The sites the home gate works with: the cloud's list, and the last good one kept on the
+// device (with the chosen site) for a start without a connection. A cash desk restarted during
+// an outage must reach its till and its hub.
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "base/container.h"
+#include "base/json.h"
+#include "models/user_site.h"
+
+namespace qv {
+
+class LocalStore;
+
+struct HomeSites {
+    QList<UserSite> sites;
+    // Read from the device because the cloud could not be reached.
+    bool kept = false;
+    // The site last shown on this device, as kept with the list.
+    std::optional<QString> keptSelection;
+    bool operator==(const HomeSites &) const = default;
+};
+
+// The record as the cloud sends it, for the kept copy.
+Json userSiteJson(const UserSite &site);
+
+// The kept copy lives in the store under this (site, blob) pair, for the account `owner`.
+inline const QString kKeptSitesSite = QStringLiteral("_device");
+inline const QString kKeptSitesBlob = QStringLiteral("homeSites");
+
+QCoro::Task<void> keepSites(std::shared_ptr<LocalStore> store, QString owner, QList<UserSite> sites);
+QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, QString siteId);
+// The kept copy of `owner`, or none (another account's copy, nothing kept, a bad copy).
+QCoro::Task<std::optional<HomeSites>> keptSites(std::shared_ptr<LocalStore> store, QString owner);
+
+// Follows `sitesProvider`: its list (kept on the device as it comes), or, when the cloud could
+// not be reached, the kept copy of the signed-in account. Other failures pass on.
+QCoro::Task<HomeSites> loadHomeSites(state::Ref ref);
+extern const state::FutureProvider<HomeSites> homeSitesProvider;
+
+// Whose kept copy applies: the signed-in e-mail, empty when it is not known.
+QString keptSitesOwner(state::Ref ref);
+
+}  // namespace qv

@@ -1,0 +1,293 @@
+// The real program against devcloud, with a real keyring on a private session bus: a stored
+// session reaches the shell without signing in, and a sign-in made on the screen survives a
+// restart without leaving the token readable anywhere in the home folder.
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+
+#include "await.h"
+#include "real_program.h"
+
+using namespace qv::test;
+
+namespace {
+
+const QString kEmail = QStringLiteral("demo@quorvel.it");
+const QString kSite = QStringLiteral("demo-ristorante");
+const QStringList kSessionKeys{QStringLiteral("zr_token"),      QStringLiteral("zr_token_issued_at"), QStringLiteral("zr_email"),
+                               QStringLiteral("zr_name"),       QStringLiteral("zr_selected_site"),   QStringLiteral("zr_env"),
+                               QStringLiteral("zr_device_token")};
+
+QString describe(const QList<SeenRequest> &requests)
+{
+    QStringList lines;
+    for (const SeenRequest &r : requests)
+        lines << r.method + QLatin1Char(' ') + r.path + (r.authorized ? QStringLiteral(" (autorizzata)") : QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool asked(const DevCloudProcess &cloud, const QString &path)
+{
+    const QList<SeenRequest> requests = cloud.requests();
+    return std::any_of(requests.begin(), requests.end(), [&path](const SeenRequest &r) { return r.path == path; });
+}
+
+bool isAuth(const SeenRequest &r) { return r.path.startsWith(QLatin1String("/api/auth/")); }
+
+// What the program asks on its way to the demo restaurant's shell, each with a valid token:
+// the sites (the gate) and the restaurant's contact requests (the dashboard's unread count).
+bool reachedTheShell(const QList<SeenRequest> &requests)
+{
+    const QString site = QStringLiteral("/api/me/sites/") + kSite;
+    bool sites = false, contacts = false;
+    for (const SeenRequest &r : requests) {
+        if (!r.authorized || r.method != QLatin1String("GET"))
+            continue;
+        sites |= r.path == QLatin1String("/api/me/sites");
+        contacts |= sites && r.path == site + QStringLiteral("/contacts");
+    }
+    return sites && contacts;
+}
+
+// Files under `folder` holding `secret` as it is.
+QStringList filesHolding(const QString &folder, const QByteArray &secret)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret))
+            found << it.filePath();
+    }
+    return found;
+}
+
+class Program {
+public:
+    ~Program() { stop(); }
+    void start(const QProcessEnvironment &env)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setWorkingDirectory(env.value(QStringLiteral("HOME")));
+        m_process.start(QStringLiteral(QV_HOST_PROGRAM), {});
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    QString output()
+    {
+        m_output += m_process.readAll();
+        return QString::fromUtf8(m_output);
+    }
+    void stop() { real_program_detail::stopProcess(m_process); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+}  // namespace
+
+class TestRealProgram : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_desktop.home().isValid(), "no temporary home");
+        const QString display = m_desktop.startDisplay();
+        QVERIFY2(display.isEmpty(), qPrintable(display));
+        const QString bus = m_desktop.startBus();
+        QVERIFY2(bus.isEmpty(), qPrintable(bus));
+        const QString keyring = m_desktop.startKeyring();
+        if (!keyring.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no keyring to test with: ") + keyring));
+        // This process reads and clears the same keyring through the program's own plug-in.
+        m_desktop.useBusInThisProcess();
+        m_keyring = std::make_unique<ProgramKeyring>();
+    }
+
+    void init()
+    {
+        for (const QString &key : kSessionKeys)
+            m_keyring->remove(key);
+    }
+
+    void storedSessionReachesTheShell()
+    {
+        const QString token = QStringLiteral("demo-salvato-") + QString::number(QRandomGenerator::system()->generate64(), 16);
+        m_keyring->write(QStringLiteral("zr_token"), token);
+        m_keyring->write(QStringLiteral("zr_email"), kEmail);
+        m_keyring->write(QStringLiteral("zr_selected_site"), kSite);
+        DevCloudProcess cloud;
+        const QString started = cloud.start(QStringLiteral(QV_DEVCLOUD), m_desktop.environment(), token);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+
+        Program program;
+        program.start(m_desktop.environment(cloud.origin()));
+        QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests()),
+                                  qPrintable(describe(cloud.requests()) + QLatin1Char('\n') + program.output()), 30000);
+        const QList<SeenRequest> requests = cloud.requests();
+        QCOMPARE(requests.first().path, QStringLiteral("/api/config/app"));
+        for (const SeenRequest &r : requests) {
+            QVERIFY2(!isAuth(r) && r.authorized, qPrintable(describe(requests)));
+            QVERIFY2(!r.path.contains(QLatin1String("demo-parrucchiere")), qPrintable(describe(requests)));
+        }
+        QVERIFY2(program.running(), qPrintable(program.output()));
+    }
+
+    // Signed in on the login screen, stopped, started again: back in the shell without a sign-in.
+    void signInSurvivesARestart()
+    {
+        DevCloudProcess cloud;
+        const QString started = cloud.start(QStringLiteral(QV_DEVCLOUD), m_desktop.environment());
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+
+        Program first;
+        first.start(m_desktop.environment(cloud.origin()));
+        signIn(cloud, first);
+        if (QTest::currentTestFailed())
+            return;
+        // Two demo sites and no choice yet: the picker, where the restaurant comes first.
+        pickTheFirstSite([&cloud, &first] { return describe(cloud.requests()) + QLatin1Char('\n') + first.output(); });
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests()), qPrintable(describe(cloud.requests()) + first.output()), 30000);
+        // The session went to the keyring, not to memory.
+        QString token;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(token = m_keyring->read(QStringLiteral("zr_token"))).isEmpty(),
+                                  qPrintable(describe(cloud.requests()) + first.output()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_keyring->read(QStringLiteral("zr_device_token")).isEmpty(), 10000);
+        const QString device = m_keyring->read(QStringLiteral("zr_device_token"));
+        QCOMPARE(m_keyring->read(QStringLiteral("zr_selected_site")), kSite);
+        QVERIFY2(!first.output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(first.output()));
+        first.stop();
+
+        const int before = int(cloud.requests().size());
+        Program second;
+        second.start(m_desktop.environment(cloud.origin()));
+        QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests().mid(before)),
+                                  qPrintable(describe(cloud.requests().mid(before)) + second.output()), 30000);
+        for (const SeenRequest &r : cloud.requests().mid(before))
+            QVERIFY2(!isAuth(r) && r.authorized, qPrintable(describe(cloud.requests().mid(before))));
+        second.stop();
+
+        // Only the keyring holds the secrets, and it keeps them encrypted on disk.
+        QVERIFY(QFile::exists(m_desktop.home().filePath(QStringLiteral("data/keyrings/login.keyring"))));
+        QCOMPARE(filesHolding(m_desktop.home().path(), token.toUtf8()), QStringList());
+        QCOMPARE(filesHolding(m_desktop.home().path(), device.toUtf8()), QStringList());
+    }
+
+    // The developer's way in: scripts/run with nothing configured starts devcloud and the
+    // client, whose console shows the demo account's e-mailed code.
+    void scriptsRunSignsInWithTheDemoAccount()
+    {
+        QProcessEnvironment env = m_desktop.environment();
+        env.remove(QStringLiteral("QUORVEL_API_PROD"));
+        env.remove(QStringLiteral("QUORVEL_API_DEV"));
+        env.insert(QStringLiteral("QUORVEL_DEVCLOUD_PORT"), QStringLiteral("0"));
+        env.insert(QStringLiteral("QUORVEL_BUILD_DIR"), QStringLiteral(QV_BUILD_DIR));
+        env.insert(QStringLiteral("QUORVEL_NO_BUILD"), QStringLiteral("1"));
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setWorkingDirectory(m_desktop.home().path());
+        run.start(QStringLiteral("bash"), {QStringLiteral(QV_SOURCE_DIR "/scripts/run")});
+        QVERIFY(run.waitForStarted(5000));
+        QByteArray console;
+        const auto output = [&run, &console] {
+            console += run.readAll();
+            return QString::fromUtf8(console);
+        };
+        signIn([&] { return (output(), DevCloudProcess::lastCodeIn(console)); },
+               [this] { return !m_keyring->read(QStringLiteral("zr_token")).isEmpty(); }, output);
+        if (!QTest::currentTestFailed())
+            pickTheFirstSite(output);
+        const bool signedIn = !QTest::currentTestFailed();
+        QVERIFY2(!output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(output()));
+
+        // Closing the client ends the script, which stops its devcloud.
+        stopChildNamed(run.processId(), QStringLiteral("quorvel"));
+        QVERIFY2(run.waitForFinished(15000), qPrintable(output()));
+        QVERIFY(signedIn);
+        QCOMPARE(m_keyring->read(QStringLiteral("zr_selected_site")), kSite);
+    }
+
+private:
+    // Stops the program `name` that the process `parent` started.
+    static void stopChildNamed(qint64 parent, const QString &name)
+    {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+        if (!children.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            if (!pid.isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name.toUtf8())
+                ::kill(pid_t(pid.toLongLong()), SIGTERM);
+        }
+    }
+
+    // The e-mail and the e-mailed code typed as a user types them. The window takes keys only
+    // once the login screen is up, so the e-mail is typed again until a code is sent.
+    // `code`: the last code sent, empty before one; `checked`: whether the cloud checked it.
+    void signIn(const std::function<QString()> &code, const std::function<bool()> &checked, const std::function<QString()> &log)
+    {
+        QString window;
+        QDeadlineTimer deadline(20000);
+        while (!m_desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                   QStringLiteral("^quorvel$")},
+                                  &window) &&
+               !deadline.hasExpired())
+            QTest::qWait(100);
+        QVERIFY2(!window.isEmpty(), qPrintable(window + log()));
+        window = window.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY(m_desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
+            QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
+            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            if (QTest::qWaitFor([&code] { return !code().isEmpty(); }, 2000))
+                break;
+        }
+        const QString sent = code();
+        QVERIFY2(!sent.isEmpty(), qPrintable(log()));
+        // The code field comes with the cloud's answer, which nothing outside the window can see:
+        // give it a moment, and type the code again (over itself) until it is checked.
+        QTest::qWait(1000);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+            QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), sent}));
+            if (QTest::qWaitFor(checked, 2000))
+                break;
+        }
+        QVERIFY2(checked(), qPrintable(log()));
+    }
+
+    // The site picker's first card, from the keyboard; done once the choice is stored.
+    void pickTheFirstSite(const std::function<QString()> &log)
+    {
+        const auto chosen = [this] { return !m_keyring->read(QStringLiteral("zr_selected_site")).isEmpty(); };
+        for (int attempt = 0; attempt < 20 && !chosen(); ++attempt) {
+            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")}));
+            if (QTest::qWaitFor(chosen, 1000))
+                break;
+        }
+        QVERIFY2(chosen(), qPrintable(log()));
+    }
+
+    void signIn(DevCloudProcess &cloud, Program &program)
+    {
+        signIn([&cloud] { return cloud.lastCode(); },
+               [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); },
+               [&cloud, &program] { return describe(cloud.requests()) + QLatin1Char('\n') + program.output(); });
+    }
+
+    PrivateDesktop m_desktop;
+    std::unique_ptr<ProgramKeyring> m_keyring;
+};
+
+QTEST_GUILESS_MAIN(TestRealProgram)
+#include "tst_real_program.moc"

@@ -1,0 +1,270 @@
+// The home gate against a fake cloud: which face it shows for the account's sites and the
+// stored choice, the picker, the offline start from the kept list, a failed refresh under a
+// shown shell, and a site switch that ends the old site's background work.
+
+#include "features/home/home_gate.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include "core/api_client.h"
+#include "core/qv_snackbar.h"
+#include "features/home/home_shell.h"
+#include "home_fixture.h"
+#include "qml_test.h"
+#include "state/print_sources.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+Json twoSites()
+{
+    return Json::array({siteJson("s1", "Trattoria da Gino", Json::array(), Json{{"siteUrl", "https://gino.example.it"}}),
+                        siteJson("s2", "Bottega Anna", Json::array(), Json{{"subdomainUrl", "https://anna.quorvel.it"}}),
+                        siteJson("s3", "", Json::array(), Json{{"businessName", nullptr}, {"businessType", "negozio"}})});
+}
+
+// Waits for the gate to leave the spinner.
+void settled(HomeGateState &gate) { QTRY_VERIFY(gate.face() != HomeGateState::Loading); }
+
+}  // namespace
+
+class TestHomeGate : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void faces_data();
+    void faces();
+    void pickerShowsEachSiteAndATapOpensItsShell();
+    void offlineStartUsesTheKeptList_data();
+    void offlineStartUsesTheKeptList();
+    void failedRefreshKeepsTheShell();
+    void failedFirstLoadShowsTheErrorAndRetries();
+    void siteSwitchEndsTheOldSitesWork_data();
+    void siteSwitchEndsTheOldSitesWork();
+    void gateLoadsWithoutWarnings_data();
+    void gateLoadsWithoutWarnings();
+};
+
+void TestHomeGate::faces_data()
+{
+    QTest::addColumn<QByteArray>("sites");
+    QTest::addColumn<QString>("stored");  // "" for none
+    QTest::addColumn<int>("face");
+    QTest::addColumn<QString>("shellSite");
+    QTest::addColumn<QString>("storedAfter");
+    const QByteArray one = R"([{"id":"s1","businessName":"Gino"}])";
+    const QByteArray two = R"([{"id":"s1","businessName":"Gino"},{"id":"s2","businessName":"Anna"}])";
+    QTest::newRow("no site") << QByteArray("[]") << "" << int(HomeGateState::NoSite) << ""
+                             << "";
+    QTest::newRow("null answer") << QByteArray("null") << "" << int(HomeGateState::NoSite) << ""
+                                 << "";
+    QTest::newRow("one site, nothing stored: selected") << one << "" << int(HomeGateState::Shell) << "s1"
+                                                        << "s1";
+    QTest::newRow("one site, a stale id: selected") << one << "gone" << int(HomeGateState::Shell) << "s1"
+                                                    << "s1";
+    QTest::newRow("two sites, nothing stored: picker") << two << "" << int(HomeGateState::Picker) << ""
+                                                       << "";
+    QTest::newRow("two sites, stored second") << two << "s2" << int(HomeGateState::Shell) << "s2"
+                                              << "s2";
+    QTest::newRow("two sites, stale id kept until a tap") << two << "gone" << int(HomeGateState::Picker) << ""
+                                                          << "gone";
+}
+
+void TestHomeGate::faces()
+{
+    QFETCH(QByteArray, sites);
+    QFETCH(QString, stored);
+    QFETCH(int, face);
+    QFETCH(QString, shellSite);
+    QFETCH(QString, storedAfter);
+    HomeFixture f(Json::parse(sites.toStdString()), {}, [&](SessionHarness &h) {
+        if (!stored.isEmpty())
+            h.secure()[QStringLiteral("zr_selected_site")] = stored;
+    });
+    HomeGateState gate(f.c());
+    settled(gate);
+    QTRY_COMPARE(int(gate.face()), face);
+    QCOMPARE(gate.shell() ? gate.shell()->siteId() : QString(), shellSite);
+    QTRY_COMPARE(f.h.secure().value(QStringLiteral("zr_selected_site")), storedAfter);
+}
+
+void TestHomeGate::pickerShowsEachSiteAndATapOpensItsShell()
+{
+    HomeFixture f(twoSites());
+    HomeGateState gate(f.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+    const QVariantList cards = gate.pickerSites();
+    QCOMPARE(cards.size(), 3);
+    const auto card = [&](int i, const char *key) { return cards.at(i).toMap().value(QLatin1String(key)).toString(); };
+    QCOMPARE(card(0, "title"), u"Trattoria da Gino"_qs);
+    QCOMPARE(card(0, "subtitle"), u"https://gino.example.it"_qs);
+    QCOMPARE(card(1, "subtitle"), u"https://anna.quorvel.it"_qs);
+    QCOMPARE(card(2, "title"), u"negozio"_qs);    // no business name: the type
+    QCOMPARE(card(2, "subtitle"), u"attivo"_qs);  // no address: the status
+    gate.pick(QStringLiteral("s2"));
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    QCOMPARE(gate.shell()->siteId(), u"s2"_qs);
+    QTRY_COMPARE(f.h.secure().value(QStringLiteral("zr_selected_site")), u"s2"_qs);
+}
+
+void TestHomeGate::offlineStartUsesTheKeptList_data()
+{
+    QTest::addColumn<QString>("nextAccount");  // the e-mail of the second run's session
+    QTest::addColumn<bool>("storedChoice");    // the secure store still holds the choice
+    QTest::addColumn<QString>("shellSite");    // "" : the error page
+    QTest::newRow("same account, choice stored") << "anna@bottega.it" << true << "s2";
+    QTest::newRow("same account, only the kept choice") << "anna@bottega.it" << false << "s2";
+    QTest::newRow("another account: nothing kept for it") << "luca@altro.it" << true << "";
+}
+
+void TestHomeGate::offlineStartUsesTheKeptList()
+{
+    QFETCH(QString, nextAccount);
+    QFETCH(bool, storedChoice);
+    QFETCH(QString, shellSite);
+    QTemporaryDir device;
+    {
+        HomeFixture online(twoSites(), device.path());
+        HomeGateState gate(online.c());
+        QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+        gate.pick(QStringLiteral("s2"));
+        QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+        // The kept copy holds the list and the choice.
+        QTRY_VERIFY(await(keptSites(online.store, QStringLiteral("anna@bottega.it"))).value_or(HomeSites{}).keptSelection ==
+                    std::optional<QString>(QStringLiteral("s2")));
+    }
+    // The restart during an outage: the cloud cannot be reached.
+    HomeFixture offline(twoSites(), device.path(), [&](SessionHarness &h) {
+        h.secure()[QStringLiteral("zr_email")] = nextAccount;
+        if (storedChoice)
+            h.secure()[QStringLiteral("zr_selected_site")] = QStringLiteral("s2");
+    });
+    offline.failSites(CloudReply::dropped());
+    HomeGateState gate(offline.c());
+    settled(gate);
+    if (shellSite.isEmpty()) {
+        QTRY_COMPARE(gate.face(), HomeGateState::Error);
+        QVERIFY(!gate.errorText().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    QCOMPARE(gate.shell()->siteId(), shellSite);
+    QVERIFY(offline.c().read(homeSitesProvider).value().kept);
+    // The shell keeps the hub control of its site running: the till works offline.
+    QVERIFY(offline.c().isAlive(hubControllerProvider(shellSite)));
+}
+
+void TestHomeGate::failedRefreshKeepsTheShell()
+{
+    HomeFixture f;
+    HomeGateState gate(f.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    HomeShellState *shell = gate.shell();
+    shell->openTab(QStringLiteral("mail"));
+    f.failSites(CloudReply::json(Json{{"message", "Servizio non disponibile"}}, 503));
+    f.c().invalidate(homeSitesProvider);
+    auto snackbar = f.c().read(snackbarProvider);
+    QTRY_VERIFY(snackbar->showing());
+    QVERIFY(snackbar->text().contains(u"Servizio non disponibile"_qs));
+    QCOMPARE(gate.face(), HomeGateState::Shell);
+    QCOMPARE(gate.shell(), shell);  // the same shell, on the tab it was on
+    QCOMPARE(shell->shownKey(), u"mail"_qs);
+    // The next good answer carries on in the same shell.
+    f.serveSites(Json::array({siteJson("s1", "Trattoria da Gino")}));
+    f.c().invalidate(homeSitesProvider);
+    QTRY_VERIFY(f.c().read(homeSitesProvider).hasValue() && !f.c().read(homeSitesProvider).isLoading());
+    QCOMPARE(gate.shell(), shell);
+}
+
+void TestHomeGate::failedFirstLoadShowsTheErrorAndRetries()
+{
+    HomeFixture f;
+    f.failSites(CloudReply::json(Json{{"message", "Errore del server"}}, 500));
+    HomeGateState gate(f.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Error);
+    QVERIFY2(gate.errorText().contains(u"Errore del server"_qs), qPrintable(gate.errorText()));
+    QVERIFY(!gate.shell());
+    f.serveSites(Json::array({siteJson("s1", "Trattoria da Gino")}));
+    gate.retry();
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+}
+
+void TestHomeGate::siteSwitchEndsTheOldSitesWork_data()
+{
+    QTest::addColumn<bool>("secondHub");  // the second site's cash desk is a hub too
+    QTest::newRow("to a site without hub") << false;
+    QTest::newRow("to another hub site") << true;
+}
+
+void TestHomeGate::siteSwitchEndsTheOldSitesWork()
+{
+    QFETCH(bool, secondHub);
+    HomeFixture f(twoSites());
+    for (const char *s : {"s1", "s2"})
+        await(f.store->putBlob(QLatin1String(s), QStringLiteral("hubKey"), Json("k-1")));
+    await(setHubMode(*f.store, QStringLiteral("s1"), true));
+    if (secondHub)
+        await(setHubMode(*f.store, QStringLiteral("s2"), true));
+    f.c().notifier(selectedSiteIdProvider);  // built before the gate, so the choice below counts
+    await(f.c().notifier(selectedSiteIdProvider).select(QStringLiteral("s1")));
+    HomeGateState gate(f.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    QTRY_COMPARE(gate.shell()->siteId(), u"s1"_qs);
+    auto server = f.c().read(hubServerProvider);
+    QTRY_VERIFY(server->running());
+    QCOMPARE(server->siteId(), std::optional<QString>(QStringLiteral("s1")));
+    QVERIFY(f.c().isAlive(autoPrintProvider(QStringLiteral("s1"))));
+
+    QPointer<HomeShellState> old = gate.shell();
+    gate.pick(QStringLiteral("s2"));
+    QTRY_COMPARE(gate.shell() ? gate.shell()->siteId() : QString(), u"s2"_qs);
+    QTRY_VERIFY(!old);  // the old site's shell is gone ...
+    // ... and with it the old site's auto-print and hub control; the new site's run.
+    QTRY_VERIFY(!f.c().isAlive(autoPrintProvider(QStringLiteral("s1"))));
+    QTRY_VERIFY(!f.c().isAlive(hubControllerProvider(QStringLiteral("s1"))));
+    QVERIFY(f.c().isAlive(autoPrintProvider(QStringLiteral("s2"))));
+    QVERIFY(f.c().isAlive(hubControllerProvider(QStringLiteral("s2"))));
+    if (secondHub) {
+        QTRY_VERIFY(server->running() && server->siteId() == std::optional<QString>(QStringLiteral("s2")));
+    } else {
+        QTRY_VERIFY(!server->running());
+    }
+}
+
+void TestHomeGate::gateLoadsWithoutWarnings_data()
+{
+    QTest::addColumn<QByteArray>("sites");
+    QTest::addColumn<int>("face");
+    QTest::newRow("no site") << QByteArray("[]") << int(HomeGateState::NoSite);
+    QTest::newRow("picker") << QByteArray(R"([{"id":"s1"},{"id":"s2"}])") << int(HomeGateState::Picker);
+    QTest::newRow("shell") << QByteArray(R"([{"id":"s1","modules":["prenotazioni","form-contatto","ordini-tavolo"]}])")
+                           << int(HomeGateState::Shell);
+}
+
+void TestHomeGate::gateLoadsWithoutWarnings()
+{
+    QFETCH(QByteArray, sites);
+    QFETCH(int, face);
+    HomeFixture f(Json::parse(sites.toStdString()));
+    auto state = std::make_unique<HomeGateState>(f.c());
+    HomeGateState *gate = state.get();
+    QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
+    QObject *page = qml.load("features/home/HomeGate.qml", {{"pageState", QVariant::fromValue(gate)}, {"animated", false}});
+    QVERIFY2(page, qPrintable(qml.errorString()));
+    QTRY_COMPARE(int(gate->face()), face);
+    auto *root = qobject_cast<QQuickItem *>(page);
+    if (face == HomeGateState::Shell) {
+        QTRY_VERIFY(itemNamed(root, QStringLiteral("homeShell")));
+        QTRY_VERIFY(itemNamed(root, QStringLiteral("homeTab")));
+    }
+    if (face == HomeGateState::Picker)
+        QTRY_VERIFY(itemNamed(root, QStringLiteral("siteCard_s2")));
+    QTest::qWait(50);
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+}
+
+QTEST_MAIN(TestHomeGate)
+#include "tst_home_gate.moc"

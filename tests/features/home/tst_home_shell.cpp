@@ -1,0 +1,251 @@
+// The home shell: the site's tabs in the rail's order, the badge over the content, the lock
+// that narrows the tabs and refuses the others, pages pushed over the tabs, and the tab and
+// assistant requests of notifications.
+
+#include "features/home/home_shell.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "home_fixture.h"
+#include "qml_test.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+UserSite siteWith(const QByteArray &json) { return UserSite::fromJson(Json::parse(json.toStdString())); }
+
+QStringList keysOf(const QVariantList &destinations)
+{
+    QStringList keys;
+    for (const QVariant &d : destinations)
+        keys << d.toMap().value(QStringLiteral("key")).toString();
+    return keys;
+}
+
+const QByteArray kRestaurant =
+    R"({"id":"s1","businessName":"Gino","modules":["prenotazioni","ordini-tavolo","ordini","form-contatto"]})";
+
+// Writes the site's workstation lock as the station page stores it.
+void lockWith(HomeFixture &f, const QString &site, const QStringList &allowed)
+{
+    Json keys = Json::array();
+    for (const QString &k : allowed)
+        keys.push_back(k.toStdString());
+    await(f.store->putBlob(site, QStringLiteral("supervisione"),
+                           Json{{"enabled", true},
+                                {"pinHash", std::string(64, 'a')},
+                                {"pinSalt", std::string(32, 'b')},
+                                {"pinLen", 4},
+                                {"allowedKeys", keys}}));
+}
+
+QString pushedTitle(const QSignalSpy &spy, int i) { return spy.at(i).at(1).toMap().value(QStringLiteral("title")).toString(); }
+
+}  // namespace
+
+class TestHomeShell : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tabsFollowTheSite_data();
+    void tabsFollowTheSite();
+    void lockNarrowsTheTabs_data();
+    void lockNarrowsTheTabs();
+    void railChoicePopsPushedPagesATabRequestDoesNot();
+    void notificationRequests_data();
+    void notificationRequests();
+    void shellShowsTheBadgeOverTheContent();
+};
+
+void TestHomeShell::tabsFollowTheSite_data()
+{
+    QTest::addColumn<QByteArray>("site");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::newRow("no modules") << QByteArray(R"({"id":"s"})") << QStringList{"mail"};
+    QTest::newRow("department user") << QByteArray(R"({"id":"s","capabilities":["reparto"],"jobRole":"reparto"})")
+                                     << QStringList{"comande", "mail"};
+    QTest::newRow("capability without the job role")
+        << QByteArray(R"({"id":"s","capabilities":["reparto"]})") << QStringList{"mail"};
+    QTest::newRow("whatsapp-pro only") << QByteArray(R"({"id":"s","modules":["whatsapp-pro"]})")
+                                       << QStringList{"mail", "whatsapp"};
+    QTest::newRow("voice line has no tab") << QByteArray(R"({"id":"s","modules":["voce","form-contatto"]})")
+                                           << QStringList{"mail"};
+    QTest::newRow("every module, given backwards")
+        << QByteArray(R"({"id":"s","capabilities":["reparto"],"jobRole":"reparto","modules":["clienti","viaggi",)"
+                      R"("news-eventi","whatsapp-plus","prenota-ristorante","ordini","ordini-tavolo","prenotazioni"]})")
+        << QStringList{"comande", "mail", "agenda", "tavoli", "ordini", "ristorante", "whatsapp", "news", "viaggi", "clienti"};
+}
+
+void TestHomeShell::tabsFollowTheSite()
+{
+    QFETCH(QByteArray, site);
+    QFETCH(QStringList, tabs);
+    const UserSite s = siteWith(site);
+    QStringList operative;
+    for (const OperativeTab &t : operativeTabsFor(s))
+        operative << t.key;
+    QCOMPARE(operative, tabs);
+    HomeFixture f;
+    HomeShellState shell(f.c(), s);
+    // Home first, Sito last, the feature tabs between, each with its page.
+    QCOMPARE(keysOf(shell.destinations()), QStringList{"home"} + tabs + QStringList{"sito"});
+    QCOMPARE(shell.pages()->count(), tabs.size() + 2);
+    QCOMPARE(shell.shownKey(), u"home"_qs);
+}
+
+void TestHomeShell::lockNarrowsTheTabs_data()
+{
+    QTest::addColumn<QStringList>("allowed");
+    QTest::addColumn<QStringList>("rail");
+    QTest::addColumn<QString>("shown");  // "agenda" was chosen before the lock
+    QTest::newRow("only the tables") << QStringList{"tavoli"} << QStringList{"tavoli"} << "tavoli";
+    QTest::newRow("tables and orders, in the rail's order")
+        << QStringList{"ordini", "tavoli"} << QStringList{"tavoli", "ordini"} << "tavoli";
+    QTest::newRow("keys the site lacks: every feature tab")
+        << QStringList{"viaggi"} << QStringList{"mail", "agenda", "tavoli", "ordini"} << "agenda";
+}
+
+void TestHomeShell::lockNarrowsTheTabs()
+{
+    QFETCH(QStringList, allowed);
+    QFETCH(QStringList, rail);
+    QFETCH(QString, shown);
+    HomeFixture f;
+    HomeShellState shell(f.c(), siteWith(kRestaurant));
+    QTRY_VERIFY(!shell.lockButtonShown());  // settings loaded: not locked
+    shell.openTab(QStringLiteral("agenda"));
+    lockWith(f, QStringLiteral("s1"), allowed);
+    QTRY_VERIFY(shell.locked());
+    QCOMPARE(keysOf(shell.destinations()), rail);
+    QCOMPARE(shell.shownKey(), shown);
+    QCOMPARE(shell.lockButtonTooltip(), u"Sblocca la postazione (PIN)"_qs);
+    QCOMPARE(shell.lockButtonColor(), QColor(0xFF57607E));
+    // The pages follow the rail: no dashboard, no site tab.
+    QCOMPARE(shell.pages()->count(), rail.size());
+    // Every other tab is refused, and so is the requests page.
+    QSignalSpy pushed(&shell, &HomeShellState::pushRequested);
+    for (const char *key : {"home", "sito", "richieste", "clienti"}) {
+        shell.openTab(QLatin1String(key));
+        QCOMPARE(shell.shownKey(), shown);
+    }
+    QCOMPARE(pushed.count(), 0);
+    // The lock switched off: the tab chosen before the lock shows again.
+    await(f.store->putBlob(QStringLiteral("s1"), QStringLiteral("supervisione"), Json::object()));
+    QTRY_VERIFY(!shell.locked());
+    QCOMPARE(shell.shownKey(), u"agenda"_qs);
+    QVERIFY(!shell.lockButtonShown());
+}
+
+void TestHomeShell::railChoicePopsPushedPagesATabRequestDoesNot()
+{
+    HomeFixture f;
+    HomeShellState shell(f.c(), siteWith(kRestaurant));
+    QSignalSpy pushed(&shell, &HomeShellState::pushRequested);
+    QSignalSpy popped(&shell, &HomeShellState::popToRootRequested);
+    shell.openAssistant();
+    shell.openStation();
+    QCOMPARE(pushed.count(), 2);
+    QCOMPARE(pushedTitle(pushed, 0), u"Assistente"_qs);
+    QCOMPARE(pushedTitle(pushed, 1), u"Postazione"_qs);
+    shell.openTab(QStringLiteral("tavoli"));
+    QCOMPARE(popped.count(), 0);
+    QCOMPARE(shell.shownKey(), u"tavoli"_qs);
+    shell.select(QStringLiteral("mail"));
+    QCOMPARE(popped.count(), 1);
+    QCOMPARE(shell.shownKey(), u"mail"_qs);
+    // A request for a tab the site lacks changes nothing.
+    shell.openTab(QStringLiteral("viaggi"));
+    QCOMPARE(shell.shownKey(), u"mail"_qs);
+}
+
+void TestHomeShell::notificationRequests_data()
+{
+    QTest::addColumn<QString>("tab");  // "" : an assistant request
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("pushed");  // title of the page pushed, "" for none
+    QTest::newRow("agenda") << "agenda" << false << "agenda"
+                            << "";
+    QTest::newRow("requests page") << "richieste" << false << "home"
+                                   << "Richieste";
+    QTest::newRow("a tab the site lacks") << "viaggi" << false << "home"
+                                          << "";
+    QTest::newRow("refused by the lock") << "agenda" << true << "tavoli"
+                                         << "";
+    QTest::newRow("assistant") << "" << false << "home"
+                               << "Assistente";
+    QTest::newRow("assistant while locked") << "" << true << "tavoli"
+                                            << "Assistente";
+}
+
+void TestHomeShell::notificationRequests()
+{
+    QFETCH(QString, tab);
+    QFETCH(bool, locked);
+    QFETCH(QString, shown);
+    QFETCH(QString, pushed);
+    HomeFixture f;
+    if (locked)
+        lockWith(f, QStringLiteral("s1"), {QStringLiteral("tavoli")});
+    HomeShellState shell(f.c(), siteWith(kRestaurant));
+    QTRY_COMPARE(shell.locked(), locked);
+    QSignalSpy pages(&shell, &HomeShellState::pushRequested);
+    if (tab.isEmpty())
+        f.c().notifier(pushAssistProvider).request();
+    else
+        f.c().notifier(pushTabProvider).set(tab);
+    QTRY_VERIFY(!f.c().read(pushTabProvider) && !f.c().read(pushAssistProvider));  // taken, whatever came of it
+    QCOMPARE(shell.shownKey(), shown);
+    QCOMPARE(pages.count(), pushed.isEmpty() ? 0 : 1);
+    if (!pushed.isEmpty())
+        QCOMPARE(pushedTitle(pages, 0), pushed);
+    // Nothing is carried out later, when the lock goes.
+    if (locked) {
+        await(f.store->putBlob(QStringLiteral("s1"), QStringLiteral("supervisione"), Json::object()));
+        QTRY_VERIFY(!shell.locked());
+        QCOMPARE(shell.shownKey(), u"home"_qs);
+    }
+}
+
+void TestHomeShell::shellShowsTheBadgeOverTheContent()
+{
+    HomeFixture f;
+    await(f.store->enqueue(pendingOp(QStringLiteral("op-1"), QStringLiteral("s1"))));
+    auto shell = std::make_unique<HomeShellState>(f.c(), siteWith(kRestaurant));
+    QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
+    QObject *page =
+        qml.load("features/home/HomeShell.qml", {{"shellState", QVariant::fromValue(shell.get())}, {"animated", false}});
+    QVERIFY2(page, qPrintable(qml.errorString()));
+    auto *root = qobject_cast<QQuickItem *>(page);
+    QQuickItem *content = itemNamed(root, QStringLiteral("shellContent"));
+    QQuickItem *badge = itemNamed(root, QStringLiteral("syncBadge"));
+    QQuickItem *navigator = itemNamed(root, QStringLiteral("contentNavigator"));
+    QVERIFY(content && badge && navigator);
+    QTRY_VERIFY(badge->isVisible());
+    // Over the top right corner of the content, not of the window, and above its pages.
+    QCOMPARE(badge->parentItem(), content);
+    QVERIFY(content->x() > 0);
+    QCOMPARE(badge->y(), 0.0);
+    QCOMPARE(badge->x() + badge->width(), content->width() - 2);
+    QVERIFY(badge->z() > navigator->z());
+    // Every tab page is made at once; only the shown one is visible.
+    for (const char *key : {"home", "sito", "mail", "agenda", "tavoli", "ordini"})
+        QVERIFY2(itemNamed(root, QStringLiteral("tab_") + QLatin1String(key)), key);
+    QTRY_VERIFY(itemNamed(root, QStringLiteral("tab_home"))->isVisible());
+    QVERIFY(!itemNamed(root, QStringLiteral("tab_mail"))->isVisible());
+    // A pushed page goes on the content navigator, a rail choice takes it off.
+    shell->openStation();
+    QTRY_COMPARE(navigator->property("depth").toInt(), 2);
+    shell->select(QStringLiteral("mail"));
+    QTRY_COMPARE(navigator->property("depth").toInt(), 1);
+    QTRY_VERIFY(itemNamed(root, QStringLiteral("tab_mail"))->isVisible());
+    QTest::qWait(50);
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+}
+
+QTEST_MAIN(TestHomeShell)
+#include "tst_home_shell.moc"
