@@ -39,6 +39,7 @@ Item {
             id: navigator
             objectName: "contentNavigator"
             anchors.fill: parent
+            clip: true  // routes slide within the content area, never over the rail
             initialItem: tabPages
         }
 
