@@ -76,7 +76,7 @@ Item {
 
         // The system's back request closes the page on top of the content area.
         Shortcut {
-            sequences: [StandardKey.Back]
+            sequences: ["Alt+Left", "Back"]
             enabled: navigator.depth > 1
             onActivated: {
                 if (Qv.mayLeave(navigator.currentItem))
