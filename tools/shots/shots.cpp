@@ -168,6 +168,9 @@ private:
         }
         const QImage image = window.grabWindow();
         page.reset();
+        // Items a page let go later (a navigator's routes) go while the window and the
+        // application are still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (image.isNull() || !image.save(m_out.filePath(file))) {
             qWarning().noquote() << "could not write" << m_out.filePath(file);
             return false;
@@ -471,12 +474,13 @@ int main(int argc, char **argv)
             shotLock(s, QStringLiteral("demo-ristorante"), {QStringLiteral("tavoli"), QStringLiteral("ristorante")});
         });
     });
-    shooter.shoot(QStringLiteral("home-shell-site-tab"), gate, [](Fixture &f) {
-        auto props = homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere"));
-        if (lastGate && lastGate->shell())
-            lastGate->shell()->openTab(QStringLiteral("sito"));
-        return props;
-    });
+    shooter.shoot(
+        QStringLiteral("home-shell-site-tab"), gate,
+        [](Fixture &f) { return homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere")); },
+        [](Fixture &) {
+            if (lastGate && lastGate->shell())
+                lastGate->shell()->select(QStringLiteral("sito"));
+        });
     shooter.shoot(QStringLiteral("home-dashboard-salon"), gate, [](Fixture &f) {
         return homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere"), shotBookings);
     });

@@ -39,6 +39,7 @@ Item {
             id: navigator
             objectName: "contentNavigator"
             anchors.fill: parent
+            clip: true  // routes slide within the content area, never over the rail
             initialItem: tabPages
         }
 
@@ -75,7 +76,7 @@ Item {
 
         // The system's back request closes the page on top of the content area.
         Shortcut {
-            sequences: [StandardKey.Back]
+            sequences: ["Alt+Left", "Back"]
             enabled: navigator.depth > 1
             onActivated: {
                 if (Qv.mayLeave(navigator.currentItem))

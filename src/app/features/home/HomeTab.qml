@@ -23,13 +23,12 @@ Rectangle {
         background: QvCard {
             color: tap.hovered ? Qt.darker(tap.fill, 1.03) : tap.fill
         }
-        contentItem: Item {
-            Item {
-                id: inner
-                x: 16
-                y: 16
-                width: tap.width - 32
-            }
+        contentItem: Item {}
+        Item {
+            id: inner
+            x: 16
+            y: 16
+            width: tap.width - 32
         }
     }
 
@@ -292,7 +291,7 @@ Rectangle {
                         objectName: "accountBlock"
                         width: parent.width
                         Component.onCompleted: {
-                            if (page.pageState.accountBlock.toString() !== "")
+                            if (page.pageState.hasAccountBlock)
                                 account.setSource(page.pageState.accountBlock, page.pageState.accountProperties);
                         }
                     }

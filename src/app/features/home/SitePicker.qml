@@ -43,8 +43,10 @@ Item {
                         implicitHeight: cardBody.implicitHeight
                         hoverEnabled: true
                         onClicked: picker.picked(card.modelData.id)
-                        contentItem: QvCard {
+                        contentItem: Item {}
+                        QvCard {
                             id: cardBody
+                            width: card.width
                             color: card.hovered ? Theme.pale : Theme.white
                             Row {
                                 width: list.width - 32

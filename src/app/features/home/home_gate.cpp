@@ -89,6 +89,11 @@ void HomeGateState::update()
         show(Error);
         return;
     }
+    if (sites.isLoading() && m_face != Shell) {
+        // Loading again after the session or the client changed: only a shown shell stays.
+        show(Loading);
+        return;
+    }
     const HomeSites &list = sites.value();
     m_sites = list.sites;
     if (m_sites.isEmpty()) {

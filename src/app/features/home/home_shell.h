@@ -151,6 +151,7 @@ class HomeTabState : public qv::PageState {
     // key, label, icon.
     Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
     // The account block at the end, with its properties; none while it is not available.
+    Q_PROPERTY(bool hasAccountBlock READ hasAccountBlock CONSTANT)
     Q_PROPERTY(QUrl accountBlock READ accountBlock CONSTANT)
     Q_PROPERTY(QVariantMap accountProperties READ accountProperties CONSTANT)
 public:
@@ -171,6 +172,7 @@ public:
     QVariantList bookings() const;
     QVariantList moduleCards() const;
     QVariantList shortcuts() const;
+    bool hasAccountBlock() const { return !m_account.page.isEmpty(); }
     QUrl accountBlock() const { return m_account.page; }
     QVariantMap accountProperties() const { return m_account.properties; }
 
