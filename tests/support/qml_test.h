@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
 #include <QStringList>
@@ -26,6 +27,10 @@ std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVar
 
 // Writes `text` as the file `name` in `dir`; an empty URL when it cannot be written.
 QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &text);
+
+// The item named `objectName` in the visual tree under `root` (itself included): delegates of
+// views and repeaters have no QObject parent, so findChild does not reach them.
+QQuickItem *findItem(QQuickItem *root, const QString &objectName);
 
 // Engine + offscreen window + the loaded object.
 //   QmlLoad qml;                                   // arms QTest::failOnWarning for this test function

@@ -8,4 +8,8 @@ namespace qv {
 PageRoute loginRoute();   // "/login"
 PageRoute updateRoute();  // "/aggiorna"
 
+// Pages pushed with a site onto the shell's content stack, not reached by a path:
+//   searchPage(container, site)            features/search/search_page.h  ("Cerca")
+//   placeholderPage(title)                 features/placeholder/placeholder_page.h
+
 }  // namespace qv
