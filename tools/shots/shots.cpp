@@ -285,7 +285,7 @@ QVariantMap searchFor(Fixture &f, const QString &query)
     if (!query.isEmpty()) {
         state->setQuery(query);
         state->submit();
-        settle(300);
+        settle(700);  // the submit's answer and the debounced run's
     }
     return {{QStringLiteral("pageState"), QVariant::fromValue(state)}, {QStringLiteral("animated"), false}};
 }
