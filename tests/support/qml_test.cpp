@@ -140,7 +140,7 @@ void QmlLoad::collectMessage(QtMsgType type, const QMessageLogContext &context, 
         g_collector->m_previousHandler(type, context, message);
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+QQuickItem *findVisualItem(QQuickItem *root, const QString &objectName)
 {
     if (!root)
         return nullptr;
@@ -148,7 +148,7 @@ QQuickItem *findItem(QQuickItem *root, const QString &objectName)
         return root;
     const QList<QQuickItem *> children = root->childItems();
     for (QQuickItem *child : children)
-        if (QQuickItem *found = findItem(child, objectName))
+        if (QQuickItem *found = findVisualItem(child, objectName))
             return found;
     return nullptr;
 }

@@ -30,7 +30,7 @@ QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &t
 
 // The item named `objectName` in the visual tree under `root` (itself included): delegates of
 // views and repeaters have no QObject parent, so findChild does not reach them.
-QQuickItem *findItem(QQuickItem *root, const QString &objectName);
+QQuickItem *findVisualItem(QQuickItem *root, const QString &objectName);
 
 // Engine + offscreen window + the loaded object.
 //   QmlLoad qml;                                   // arms QTest::failOnWarning for this test function

@@ -468,10 +468,10 @@ Item {
             f.dialog()->forgotPin();
             f.dialog()->submitPassword();
         }
-        QTRY_VERIFY(findItem(host, "pinDialog"));
-        auto *errorText = findItem(host, "pinError");
+        QTRY_VERIFY(findVisualItem(host, "pinDialog"));
+        auto *errorText = findVisualItem(host, "pinError");
         QTRY_COMPARE(errorText->property("text").toString(), error);
-        auto *cancel = findItem(host, "pinCancel");
+        auto *cancel = findVisualItem(host, "pinCancel");
         QMetaObject::invokeMethod(cancel, "clicked");
         QTRY_COMPARE(*gate.answer, std::optional<bool>(false));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
@@ -486,14 +486,14 @@ Item {
         QVERIFY2(host, qPrintable(qml.errorString()));
         f.putBlob(kForeignBlob);
         GateRun gate(f);
-        QTRY_VERIFY(findItem(host, "pinKey2"));
-        auto *back = findItem(host, "pinBackspace");
+        QTRY_VERIFY(findVisualItem(host, "pinKey2"));
+        auto *back = findVisualItem(host, "pinBackspace");
         QVERIFY(!back->property("enabled").toBool());
         for (const char *key : {"pinKey2", "pinKey5", "pinKey8"})
-            QMetaObject::invokeMethod(findItem(host, key), "clicked");
-        QCOMPARE(findItem(host, "pinDots")->property("text").toString(), QString("● ● ●"));
+            QMetaObject::invokeMethod(findVisualItem(host, key), "clicked");
+        QCOMPARE(findVisualItem(host, "pinDots")->property("text").toString(), QString("● ● ●"));
         QVERIFY(back->property("enabled").toBool());
-        QMetaObject::invokeMethod(findItem(host, "pinKey0"), "clicked");
+        QMetaObject::invokeMethod(findVisualItem(host, "pinKey0"), "clicked");
         QTRY_COMPARE(*gate.answer, std::optional<bool>(true));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }

@@ -315,7 +315,7 @@ StackView {
         QTRY_VERIFY(shown->isVisible());
         if (block == "searchList") {
             QQuickItem *hitArea = nullptr;
-            QTRY_VERIFY((hitArea = findItem(qobject_cast<QQuickItem *>(frame), "searchHit1")));
+            QTRY_VERIFY((hitArea = findVisualItem(qobject_cast<QQuickItem *>(frame), "searchHit1")));
             const QPointF centre = hitArea->mapToScene(QPointF(hitArea->width() / 2, hitArea->height() / 2));
             QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre.toPoint());
             QTRY_COMPARE(frame->property("depth").toInt(), 2);
