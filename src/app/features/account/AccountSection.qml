@@ -13,7 +13,7 @@ Column {
     spacing: 0
 
     // The navigation stack the section's pages go on: the nearest one above it.
-    function findStack(): Item {
+    function findStack(): StackView {
         for (let p = root.parent; p; p = p.parent) {
             if (p.StackView.view)
                 return p.StackView.view;
