@@ -1,4 +1,4 @@
-// devcloud: the cloud API's sign-in, sites, profile, on-call and version answers with a demo
+// devcloud: the cloud API's sign-in, sites, profile, on-call, search and version answers with a demo
 // account and two demo sites, served on 127.0.0.1 for running the client without the service.
 //
 //   devcloud [--port 8787] [--port-file FILE] [--password TEXT] [--token TEXT] [--requests FILE]
@@ -112,6 +112,27 @@ Json demoSites()
     });
 }
 
+// What the demo sites' search finds.
+Json demoSearchRecords(const QString &site)
+{
+    if (site == QLatin1String("demo-ristorante"))
+        return Json::array({
+            Json{{"id", "c1"}, {"type", "cliente"}, {"title", "Marco Rossi"}, {"subtitle", "+39 333 1234567"}},
+            Json{{"id", "c2"}, {"type", "cliente"}, {"title", "Giulia Ferri"}, {"subtitle", "giulia.ferri@esempio.it"}},
+            Json{{"id", "r1"}, {"type", "prenotazione"}, {"title", "Rossi, 4 persone"}, {"subtitle", "Tavolo 7"},
+                 {"date", "2025-03-04T20:30:00"}},
+            Json{{"id", "p1"}, {"type", "piatto"}, {"title", "Risotto ai funghi porcini"}, {"subtitle", "Primi"}},
+            Json{{"id", "p2"}, {"type", "piatto"}, {"title", "Tiramisù della casa"}, {"subtitle", "Dolci"}},
+            Json{{"id", "q1"}, {"type", "richiesta"}, {"title", "Cena aziendale per 20"}, {"subtitle", "Roberta Gallo"}},
+        });
+    return Json::array({
+        Json{{"id", "c1"}, {"type", "cliente"}, {"title", "Sara Conti"}, {"subtitle", "+39 347 7654321"}},
+        Json{{"id", "b1"}, {"type", "prenotazione"}, {"title", "Taglio e piega"}, {"subtitle", "Sara Conti"},
+             {"date", "2025-03-05T10:00:00"}},
+        Json{{"id", "w1"}, {"type", "whatsapp"}, {"title", "Sara Conti"}, {"subtitle", "Posso spostare a giovedì?"}},
+    });
+}
+
 void script(FakeCloud &cloud, std::shared_ptr<Demo> demo)
 {
     cloud.onHandler("POST", "/api/auth/login", [demo](const RecordedRequest &r) {
@@ -210,6 +231,25 @@ void script(FakeCloud &cloud, std::shared_ptr<Demo> demo)
         const auto it = body.find("onCall");
         demo->onCall[site] = it != body.end() && it->is_boolean() && it->get<bool>();
         return CloudReply::json(Json{{"onCall", demo->onCall.value(site)}});
+    });
+    // The demo user is no support operator.
+    cloud.onHandler("GET", "/api/me/voice/operator/status", [demo](const RecordedRequest &r) {
+        return demo->authorized(r) ? CloudReply::json(Json{{"operator", false}, {"onCall", false}}) : unauthorized();
+    });
+    // The global search over a few demo records of each site, by text in the title or subtitle.
+    cloud.onHandler("GET", "/api/me/sites/*/search", [demo](const RecordedRequest &r) {
+        if (!demo->authorized(r))
+            return unauthorized();
+        const QString site = r.path.section(QLatin1Char('/'), 4, 4);
+        const QString q = r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
+        Json results = Json::array();
+        for (const Json &hit : demoSearchRecords(site)) {
+            const QString title = QString::fromStdString(hit.value("title", std::string()));
+            const QString subtitle = QString::fromStdString(hit.value("subtitle", std::string()));
+            if (title.contains(q, Qt::CaseInsensitive) || subtitle.contains(q, Qt::CaseInsensitive))
+                results.push_back(hit);
+        }
+        return CloudReply::json(Json{{"results", results}});
     });
 }
 

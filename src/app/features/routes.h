@@ -9,4 +9,8 @@ PageRoute loginRoute();   // "/login"
 PageRoute updateRoute();  // "/aggiorna"
 PageRoute homeRoute();    // "/"
 
+// Pages pushed with a site onto the shell's content stack, not reached by a path:
+//   searchPage(container, site)            features/search/search_page.h  ("Cerca")
+//   placeholderPage(title)                 features/placeholder/placeholder_page.h
+
 }  // namespace qv

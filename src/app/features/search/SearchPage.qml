@@ -1,0 +1,153 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// "Cerca": one field, then the hint, the "Niente per" block or the hits grouped by kind.
+Rectangle {
+    id: page
+    objectName: "searchPage"
+    required property SearchPageState pageState
+    property bool animated: true
+    property real bottomInset: 0
+
+    color: Theme.cream
+
+    Connections {
+        target: page.pageState
+        function onOpenPage(url, properties) {
+            if (page.StackView.view)
+                page.StackView.view.push(url, properties)
+        }
+    }
+
+    QvHeader {
+        id: header
+        width: parent.width
+        title: "Cerca"
+        subtitle: "In tutto il tuo negozio"
+        back: true
+    }
+
+    QvSearchField {
+        id: field
+        objectName: "searchField"
+        anchors.top: header.bottom
+        width: parent.width
+        topGap: 12
+        hint: "Clienti, prenotazioni, ordini, piatti…"
+        busy: page.pageState.loading
+        text: page.pageState.query
+        onEdited: text => page.pageState.query = text
+        onAccepted: page.pageState.submit()
+        Component.onCompleted: field.focusField()
+    }
+
+    Item {
+        id: body
+        anchors.top: field.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+
+        QvEmpty {
+            objectName: "searchHint"
+            visible: page.pageState.view === "hint"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            message: "Scrivi almeno due lettere:\ncerchiamo ovunque, in un colpo solo."
+            animated: page.animated && visible
+        }
+        QvEmpty {
+            objectName: "searchNone"
+            visible: page.pageState.view === "none"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            message: page.pageState.noneText
+            animated: page.animated && visible
+        }
+
+        ListView {
+            id: list
+            objectName: "searchList"
+            visible: page.pageState.view === "list"
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            topMargin: 4
+            bottomMargin: page.bottomInset + 24
+            clip: true
+            model: page.pageState.groups
+
+            delegate: Column {
+                id: group
+                required property var modelData
+                width: ListView.view.width
+                spacing: 8
+
+                QvEyebrow {
+                    width: group.width
+                    text: group.modelData.label
+                }
+                Repeater {
+                    model: group.modelData.hits
+
+                    QvCard {
+                        id: card
+                        required property var modelData
+                        width: group.width
+                        height: 64
+                        padding: 0
+
+                        MouseArea {
+                            objectName: "searchHit" + card.modelData.index
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: page.pageState.open(card.modelData.index)
+                        }
+                        QvIcon {
+                            id: kindIcon
+                            x: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: group.modelData.icon
+                            color: Theme.brandNavy
+                        }
+                        Column {
+                            anchors.left: kindIcon.right
+                            anchors.leftMargin: 16
+                            anchors.right: chevron.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+
+                            Text {
+                                width: parent.width
+                                text: card.modelData.title
+                                font: Theme.text(15, 600).font
+                                color: Theme.ink
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Text {
+                                width: parent.width
+                                visible: card.modelData.secondLine !== ""
+                                text: card.modelData.secondLine
+                                font: Theme.bodySmall.font
+                                color: Theme.muted
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
+                        QvIcon {
+                            id: chevron
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron_right"
+                            color: Theme.muted
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
