@@ -318,97 +318,98 @@ void shotBookings(LocalStore &store)
                                       {"phone", "333"},
                                       {"status", b.status},
                                       {"service", Json{{"name", b.service}, {"durationMin", 60}}}}));
-    // A signed-in session, as a restored one.
-    void signIn(Fixture & f)
-    {
-        f.channels->secureValues[QStringLiteral("zr_token")] = QStringLiteral("T1");
-        f.channels->secureValues[QStringLiteral("zr_token_issued_at")] =
-            f.clock->nowLocal().addSecs(-60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-        f.channels->secureValues[QStringLiteral("zr_email")] = QStringLiteral("anna@bottegaanna.it");
-        f.channels->secureValues[QStringLiteral("zr_name")] = QStringLiteral("Anna Bianchi");
-        f.c.read(sessionProvider);
-        settle(100);
-    }
+}
 
-    UserSite shotSite()
-    {
-        return UserSite::fromJson(Json{{"id", "demo-ristorante"},
-                                       {"businessType", "ristorante"},
-                                       {"businessName", "Trattoria da Giulia"},
-                                       {"role", "owner"},
-                                       {"modules", Json::array({"voce", "prenota-ristorante"})}});
-    }
+// A signed-in session, as a restored one.
+void signIn(Fixture &f)
+{
+    f.channels->secureValues[QStringLiteral("zr_token")] = QStringLiteral("T1");
+    f.channels->secureValues[QStringLiteral("zr_token_issued_at")] =
+        f.clock->nowLocal().addSecs(-60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    f.channels->secureValues[QStringLiteral("zr_email")] = QStringLiteral("anna@bottegaanna.it");
+    f.channels->secureValues[QStringLiteral("zr_name")] = QStringLiteral("Anna Bianchi");
+    f.c.read(sessionProvider);
+    settle(100);
+}
 
-    // The PIN dialog over a tab, after `digits` were pressed (each group a PIN typed in full).
-    QVariantMap pinDialogAfter(Fixture & f, QStringList pins, bool password = false)
-    {
-        static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
-        dirs.push_back(std::make_unique<QTemporaryDir>());
-        auto store = std::make_shared<LocalStore>(dirs.back()->path(), f.clock);
-        f.c.overrideWith(localStoreProvider, [store](state::Ref) { return store; });
-        test::await(saveKioskConfig(store, QStringLiteral("demo-ristorante"), kioskWithPin({QStringLiteral("tavoli")}, "2580")));
-        fireAndForget(kioskGate(f.c, QStringLiteral("demo-ristorante")), QStringLiteral("shots"));
-        settle(150);
-        QvDialogRequest *top = f.c.read(dialogsProvider)->top();
-        auto *model =
-            top ? qobject_cast<PinDialogState *>(top->props().value(QStringLiteral("model")).value<QObject *>()) : nullptr;
-        if (model) {
-            for (const QString &pin : pins)
-                for (QChar d : pin)
-                    model->pressDigit(d.digitValue());
-            if (password)
-                model->forgotPin();
-        }
-        const PageOpen tab = placeholderPage(QStringLiteral("Tavoli"));
-        QVariantMap props = tab.properties;
-        props.insert(QStringLiteral("animated"), false);
-        return props;
-    }
+UserSite shotSite()
+{
+    return UserSite::fromJson(Json{{"id", "demo-ristorante"},
+                                   {"businessType", "ristorante"},
+                                   {"businessName", "Trattoria da Giulia"},
+                                   {"role", "owner"},
+                                   {"modules", Json::array({"voce", "prenota-ristorante"})}});
+}
 
-    // The search page after `query` was searched.
-    QVariantMap searchFor(Fixture & f, const QString &query)
-    {
-        signIn(f);
-        f.cloud.onHandler("GET", "/api/me/sites/demo-ristorante/search", [](const test::RecordedRequest &r) {
-            if (r.query.queryItemValue(QStringLiteral("q")) != QLatin1String("ro"))
-                return test::CloudReply::json(Json{{"results", Json::array()}});
-            return test::CloudReply::json(Json{
-                {"results",
-                 Json::array({Json{{"type", "cliente"}, {"title", "Marco Rossi"}, {"subtitle", "+39 333 1234567"}},
-                              Json{{"type", "prenotazione"},
-                                   {"title", "Rossi, 4 persone"},
-                                   {"date", "2025-03-04T20:30:00"},
-                                   {"subtitle", "Tavolo 7"}},
-                              Json{{"type", "cliente"}, {"title", "Rosa Bruno"}},
-                              Json{{"type", "piatto"},
-                                   {"title", "Risotto ai funghi porcini e tartufo nero di Norcia"},
-                                   {"subtitle", "Primi"}},
-                              Json{{"type", "richiesta"}, {"title", "Roberta: cena aziendale"}, {"date", "2025-03-02T11:05:00Z"}},
-                              Json{{"type", "fattura"}, {"title", "Fattura 12/2025"}}})}});
-        });
-        auto *state = new SearchPageState(f.c, shotSite());
-        QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
-        if (!query.isEmpty()) {
-            state->setQuery(query);
-            state->submit();
-            settle(700);  // the submit's answer and the debounced run's
-        }
-        return {{QStringLiteral("pageState"), QVariant::fromValue(state)}, {QStringLiteral("animated"), false}};
+// The PIN dialog over a tab, after `digits` were pressed (each group a PIN typed in full).
+QVariantMap pinDialogAfter(Fixture &f, QStringList pins, bool password = false)
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    dirs.push_back(std::make_unique<QTemporaryDir>());
+    auto store = std::make_shared<LocalStore>(dirs.back()->path(), f.clock);
+    f.c.overrideWith(localStoreProvider, [store](state::Ref) { return store; });
+    test::await(saveKioskConfig(store, QStringLiteral("demo-ristorante"), kioskWithPin({QStringLiteral("tavoli")}, "2580")));
+    fireAndForget(kioskGate(f.c, QStringLiteral("demo-ristorante")), QStringLiteral("shots"));
+    settle(150);
+    QvDialogRequest *top = f.c.read(dialogsProvider)->top();
+    auto *model = top ? qobject_cast<PinDialogState *>(top->props().value(QStringLiteral("model")).value<QObject *>()) : nullptr;
+    if (model) {
+        for (const QString &pin : pins)
+            for (QChar d : pin)
+                model->pressDigit(d.digitValue());
+        if (password)
+            model->forgotPin();
     }
+    const PageOpen tab = placeholderPage(QStringLiteral("Tavoli"));
+    QVariantMap props = tab.properties;
+    props.insert(QStringLiteral("animated"), false);
+    return props;
+}
 
-    // The account block of a signed-in owner who is also a support operator.
-    QVariantMap accountBlock(Fixture & f, bool expanded)
-    {
-        signIn(f);
-        f.cloud.on("GET", "/api/me/voice/operator/status", test::CloudReply::json(Json{{"operator", true}, {"onCall", true}}));
-        f.cloud.on("GET", "/api/me/sites/demo-ristorante/on-call", test::CloudReply::json(Json{{"onCall", false}}));
-        auto *state = new AccountSectionState(f.c, shotSite());
-        QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
-        settle(150);
-        state->setExpanded(expanded);
-        settle(150);
-        return {{QStringLiteral("section"), QVariant::fromValue(state)}};
+// The search page after `query` was searched.
+QVariantMap searchFor(Fixture &f, const QString &query)
+{
+    signIn(f);
+    f.cloud.onHandler("GET", "/api/me/sites/demo-ristorante/search", [](const test::RecordedRequest &r) {
+        if (r.query.queryItemValue(QStringLiteral("q")) != QLatin1String("ro"))
+            return test::CloudReply::json(Json{{"results", Json::array()}});
+        return test::CloudReply::json(Json{
+            {"results",
+             Json::array({Json{{"type", "cliente"}, {"title", "Marco Rossi"}, {"subtitle", "+39 333 1234567"}},
+                          Json{{"type", "prenotazione"},
+                               {"title", "Rossi, 4 persone"},
+                               {"date", "2025-03-04T20:30:00"},
+                               {"subtitle", "Tavolo 7"}},
+                          Json{{"type", "cliente"}, {"title", "Rosa Bruno"}},
+                          Json{{"type", "piatto"},
+                               {"title", "Risotto ai funghi porcini e tartufo nero di Norcia"},
+                               {"subtitle", "Primi"}},
+                          Json{{"type", "richiesta"}, {"title", "Roberta: cena aziendale"}, {"date", "2025-03-02T11:05:00Z"}},
+                          Json{{"type", "fattura"}, {"title", "Fattura 12/2025"}}})}});
+    });
+    auto *state = new SearchPageState(f.c, shotSite());
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+    if (!query.isEmpty()) {
+        state->setQuery(query);
+        state->submit();
+        settle(700);  // the submit's answer and the debounced run's
     }
+    return {{QStringLiteral("pageState"), QVariant::fromValue(state)}, {QStringLiteral("animated"), false}};
+}
+
+// The account block of a signed-in owner who is also a support operator.
+QVariantMap accountBlock(Fixture &f, bool expanded)
+{
+    signIn(f);
+    f.cloud.on("GET", "/api/me/voice/operator/status", test::CloudReply::json(Json{{"operator", true}, {"onCall", true}}));
+    f.cloud.on("GET", "/api/me/sites/demo-ristorante/on-call", test::CloudReply::json(Json{{"onCall", false}}));
+    auto *state = new AccountSectionState(f.c, shotSite());
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+    settle(150);
+    state->setExpanded(expanded);
+    settle(150);
+    return {{QStringLiteral("section"), QVariant::fromValue(state)}};
+}
 
 }  // namespace
 

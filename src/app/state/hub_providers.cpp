@@ -9,6 +9,23 @@
 
 namespace qv {
 
+const state::Provider<HubSettings> hubSettingsProvider{"hubSettingsProvider", [](state::Ref ref) {
+                                                           HubSettings settings;
+                                                           settings.server.clock = ref.watch(clockProvider);
+                                                           return settings;
+                                                       }};
+
+const state::StreamFamily<QString, bool> hubModeProvider{"hubModeProvider", hubModeStream};
+
+const state::Provider<std::shared_ptr<HubServer>> hubServerProvider{"hubServerProvider", buildHubServer};
+
+const state::ProviderFamily<QString, bool> hubControllerProvider{"hubControllerProvider", buildHubController};
+
+const state::Provider<HubClient *> hubClientProvider{"hubClientProvider",
+                                                     [](state::Ref ref) { return ref.watch(syncEngineProvider)->hubClient(); }};
+
+const state::StreamFamily<QString, HubStatus> hubStatusProvider{"hubStatusProvider", hubStatusStream};
+
 namespace {
 
 const QString hubModeBlob = QStringLiteral("hubMode");

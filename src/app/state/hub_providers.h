@@ -49,32 +49,27 @@ struct HubSettings {
     AddressSource addresses = systemIPv4Addresses;
     int statusEveryMs = 2000;
 };
-inline const state::Provider<HubSettings> hubSettingsProvider{"hubSettingsProvider", [](state::Ref ref) {
-                                                                  HubSettings settings;
-                                                                  settings.server.clock = ref.watch(clockProvider);
-                                                                  return settings;
-                                                              }};
+extern const state::Provider<HubSettings> hubSettingsProvider;
 
 // True when the site's blob "hubMode" is exactly true.
 Stream<bool> hubModeStream(state::Ref ref, QString site);
-inline const state::StreamFamily<QString, bool> hubModeProvider{"hubModeProvider", hubModeStream};
+extern const state::StreamFamily<QString, bool> hubModeProvider;
 
 QCoro::Task<void> setHubMode(LocalStore &store, QString site, bool on);
 
 // A new server with a new applier on the store, stopped; stopped again (and the hub's screen
 // lock let go) when rebuilt or disposed.
 std::shared_ptr<HubServer> buildHubServer(state::Ref ref);
-inline const state::Provider<std::shared_ptr<HubServer>> hubServerProvider{"hubServerProvider", buildHubServer};
+extern const state::Provider<std::shared_ptr<HubServer>> hubServerProvider;
 
 // Applies the site's hub mode; gives whether it is on.
 bool buildHubController(state::Ref ref, QString site);
-inline const state::ProviderFamily<QString, bool> hubControllerProvider{"hubControllerProvider", buildHubController};
+extern const state::ProviderFamily<QString, bool> hubControllerProvider;
 
-inline const state::Provider<HubClient *> hubClientProvider{
-    "hubClientProvider", [](state::Ref ref) { return ref.watch(syncEngineProvider)->hubClient(); }};
+extern const state::Provider<HubClient *> hubClientProvider;
 
 Stream<HubStatus> hubStatusStream(state::Ref ref, QString site);
-inline const state::StreamFamily<QString, HubStatus> hubStatusProvider{"hubStatusProvider", hubStatusStream};
+extern const state::StreamFamily<QString, HubStatus> hubStatusProvider;
 
 // Whether the hub holds the screen lock (one flag for every site).
 bool hubWakeLockHeld();

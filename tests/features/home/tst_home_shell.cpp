@@ -10,6 +10,7 @@
 
 #include "home_fixture.h"
 #include "qml_test.h"
+#include "state/kiosk.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void tabsFollowTheSite();
     void lockNarrowsTheTabs_data();
     void lockNarrowsTheTabs();
+    void unlockOpensTheShellAndRelockClosesItsPages();
     void railChoicePopsPushedPagesATabRequestDoesNot();
     void notificationRequests_data();
     void notificationRequests();
@@ -138,6 +140,33 @@ void TestHomeShell::lockNarrowsTheTabs()
     QTRY_VERIFY(!shell.locked());
     QCOMPARE(shell.shownKey(), u"agenda"_qs);
     QVERIFY(!shell.lockButtonShown());
+}
+
+void TestHomeShell::unlockOpensTheShellAndRelockClosesItsPages()
+{
+    HomeFixture f;
+    lockWith(f, QStringLiteral("s1"), {QStringLiteral("tavoli")});
+    HomeShellState shell(f.c(), siteWith(kRestaurant));
+    QTRY_VERIFY(shell.locked());
+    // The device unlock of the PIN dialog is the shell's too.
+    f.c().notifier(kioskUnlockProvider).unlock();
+    QTRY_VERIFY(!shell.locked());
+    QVERIFY(keysOf(shell.destinations()).contains(u"home"_qs));
+    QSignalSpy popped(&shell, &HomeShellState::popToRootRequested);
+    shell.openStation();
+    // "Riblinda": the pages opened while unlocked close, the rail narrows again.
+    shell.pressLock();
+    QTRY_VERIFY(shell.locked());
+    QCOMPARE(popped.count(), 1);
+    QCOMPARE(keysOf(shell.destinations()), QStringList{u"tavoli"_qs});
+
+    // Settings that cannot be read open nothing, not even a tab the site has.
+    f.c().notifier(kioskUnlockProvider).unlock();
+    await(f.store->putBlob(QStringLiteral("s1"), QStringLiteral("supervisione"), Json{{"enabled", "sì"}}));
+    f.c().notifier(kioskUnlockProvider).lock();
+    QTest::qWait(50);
+    shell.openTab(QStringLiteral("agenda"));
+    QVERIFY(shell.shownKey() != u"agenda"_qs);
 }
 
 void TestHomeShell::railChoicePopsPushedPagesATabRequestDoesNot()

@@ -7,6 +7,8 @@
 #include "core/config.h"
 #include "core/format.h"
 #include "core/links.h"
+#include "features/account/account_section.h"
+#include "features/search/search_page.h"
 #include "state/home_sites.h"
 #include "state/hub_providers.h"
 #include "state/offline_providers.h"
@@ -235,6 +237,11 @@ void HomeShellState::rebuild()
     for (const TabSpec &t : shownTabs())
         rows.append(pageRow(t.key, t.builder(m_site)));
     m_pages->setRows(std::move(rows));
+    // Locked again (five minutes over, "Riblinda", new settings): pages opened meanwhile close.
+    const bool nowLocked = locked();
+    if (nowLocked && !m_wasLocked)
+        Q_EMIT popToRootRequested();
+    m_wasLocked = nowLocked;
     Q_EMIT shellChanged();
 }
 
@@ -320,6 +327,9 @@ HomeTabState::HomeTabState(state::Container &container, UserSite site, std::func
         m_contacts = container.listen(contactsProvider(id), [this] { recompute(); });
     watchAgenda();
     recompute();
+    auto *account = new AccountSectionState(container, m_site, this);
+    m_account = PageOpen{moduleFile("features/account/AccountSection.qml"),
+                         {{QStringLiteral("section"), QVariant::fromValue(static_cast<QObject *>(account))}}};
 }
 
 AgendaKey HomeTabState::agendaKey() const
@@ -512,8 +522,9 @@ void HomeTabState::openShortcut(const QString &key)
         if (m_openTab)
             m_openTab(kSito);
     } else if (key == QLatin1String("sito")) {
-        if (const auto address = publicSiteAddress(m_site); address && m_container)
-            openLink(m_container->read(channelsProvider), QUrl(*address));
+        // Only as http or https, "https://" added when the address has no scheme.
+        if (const QUrl link = siteAddressLink(m_site); !link.isEmpty() && m_container)
+            openLink(m_container->read(channelsProvider), link);
     } else if (key == QLatin1String("moduli") && m_site.isOwner()) {
         openCard(QStringLiteral("ModulesPage"));
     }
@@ -527,7 +538,11 @@ void HomeTabState::openAgenda()
         m_openTab(QStringLiteral("agenda"));
 }
 
-void HomeTabState::openSearch() { openCard(QStringLiteral("SearchPage")); }
+void HomeTabState::openSearch()
+{
+    if (m_push && m_container)
+        m_push(searchPage(*m_container, m_site));
+}
 
 void HomeTabState::refresh()
 {
@@ -556,12 +571,12 @@ QString SiteDesktopTabState::title() const
     return m_site.businessName() && !m_site.businessName()->isEmpty() ? *m_site.businessName() : QStringLiteral("Il tuo sito");
 }
 
-bool SiteDesktopTabState::canOpen() const { return publicSiteAddress(m_site).has_value(); }
+bool SiteDesktopTabState::canOpen() const { return !siteAddressLink(m_site).isEmpty(); }
 
 void SiteDesktopTabState::openSite()
 {
-    if (const auto address = publicSiteAddress(m_site); address && m_container)
-        openLink(m_container->read(channelsProvider), QUrl(*address));
+    if (const QUrl link = siteAddressLink(m_site); !link.isEmpty() && m_container)
+        openLink(m_container->read(channelsProvider), link);
 }
 
 }  // namespace qv

@@ -119,6 +119,7 @@ private:
     UserSite m_site;
     QString m_currentKey = QStringLiteral("home");
     ShellLock m_lock;
+    bool m_wasLocked = false;
     KeyedListModel *m_pages;
     SyncBadgeState *m_badge;
     HomeTabState *m_dashboard;

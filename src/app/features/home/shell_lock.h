@@ -29,6 +29,8 @@ public:
     void watch(std::function<void()> changed);
     // The settings, none while they load or when they failed.
     std::optional<ShellLockConfig> config() const;
+    // The settings failed to load (a spoiled blob): the lock fails closed.
+    bool unreadable() const;
     bool unlocked() const;
     // Locked: the settings are in force and the device is not unlocked.
     bool locked() const;

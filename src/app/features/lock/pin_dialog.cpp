@@ -10,6 +10,9 @@
 
 namespace qv {
 
+const state::Provider<std::shared_ptr<PinCoolDown>> pinCoolDownProvider{
+    "pinCoolDownProvider", [](state::Ref) { return std::make_shared<PinCoolDown>(); }};
+
 namespace {
 
 const QString kDot = QStringLiteral("\u25CF");
@@ -37,8 +40,7 @@ QCoro::Task<state::AsyncValue<KioskConfig>> settledConfig(QPointer<state::Contai
     co_return c->read(key);
 }
 
-QCoro::Task<bool> askKioskPinSteps(QPointer<state::Container> c, KioskConfig config, PinDialogState::Mode mode,
-                                   QString error)
+QCoro::Task<bool> askKioskPinSteps(QPointer<state::Container> c, KioskConfig config, PinDialogState::Mode mode, QString error)
 {
     if (!c)
         co_return false;
@@ -85,8 +87,7 @@ QCoro::Task<bool> kioskGateSteps(QPointer<state::Container> c, QString siteId)
 }
 
 // Any answer without an error proves the password; its token is not kept.
-QCoro::Task<void> passwordUnlocks(QPointer<state::Container> c, QString email, QString password,
-                                  std::shared_ptr<bool> unlocked)
+QCoro::Task<void> passwordUnlocks(QPointer<state::Container> c, QString email, QString password, std::shared_ptr<bool> unlocked)
 {
     if (!c)
         co_return;
@@ -109,8 +110,11 @@ int PinCoolDown::secondsLeft(const QDateTime &now) const
 }
 
 PinDialogState::PinDialogState(state::Container &container, KioskConfig config, Mode mode, QString error, QObject *parent)
-    : PageState(container, parent), m_config(std::move(config)), m_coolDown(container.read(pinCoolDownProvider)),
-      m_clock(container.read(clockProvider)), m_mode(mode)
+    : PageState(container, parent),
+      m_config(std::move(config)),
+      m_coolDown(container.read(pinCoolDownProvider)),
+      m_clock(container.read(clockProvider)),
+      m_mode(mode)
 {
     m_error = std::move(error);
 }

@@ -34,8 +34,7 @@ struct PinCoolDown {
     int secondsLeft(const QDateTime &now) const;
 };
 
-inline const state::Provider<std::shared_ptr<PinCoolDown>> pinCoolDownProvider{
-    "pinCoolDownProvider", [](state::Ref) { return std::make_shared<PinCoolDown>(); }};
+extern const state::Provider<std::shared_ptr<PinCoolDown>> pinCoolDownProvider;
 
 class PinDialogState : public qv::PageState {
     Q_OBJECT
