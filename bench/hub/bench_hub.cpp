@@ -9,7 +9,6 @@
 #include <QHttpServer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
 
 #include <algorithm>
 #include <cstdio>
@@ -163,15 +162,7 @@ int main(int argc, char **argv)
     SessionHarness h;
     h.storeSession(QStringLiteral("T1"));
     // The cloud refuses: nothing listens on its port.
-    quint16 closed = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress(loopback), 0);
-        closed = probe.serverPort();
-    }
-    AppSettings settings = h.settings;
-    settings.apiProd = settings.apiDev = QStringLiteral("http://%1:%2").arg(loopback).arg(closed);
-    h.c.overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
+    refuseCloud(h);
 
     std::printf("%d clients x %d batches of %d operations each, cloud refused; median of %d rounds\n", clients, batchesPerClient,
                 batchSize, rounds);

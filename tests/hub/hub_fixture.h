@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <memory>
@@ -29,6 +30,22 @@ struct HttpAnswer {
     QByteArray contentType;
     Json json() const { return Json::parse(body.toStdString()); }
 };
+
+// A loopback port nothing listens on any more: a connection there is refused at once.
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress(loopback), 0);
+    return probe.serverPort();
+}
+
+// Points the harness's API client at such a port: the cloud refuses every call.
+inline void refuseCloud(SessionHarness &h)
+{
+    AppSettings settings = h.settings;
+    settings.apiProd = settings.apiDev = QStringLiteral("http://%1:%2").arg(loopback).arg(freePort());
+    h.c.overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
+}
 
 // One request to the hub; `key` goes in the header when given.
 inline HttpAnswer hubRequest(quint16 port, const QByteArray &method, const QString &pathAndQuery,

@@ -2,7 +2,6 @@
 // stops the cash desk's server, the screen lock, the fallback, and the status.
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 
 #include "core/wakelock.h"
 #include "hub_fixture.h"
@@ -27,13 +26,6 @@ public:
     }
     int on = 0, off = 0;
 };
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(loopback), 0);
-    return probe.serverPort();
-}
 
 // A container whose offline layer is the fixture's store with a new engine per build.
 struct ModeFixture {

@@ -4,7 +4,6 @@
 // The cloud refuses every connection.
 
 #include <QCoreApplication>
-#include <QTcpServer>
 
 #include <cstdio>
 
@@ -23,15 +22,7 @@ int main(int argc, char **argv)
 
     SessionHarness h;
     h.storeSession(QStringLiteral("T1"));
-    quint16 closed = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress(loopback), 0);
-        closed = probe.serverPort();
-    }
-    AppSettings settings = h.settings;
-    settings.apiProd = settings.apiDev = QStringLiteral("http://%1:%2").arg(loopback).arg(closed);
-    h.c.overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
+    refuseCloud(h);
 
     auto store = std::make_shared<LocalStore>(args[1], h.clock);
     if (await(store->blob(site, QStringLiteral("hubKey"))).is_null()) {
