@@ -1,6 +1,7 @@
 #pragma once
 // A REST client's world for tests: a FakeCloud, an ApiClient on it with a stored session, and
-// the check of the one request a call sent.
+// the check of the one request a call sent (one assertion, or one table shape for "this call
+// sends exactly this request": method, encoded path, raw query, body text).
 
 #include <QTest>
 
@@ -49,6 +50,19 @@ struct RestFixture {
         cloud.reset();
         channels.reset();
     }
+
+    // Every request, of any method and depth, gets this answer from now on.
+    void answerAll(const CloudReply &reply)
+    {
+        cloud->clearRoutes();
+        for (const char *method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+            QString path = QStringLiteral("/api");
+            for (int depth = 0; depth < 12; ++depth) {
+                path += QStringLiteral("/*");
+                cloud->on(method, path, reply);
+            }
+        }
+    }
 };
 
 // The call sent exactly one request, with this method, raw path (after "/api"), raw query and
@@ -69,6 +83,40 @@ inline bool sentOne(const FakeCloud &cloud, const QByteArray &method, const QStr
         return false;
     }
     return true;
+}
+
+template<typename Repo>
+using WireCall = std::function<QCoro::Task<void>(Repo &)>;
+
+// Columns of a request table: the call, then what must go over the wire. An empty body
+// means no body at all.
+template<typename Repo>
+void wireColumns()
+{
+    QTest::addColumn<WireCall<Repo>>("call");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("body");
+}
+
+// Runs the current row's call against the fixture and compares the one request it sent.
+template<typename Repo>
+void checkWire(RestFixture &fixture)
+{
+    QFETCH(WireCall<Repo>, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, body);
+    Repo repo(fixture.http);
+    await(call(repo));
+    const auto sent = fixture.cloud->requests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].method, method);
+    QCOMPARE(QString::fromUtf8(sent[0].rawPath), path);
+    QCOMPARE(sent[0].rawQuery, query);
+    QCOMPARE(sent[0].body, body);  // the exact text: keys in their order
 }
 
 }  // namespace qv::test

@@ -2,7 +2,7 @@
 // back (a fresh card without an interaction time included), empty or malformed.
 #include "data/clienti_repository.h"
 
-#include "../repo_fixture.h"
+#include "../rest_fixture.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -22,13 +22,16 @@ Q_DECLARE_METATYPE(qv::test::CloudReply)
 
 class TestClientiRepository : public QObject {
     Q_OBJECT
-    RepoFixture m_f;
+    RestFixture m_f;
 
 public:
-    static void initMain() { useRomeTime(); }
 
 private Q_SLOTS:
-    void init() { m_f.start(); }
+    void init()
+    {
+        m_f.start();
+        m_f.answerAll(CloudReply::status(204));
+    }
     void cleanup() { m_f.stop(); }
 
     void requests_data()

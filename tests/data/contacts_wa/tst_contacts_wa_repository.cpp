@@ -3,7 +3,7 @@
 #include "data/contacts_repository.h"
 #include "data/wa_repository.h"
 
-#include "../repo_fixture.h"
+#include "../rest_fixture.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -31,13 +31,16 @@ Q_DECLARE_METATYPE(qv::test::CloudReply)
 
 class TestContactsWaRepository : public QObject {
     Q_OBJECT
-    RepoFixture m_f;
+    RestFixture m_f;
 
 public:
-    static void initMain() { useRomeTime(); }
 
 private Q_SLOTS:
-    void init() { m_f.start(); }
+    void init()
+    {
+        m_f.start();
+        m_f.answerAll(CloudReply::status(204));
+    }
     void cleanup() { m_f.stop(); }
 
     void contactRequests_data()

@@ -3,7 +3,7 @@
 #include "data/menu_repository.h"
 #include "data/postazioni_repository.h"
 
-#include "../repo_fixture.h"
+#include "../rest_fixture.h"
 #include "json_compare.h"
 
 using namespace qv;
@@ -24,13 +24,16 @@ Q_DECLARE_METATYPE(qv::test::CloudReply)
 
 class TestMenuPostazioniRepository : public QObject {
     Q_OBJECT
-    RepoFixture m_f;
+    RestFixture m_f;
 
 public:
-    static void initMain() { useRomeTime(); }
 
 private Q_SLOTS:
-    void init() { m_f.start(); }
+    void init()
+    {
+        m_f.start();
+        m_f.answerAll(CloudReply::status(204));
+    }
     void cleanup() { m_f.stop(); }
 
     void menuRequests_data()

@@ -2,7 +2,7 @@
 // a product keeps its weekdays.
 #include "data/orders_repository.h"
 
-#include "../repo_fixture.h"
+#include "../rest_fixture.h"
 #include "json_compare.h"
 
 using namespace qv;
@@ -31,13 +31,16 @@ Q_DECLARE_METATYPE(qv::test::WireCall<qv::OrdersRepository>)
 
 class TestOrdersRepository : public QObject {
     Q_OBJECT
-    RepoFixture m_f;
+    RestFixture m_f;
 
 public:
-    static void initMain() { useRomeTime(); }
 
 private Q_SLOTS:
-    void init() { m_f.start(); }
+    void init()
+    {
+        m_f.start();
+        m_f.answerAll(CloudReply::status(204));
+    }
     void cleanup() { m_f.stop(); }
 
     void requests_data()

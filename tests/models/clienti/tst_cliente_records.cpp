@@ -21,7 +21,6 @@ const QByteArray cardBase = R"({"id":"c1","lastInteractionAt":"2025-03-01T17:00:
 class TestClienteRecords : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { qv::test::useRomeTime(); }
 
 private Q_SLOTS:
     void card_data()

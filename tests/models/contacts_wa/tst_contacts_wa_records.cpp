@@ -24,7 +24,6 @@ const QByteArray conversationBase = R"({"id":"w1","lastMessageAt":"2025-01-10T11
 class TestContactsWaRecords : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { qv::test::useRomeTime(); }
 
 private Q_SLOTS:
     void statusUi_data()

@@ -4,7 +4,6 @@
 
 #include "base/clock.h"
 
-#include "../local_time.h"
 #include "../record_fields.h"
 
 #include <QTest>
@@ -22,7 +21,6 @@ const QDateTime readAt(QDate(2025, 5, 2), QTime(7, 45), Qt::UTC);
 class TestMailRecords : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { qv::test::useRomeTime(); }
 
 private Q_SLOTS:
     void mailbox_data()

@@ -2,7 +2,6 @@
 // sold-out set, and the wrong types that fail the whole view.
 #include "models/menu.h"
 
-#include "../local_time.h"
 #include "../record_fields.h"
 #include "json_compare.h"
 
@@ -18,7 +17,6 @@ const QVariant null;
 class TestMenuRecords : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { qv::test::useRomeTime(); }
 
 private Q_SLOTS:
     void dish_data()

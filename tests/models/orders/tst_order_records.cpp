@@ -25,7 +25,6 @@ const QByteArray order = R"({"id":"o1","requestedFor":"2025-03-03T08:00:00Z")";
 class TestOrderRecords : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { qv::test::useRomeTime(); }
 
 private Q_SLOTS:
     void orderRow_data()

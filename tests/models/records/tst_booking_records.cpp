@@ -3,18 +3,18 @@
 #include "models/booking.h"
 #include "models/reservation.h"
 
+#include "../local_time.h"
 #include "../record_fields.h"
 
 #include <QTest>
 
 using namespace qv;
+using qv::test::local;
 using qv::test::parsed;
 
 namespace {
 
 const QVariant null;
-
-QDateTime local(int y, int mo, int d, int h = 0, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime); }
 
 const QByteArray booking = R"({"id":"b1","startAt":"2024-01-15T09:00:00Z","endAt":"2024-01-15T09:30:00Z")";
 

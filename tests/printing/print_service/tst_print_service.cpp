@@ -22,7 +22,6 @@
 #include "offline/local_store.h"
 #include "printing/net_print.h"
 #include "printing/print_service.h"
-#include "rome_time.h"
 
 using namespace qv;
 using qv::test::await;
@@ -170,7 +169,6 @@ class TestPrintService : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain() { useRomeTime(); }
 
 private Q_SLOTS:
     void kitchenTicketBytes_data();

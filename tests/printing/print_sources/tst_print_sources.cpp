@@ -10,7 +10,6 @@
 #include "fake_printer.h"
 #include "offline/local_store.h"
 #include "offline/offline_actions.h"
-#include "rome_time.h"
 #include "state/print_sources.h"
 
 using namespace qv;
@@ -49,7 +48,6 @@ class TestPrintSources : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain() { useRomeTime(); }
 
 private Q_SLOTS:
     void init();
