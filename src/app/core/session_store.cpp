@@ -19,6 +19,11 @@ struct SessionStore::Impl {
     std::shared_ptr<const Clock> clock;
     bool memoryOnly = false;
     QHash<QString, QString> memory;
+    // What the keyring last said or was told for a key (none: not stored), so that every request
+    // does not ask it for the token again. A read stores its answer only when no write began
+    // meanwhile; a failed write forgets the key, since its state in the keyring is unknown.
+    QHash<QString, std::optional<QString>> known;
+    quint64 writesBegun = 0;
     quint64 generation = 0;
     // Writes run one after the other, so a logout never interleaves with a token save.
     bool writing = false;
@@ -46,6 +51,9 @@ void switchToMemory(Impl &impl, const engine::ChannelError &e)
 QCoro::Task<std::optional<QString>> readKey(std::shared_ptr<Impl> impl, QString key)
 {
     if (!impl->memoryOnly) {
+        if (auto it = impl->known.constFind(key); it != impl->known.constEnd())
+            co_return *it;
+        const quint64 writesBefore = impl->writesBegun;
         try {
             // Arguments built apart from the co_await: GCC 12 mishandles initializer lists there.
             QVariantMap args;
@@ -54,9 +62,12 @@ QCoro::Task<std::optional<QString>> readKey(std::shared_ptr<Impl> impl, QString 
             const QString method = QStringLiteral("read");
             const QVariant v = co_await impl->channels->call(channel, method, args);
             if (!impl->memoryOnly) {
-                if (v.isNull() || !v.isValid())
-                    co_return std::nullopt;
-                co_return v.toString();
+                std::optional<QString> value;
+                if (!v.isNull() && v.isValid())
+                    value = v.toString();
+                if (impl->writesBegun == writesBefore)
+                    impl->known.insert(key, value);
+                co_return value;
             }
         } catch (const engine::ChannelError &e) {
             if (!fallsBackToMemory(e))
@@ -74,6 +85,8 @@ QCoro::Task<std::optional<QString>> readKey(std::shared_ptr<Impl> impl, QString 
 QCoro::Task<void> writeKey(std::shared_ptr<Impl> impl, QString key, std::optional<QString> value)
 {
     if (!impl->memoryOnly) {
+        ++impl->writesBegun;
+        impl->known.remove(key);
         try {
             QVariantMap args;
             args.insert(QStringLiteral("key"), key);
@@ -82,8 +95,10 @@ QCoro::Task<void> writeKey(std::shared_ptr<Impl> impl, QString key, std::optiona
             const QString channel = engine::channel::secureStorage;
             const QString method = value ? QStringLiteral("write") : QStringLiteral("delete");
             co_await impl->channels->call(channel, method, args);
-            if (!impl->memoryOnly)
+            if (!impl->memoryOnly) {
+                impl->known.insert(key, value);
                 co_return;
+            }
         } catch (const engine::ChannelError &e) {
             if (!fallsBackToMemory(e))
                 throw;

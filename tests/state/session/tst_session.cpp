@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "base/async.h"
 #include "core/session_store.h"
 #include "data/profile_repository.h"
 #include "session_harness.h"
@@ -30,6 +31,30 @@ void breakSecureStorage(engine::Channels &channels)
 {
     channels.serveMethod(engine::channel::secureStorage, [](QString, QVariant) -> QCoro::Task<QVariant> {
         throw engine::ChannelError(engine::channel::secureStorage, QStringLiteral("error"), QStringLiteral("bus rotto"));
+    });
+}
+
+// Secure storage whose reads answer what was stored when they were asked, some time later, so
+// a write can begin and end while a read is on its way.
+QCoro::Task<QVariant> slowStorage(std::shared_ptr<QHash<QString, QString>> values, QString method, QVariant arguments)
+{
+    const QString key = arguments.toMap().value(QStringLiteral("key")).toString();
+    if (method == QLatin1String("read")) {
+        const QVariant answer = values->contains(key) ? QVariant(values->value(key)) : QVariant();
+        co_await sleepMs(50);
+        co_return answer;
+    }
+    if (method == QLatin1String("write"))
+        values->insert(key, arguments.toMap().value(QStringLiteral("value")).toString());
+    else
+        values->remove(key);
+    co_return QVariant();
+}
+
+void slowReads(engine::Channels &channels, std::shared_ptr<QHash<QString, QString>> values)
+{
+    channels.serveMethod(engine::channel::secureStorage, [values](QString method, QVariant arguments) {
+        return slowStorage(values, std::move(method), std::move(arguments));
     });
 }
 
@@ -90,6 +115,53 @@ private Q_SLOTS:
         QVERIFY(store->inMemory());
         QCOMPARE(lines.count(), 1);
         QVERIFY(h.secure().isEmpty());
+    }
+
+    void keyringAskedOncePerKey()
+    {
+        SessionHarness h;
+        h.secure()["zr_token"] = QStringLiteral("T1");
+        auto store = h.c.read(sessionStoreProvider);
+        auto readsOf = [&](const QString &key) {
+            int n = 0;
+            for (const auto &call : h.channels->callsTo(engine::channel::secureStorage))
+                n += call.method == QLatin1String("read") && call.arguments.toMap().value("key").toString() == key;
+            return n;
+        };
+        QCOMPARE(await(store->token()), std::optional<QString>("T1"));
+        QCOMPARE(await(store->token()), std::optional<QString>("T1"));
+        QCOMPARE(await(store->email()), std::nullopt);
+        QCOMPARE(await(store->email()), std::nullopt);
+        QCOMPARE(readsOf("zr_token"), 1);
+        QCOMPARE(readsOf("zr_email"), 1);
+
+        // What this store writes is what it reads next, without asking again.
+        QVERIFY(await(store->saveToken("T2")));
+        QCOMPARE(await(store->token()), std::optional<QString>("T2"));
+        await(store->clearSession());
+        QCOMPARE(await(store->token()), std::nullopt);
+        QCOMPARE(readsOf("zr_token"), 1);
+
+        // A write that failed leaves the keyring's state unknown: the next read asks it.
+        h.secure()["zr_token"] = QStringLiteral("T3");
+        breakSecureStorage(*h.channels);
+        QVERIFY_THROWS_EXCEPTION(engine::ChannelError, await(store->saveToken("T4")));
+        h.channels->serveSecureStorage();
+        QCOMPARE(await(store->token()), std::optional<QString>("T3"));
+        QCOMPARE(readsOf("zr_token"), 2);
+    }
+
+    void readOnItsWayDuringAWriteIsNotKept()
+    {
+        SessionHarness h;
+        auto values = std::make_shared<QHash<QString, QString>>();
+        values->insert(QStringLiteral("zr_token"), QStringLiteral("vecchio"));
+        slowReads(*h.channels, values);
+        auto store = h.c.read(sessionStoreProvider);
+        auto reading = store->token();  // asked before the write, answered after it
+        QVERIFY(await(store->saveToken("nuovo")));
+        QCOMPARE(await(std::move(reading)), std::optional<QString>("vecchio"));
+        QCOMPARE(await(store->token()), std::optional<QString>("nuovo"));
     }
 
     void restore_data()
