@@ -2,11 +2,15 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "base/async.h"
 #include "core/api_client.h"
+#include "core/config.h"
 #include "core/qv_snackbar.h"
 #include "features/home/home_shell.h"
 #include "features/routes.h"
+#include "plugin_channels.h"
 #include "state/offline_providers.h"
 #include "state/session.h"
 
@@ -33,17 +37,55 @@ HomeGateState::HomeGateState(state::Container &container, QObject *parent) : qv:
 {
     m_sitesWatch = container.listen(homeSitesProvider, [this] { update(); });
     m_selectedWatch = container.listen(selectedSiteIdProvider, [this] { update(); });
+    m_channels = container.read(channelsProvider);
+    if (m_channels)
+        m_connectivity = m_channels->listen(engine::channel::connectivityChanges, this,
+                                            [this](const QVariant &event) { onConnectivity(event.toStringList()); });
     update();
 }
 
-HomeGateState::~HomeGateState() = default;
+HomeGateState::~HomeGateState() { stopListening(); }
+
+void HomeGateState::stopListening()
+{
+    if (m_channels && m_connectivity)
+        m_channels->unlisten(engine::channel::connectivityChanges, m_connectivity);
+    m_channels.reset();
+}
 
 void HomeGateState::pageClosed()
 {
     PageState::pageClosed();
     m_sitesWatch = {};
     m_selectedWatch = {};
+    stopListening();
     endShell();
+}
+
+void HomeGateState::onConnectivity(const QStringList &kinds)
+{
+    const bool online = std::any_of(kinds.begin(), kinds.end(), [](const QString &k) { return k != u"none"; });
+    if (!online || !shown())
+        return;
+    // The shell runs on the list kept on the device, or its last refresh failed: the connection
+    // is back, ask the cloud again. A refresh that fails keeps the shell.
+    const state::AsyncValue<HomeSites> sites = m_container->read(homeSitesProvider);
+    if (m_face == Shell && !sites.isLoading() && (!sites.hasValue() || sites.value().kept))
+        m_container->invalidate(homeSitesProvider);
+}
+
+void HomeGateState::selectSoon(const QString &siteId)
+{
+    if (m_selecting)
+        return;
+    m_selecting = true;
+    QPointer<HomeGateState> self(this);
+    QTimer::singleShot(0, this, [self, siteId] {
+        if (!self || !self->shown())
+            return;
+        self->m_selecting = false;
+        self->start(self->m_container->notifier(selectedSiteIdProvider).select(siteId), QStringLiteral("Scelta del sito"));
+    });
 }
 
 QVariantList HomeGateState::pickerSites() const
@@ -101,7 +143,8 @@ void HomeGateState::update()
         return;
     }
     std::optional<QString> selected = c.read(selectedSiteIdProvider);
-    if (!selected && list.kept)
+    const bool keptChoice = !selected && list.kept;
+    if (keptChoice)
         selected = list.keptSelection;
     const UserSite *site = nullptr;
     for (const UserSite &s : std::as_const(m_sites))
@@ -109,19 +152,13 @@ void HomeGateState::update()
             site = &s;
             break;
         }
-    if (!site && m_sites.size() == 1) {
+    if (site && keptChoice) {
+        // The device's choice becomes the selection: the connectivity sync kicks it, and the
+        // cloud's list, once it comes back, opens the same shell instead of the picker.
+        selectSoon(site->id());
+    } else if (!site && m_sites.size() == 1) {
         site = &m_sites.first();
-        if (!m_selecting) {
-            m_selecting = true;
-            const QString id = site->id();
-            QPointer<HomeGateState> self(this);
-            QTimer::singleShot(0, this, [self, id] {
-                if (!self || !self->shown())
-                    return;
-                self->m_selecting = false;
-                self->start(self->m_container->notifier(selectedSiteIdProvider).select(id), QStringLiteral("Scelta del sito"));
-            });
-        }
+        selectSoon(site->id());
     }
     if (!site) {
         show(Picker);

@@ -7,8 +7,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 #include "base/container.h"
 #include "base/stream.h"
@@ -16,6 +19,10 @@
 #include "features/page/page_state.h"
 #include "models/user_site.h"
 #include "state/home_sites.h"
+
+namespace qv::engine {
+class Channels;
+}
 
 namespace qv {
 
@@ -52,6 +59,9 @@ private:
     void update();
     void show(Face face, const UserSite *site = nullptr);
     void endShell();
+    void selectSoon(const QString &siteId);
+    void onConnectivity(const QStringList &kinds);
+    void stopListening();
 
     Face m_face = Loading;
     QString m_errorText;
@@ -60,6 +70,8 @@ private:
     bool m_selecting = false;
     Subscription m_sitesWatch;
     Subscription m_selectedWatch;
+    std::shared_ptr<engine::Channels> m_channels;
+    QMetaObject::Connection m_connectivity;
 };
 
 PageRoute homeRoute();
