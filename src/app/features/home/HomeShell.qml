@@ -74,6 +74,12 @@ Item {
             badgeState: shell.shellState.badge
         }
 
+        // Arrow keys that the focused control leaves alone move the focus within the page on
+        // top, and stop at its edges.
+        Keys.onPressed: event => {
+            event.accepted = ContentFocus.move(navigator.currentItem, event.key, event.modifiers);
+        }
+
         // The system's back request closes the page on top of the content area.
         Shortcut {
             sequences: ["Alt+Left", "Back"]
