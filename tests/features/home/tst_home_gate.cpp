@@ -57,6 +57,8 @@ private Q_SLOTS:
     void pickerShowsEachSiteAndATapOpensItsShell();
     void offlineStartUsesTheKeptList_data();
     void offlineStartUsesTheKeptList();
+    void listAndChoiceKeptAtOnce_data();
+    void listAndChoiceKeptAtOnce();
     void failedRefreshKeepsTheShell();
     void failedFirstLoadShowsTheErrorAndRetries();
     void shownShellPullsItsSite_data();
@@ -169,6 +171,40 @@ void TestHomeGate::offlineStartUsesTheKeptList()
     QVERIFY(offline.c().read(homeSitesProvider).value().kept);
     // The shell keeps the hub control of its site running: the till works offline.
     QVERIFY(offline.c().isAlive(hubControllerProvider(shellSite)));
+}
+
+void TestHomeGate::listAndChoiceKeptAtOnce_data()
+{
+    QTest::addColumn<QString>("chooser");  // whose choice is kept right after the list
+    QTest::addColumn<QString>("kept");     // the choice found afterwards, "" for none
+    QTest::newRow("the same account") << "anna@bottega.it"
+                                      << "s2";
+    QTest::newRow("another account") << "luca@altro.it"
+                                     << "";
+}
+
+void TestHomeGate::listAndChoiceKeptAtOnce()
+{
+    QFETCH(QString, chooser);
+    QFETCH(QString, kept);
+    // The list is kept on the side while the shell is shown, so the choice follows it at once:
+    // neither may be lost, also on the first run of a device.
+    HomeFixture f;
+    QList<UserSite> sites;
+    for (const Json &s : twoSites())
+        sites.append(UserSite::fromJson(s));
+    const QString owner = QStringLiteral("anna@bottega.it");
+    QCoro::Task<void> list = keepSites(f.store, owner, sites);
+    QCoro::Task<void> choice = keepSelectedSite(f.store, chooser, QStringLiteral("s2"));
+    await(std::move(list));
+    await(std::move(choice));
+    const std::optional<HomeSites> found = await(keptSites(f.store, owner));
+    QVERIFY(found);
+    QCOMPARE(found->sites.size(), 3);
+    QCOMPARE(found->keptSelection.value_or(QString()), kept);
+    // A new list keeps the choice.
+    await(keepSites(f.store, owner, sites.mid(1)));
+    QCOMPARE(await(keptSites(f.store, owner))->keptSelection.value_or(QString()), kept);
 }
 
 void TestHomeGate::failedRefreshKeepsTheShell()

@@ -60,6 +60,10 @@ Item {
                     readonly property bool current: tabPage.key === shell.shellState.shownKey
                     visible: tabPage.current
                     enabled: tabPage.current
+                    // The shown tab is made with the shell; the others right after, between
+                    // frames, so the first frame waits only for the shown one. A tab chosen
+                    // while still being made is finished at once.
+                    asynchronous: !tabPage.current
                     Component.onCompleted: tabPage.setSource(tabPage.page, tabPage.properties)
                 }
             }
