@@ -93,13 +93,14 @@ QCoro::Task<std::optional<HomeSites>> keptSites(std::shared_ptr<LocalStore> stor
     co_return out;
 }
 
-QString keptSitesOwner(state::Ref ref)
+QString keptSitesOwner(const SessionState &session)
 {
-    const SessionState &session = ref.watch(sessionProvider);
     if (const auto *in = std::get_if<SessionAuthenticated>(&session))
         return in->email.value_or(QString()).trimmed().toLower();
     return {};
 }
+
+QString keptSitesOwner(state::Ref ref) { return keptSitesOwner(ref.watch(sessionProvider)); }
 
 QCoro::Task<HomeSites> loadHomeSites(state::Ref ref)
 {

@@ -43,6 +43,19 @@ void pickTheSecondOnline(const QString &folder)
                 std::optional<QString>(QStringLiteral("s2")));
 }
 
+// The device in `folder` started again, signed in as `email`, with `stored` as the stored
+// choice ("" for none); `connectivity`: the platform reports no connection yet.
+HomeFixture restart(const QString &folder, const QString &email, const QString &stored, bool connectivity = false)
+{
+    return HomeFixture(twoSites(), folder, [&](SessionHarness &h) {
+        h.secure()[QStringLiteral("zr_email")] = email;
+        if (!stored.isEmpty())
+            h.secure()[QStringLiteral("zr_selected_site")] = stored;
+        if (connectivity)
+            serveConnectivityOff(h);
+    });
+}
+
 // Waits for the gate to leave the spinner.
 void settled(HomeGateState &gate) { QTRY_VERIFY(gate.face() != HomeGateState::Loading); }
 
@@ -57,6 +70,8 @@ private Q_SLOTS:
     void pickerShowsEachSiteAndATapOpensItsShell();
     void offlineStartUsesTheKeptList_data();
     void offlineStartUsesTheKeptList();
+    void keptListShowsTheShellWhileTheCloudAnswers_data();
+    void keptListShowsTheShellWhileTheCloudAnswers();
     void listAndChoiceKeptAtOnce_data();
     void listAndChoiceKeptAtOnce();
     void failedRefreshKeepsTheShell();
@@ -153,11 +168,7 @@ void TestHomeGate::offlineStartUsesTheKeptList()
     if (QTest::currentTestFailed())
         return;
     // The restart during an outage: the cloud cannot be reached.
-    HomeFixture offline(twoSites(), device.path(), [&](SessionHarness &h) {
-        h.secure()[QStringLiteral("zr_email")] = nextAccount;
-        if (storedChoice)
-            h.secure()[QStringLiteral("zr_selected_site")] = QStringLiteral("s2");
-    });
+    HomeFixture offline = restart(device.path(), nextAccount, storedChoice ? u"s2"_qs : QString());
     offline.failSites(CloudReply::dropped());
     HomeGateState gate(offline.c());
     settled(gate);
@@ -171,6 +182,52 @@ void TestHomeGate::offlineStartUsesTheKeptList()
     QVERIFY(offline.c().read(homeSitesProvider).value().kept);
     // The shell keeps the hub control of its site running: the till works offline.
     QVERIFY(offline.c().isAlive(hubControllerProvider(shellSite)));
+}
+
+void TestHomeGate::keptListShowsTheShellWhileTheCloudAnswers_data()
+{
+    QTest::addColumn<QString>("stored");        // the stored choice, "" for none
+    QTest::addColumn<QStringList>("answered");  // the sites the cloud then answers
+    QTest::addColumn<int>("early");             // the face while the cloud's answer is on its way
+    QTest::addColumn<int>("after");
+    const QStringList all{"s1", "s2", "s3"};
+    QTest::newRow("the same list") << "s2" << all << int(HomeGateState::Shell) << int(HomeGateState::Shell);
+    QTest::newRow("the site is gone") << "s2" << QStringList{"s1", "s3"} << int(HomeGateState::Shell)
+                                      << int(HomeGateState::Picker);
+    QTest::newRow("no stored choice: no picker before the cloud's")
+        << "" << all << int(HomeGateState::Loading) << int(HomeGateState::Picker);
+}
+
+void TestHomeGate::keptListShowsTheShellWhileTheCloudAnswers()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, answered);
+    QFETCH(int, early);
+    QFETCH(int, after);
+    QTemporaryDir device;
+    pickTheSecondOnline(device.path());
+    if (QTest::currentTestFailed())
+        return;
+    HomeFixture f = restart(device.path(), QStringLiteral("anna@bottega.it"), stored);
+    Json sites = Json::array();
+    for (const Json &s : twoSites())
+        if (answered.contains(QString::fromStdString(s.at("id").get<std::string>())))
+            sites.push_back(s);
+    f.failSites(CloudReply::delayed(2000, CloudReply::json(sites)));
+    HomeGateState gate(f.c());
+    // The device's copy is drawn while the cloud's list is on its way.
+    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(int(gate.face()), early, 1500);
+    QVERIFY(f.c().read(homeSitesProvider).isLoading());
+    QPointer<HomeShellState> shell = gate.shell();
+    if (early == HomeGateState::Shell)
+        QCOMPARE(shell->siteId(), u"s2"_qs);
+    QTRY_VERIFY(f.c().read(homeSitesProvider).hasValue());
+    QTRY_COMPARE(int(gate.face()), after);
+    if (after == HomeGateState::Shell) {
+        QCOMPARE(gate.shell(), shell.data());  // the cloud's list takes over in the same shell
+        QVERIFY(!f.c().read(homeSitesProvider).value().kept);
+    }
 }
 
 void TestHomeGate::listAndChoiceKeptAtOnce_data()
@@ -296,10 +353,7 @@ void TestHomeGate::connectionBackRefreshesTheKeptList()
     if (QTest::currentTestFailed())
         return;
     // Restarted during an outage, with only the device's copy of the choice.
-    HomeFixture f(twoSites(), device.path(), [](SessionHarness &h) {
-        h.secure()[QStringLiteral("zr_email")] = QStringLiteral("anna@bottega.it");
-        serveConnectivityOff(h);
-    });
+    HomeFixture f = restart(device.path(), QStringLiteral("anna@bottega.it"), {}, true);
     f.failSites(CloudReply::dropped());
     HomeGateState gate(f.c());
     QTRY_COMPARE(gate.face(), HomeGateState::Shell);

@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 #include "base/container.h"
 #include "base/stream.h"
@@ -51,6 +52,8 @@ public:
     Q_INVOKABLE void logout();
     Q_INVOKABLE void pick(const QString &siteId);
     void pageClosed() override;
+    // The device's copy of the account's sites, shown while the first load still runs.
+    void showKeptWhileLoading(HomeSites kept);
 
 Q_SIGNALS:
     void gateChanged();
@@ -68,6 +71,7 @@ private:
     QList<UserSite> m_sites;  // the list on show
     HomeShellState *m_shell = nullptr;
     bool m_selecting = false;
+    std::optional<HomeSites> m_keptWhileLoading;
     Subscription m_sitesWatch;
     Subscription m_selectedWatch;
     std::shared_ptr<engine::Channels> m_channels;
