@@ -90,7 +90,7 @@ qint64 folderKilobytes(const QString &folder)
 }
 
 // The program's local store, filled with the demo restaurant by the app's own sync engine from
-// devcloud's synchronisation answers (the shell alone syncs only on a connectivity change).
+// devcloud's synchronisation answers, as an earlier run of the program would have left it.
 void fillTheLocalStore(const QString &folder, const QString &site)
 {
     SessionHarness h;

@@ -47,28 +47,32 @@ Json userSiteJson(const UserSite &site)
                 {"modules", textArray(site.modules())}};
 }
 
+// Both read and write the kept copy in one store transaction, so the list and the choice,
+// kept at nearly the same moment, never overwrite each other.
 QCoro::Task<void> keepSites(std::shared_ptr<LocalStore> store, QString owner, QList<UserSite> sites)
 {
     Json list = Json::array();
     for (const UserSite &s : sites)
         list.push_back(userSiteJson(s));
-    Json kept = co_await store->blob(kKeptSitesSite, kKeptSitesBlob);
-    // The selection stays only while it is the same account's.
-    const bool sameOwner = kept.is_object() && kept.value("owner", Json()) == Json(toStd(owner));
-    Json next{
-        {"owner", toStd(owner)}, {"sites", std::move(list)}, {"selected", sameOwner ? kept.value("selected", Json()) : Json()}};
-    co_await store->putBlob(kKeptSitesSite, kKeptSitesBlob, std::move(next));
+    return store->batch(kKeptSitesSite, [list = std::move(list), who = Json(toStd(owner))](LocalStore::Batch &b) {
+        b.mutateBlob(kKeptSitesBlob, [list, who](Json kept) {
+            // The selection stays only while it is the same account's.
+            const bool sameOwner = kept.is_object() && kept.value("owner", Json()) == who;
+            return Json{{"owner", who}, {"sites", list}, {"selected", sameOwner ? kept.value("selected", Json()) : Json()}};
+        });
+    });
 }
 
 QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, QString siteId)
 {
-    Json kept = co_await store->blob(kKeptSitesSite, kKeptSitesBlob);
-    if (!kept.is_object() || kept.value("owner", Json()) != Json(toStd(owner)))
-        co_return;  // no list of this account to go with it
-    if (kept.value("selected", Json()) == Json(toStd(siteId)))
-        co_return;
-    kept["selected"] = toStd(siteId);
-    co_await store->putBlob(kKeptSitesSite, kKeptSitesBlob, std::move(kept));
+    return store->batch(kKeptSitesSite, [who = Json(toStd(owner)), id = toStd(siteId)](LocalStore::Batch &b) {
+        b.mutateBlob(kKeptSitesBlob, [who, id](Json kept) {
+            // No list of this account to go with it: left as it is.
+            if (kept.is_object() && kept.value("owner", Json()) == who)
+                kept["selected"] = id;
+            return kept;
+        });
+    });
 }
 
 QCoro::Task<std::optional<HomeSites>> keptSites(std::shared_ptr<LocalStore> store, QString owner)
@@ -89,13 +93,14 @@ QCoro::Task<std::optional<HomeSites>> keptSites(std::shared_ptr<LocalStore> stor
     co_return out;
 }
 
-QString keptSitesOwner(state::Ref ref)
+QString keptSitesOwner(const SessionState &session)
 {
-    const SessionState &session = ref.watch(sessionProvider);
     if (const auto *in = std::get_if<SessionAuthenticated>(&session))
         return in->email.value_or(QString()).trimmed().toLower();
     return {};
 }
+
+QString keptSitesOwner(state::Ref ref) { return keptSitesOwner(ref.watch(sessionProvider)); }
 
 QCoro::Task<HomeSites> loadHomeSites(state::Ref ref)
 {
@@ -109,11 +114,8 @@ QCoro::Task<HomeSites> loadHomeSites(state::Ref ref)
     try {
         HomeSites fresh;
         fresh.sites = co_await repository->mySites();
-        try {
-            co_await keepSites(store, owner, fresh.sites);
-        } catch (...) {
-            diagnostic(QStringLiteral("Elenco dei siti non salvato: ") + describeException(std::current_exception()));
-        }
+        // Kept on the side: the shell need not wait for the store to open.
+        fireAndForget(keepSites(store, owner, fresh.sites), QStringLiteral("Elenco dei siti non salvato"));
         co_return fresh;
     } catch (...) {
         failure = std::current_exception();

@@ -13,6 +13,7 @@
 #include "base/container.h"
 #include "base/json.h"
 #include "models/user_site.h"
+#include "state/session.h"
 
 namespace qv {
 
@@ -46,5 +47,6 @@ extern const state::FutureProvider<HomeSites> homeSitesProvider;
 
 // Whose kept copy applies: the signed-in e-mail, empty when it is not known.
 QString keptSitesOwner(state::Ref ref);
+QString keptSitesOwner(const SessionState &session);
 
 }  // namespace qv

@@ -18,8 +18,8 @@ namespace {
 
 const QString kEmail = QStringLiteral("demo@quorvel.it");
 const QString kSite = QStringLiteral("demo-ristorante");
-const QStringList kSessionKeys{QStringLiteral("zr_token"),      QStringLiteral("zr_token_issued_at"), QStringLiteral("zr_email"),
-                               QStringLiteral("zr_name"),       QStringLiteral("zr_selected_site"),   QStringLiteral("zr_env"),
+const QStringList kSessionKeys{QStringLiteral("zr_token"),       QStringLiteral("zr_token_issued_at"), QStringLiteral("zr_email"),
+                               QStringLiteral("zr_name"),        QStringLiteral("zr_selected_site"),   QStringLiteral("zr_env"),
                                QStringLiteral("zr_device_token")};
 
 QString describe(const QList<SeenRequest> &requests)
@@ -39,18 +39,20 @@ bool asked(const DevCloudProcess &cloud, const QString &path)
 bool isAuth(const SeenRequest &r) { return r.path.startsWith(QLatin1String("/api/auth/")); }
 
 // What the program asks on its way to the demo restaurant's shell, each with a valid token:
-// the sites (the gate) and the restaurant's contact requests (the dashboard's unread count).
+// the sites (the gate), the restaurant's contact requests (the dashboard's unread count) and
+// the restaurant's synchronisation (the shell brings its site up to date on showing).
 bool reachedTheShell(const QList<SeenRequest> &requests)
 {
     const QString site = QStringLiteral("/api/me/sites/") + kSite;
-    bool sites = false, contacts = false;
+    bool sites = false, contacts = false, sync = false;
     for (const SeenRequest &r : requests) {
         if (!r.authorized || r.method != QLatin1String("GET"))
             continue;
         sites |= r.path == QLatin1String("/api/me/sites");
         contacts |= sites && r.path == site + QStringLiteral("/contacts");
+        sync |= sites && r.path == site + QStringLiteral("/sync");
     }
-    return sites && contacts;
+    return sites && contacts && sync;
 }
 
 // Files under `folder` holding `secret` as it is.
@@ -155,7 +157,8 @@ private Q_SLOTS:
         pickTheFirstSite([&cloud, &first] { return describe(cloud.requests()) + QLatin1Char('\n') + first.output(); });
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests()), qPrintable(describe(cloud.requests()) + first.output()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests()), qPrintable(describe(cloud.requests()) + first.output()),
+                                  30000);
         // The session went to the keyring, not to memory.
         QString token;
         QTRY_VERIFY2_WITH_TIMEOUT(!(token = m_keyring->read(QStringLiteral("zr_token"))).isEmpty(),
@@ -280,8 +283,7 @@ private:
 
     void signIn(DevCloudProcess &cloud, Program &program)
     {
-        signIn([&cloud] { return cloud.lastCode(); },
-               [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); },
+        signIn([&cloud] { return cloud.lastCode(); }, [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); },
                [&cloud, &program] { return describe(cloud.requests()) + QLatin1Char('\n') + program.output(); });
     }
 

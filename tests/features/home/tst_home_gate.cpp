@@ -26,6 +26,36 @@ Json twoSites()
                         siteJson("s3", "", Json::array(), Json{{"businessName", nullptr}, {"businessType", "negozio"}})});
 }
 
+QString pullOf(const QString &site) { return QStringLiteral("/api/me/sites/") + site + QStringLiteral("/sync"); }
+
+void serveConnectivityOff(SessionHarness &h) { h.channels->serveConnectivity({QStringLiteral("none")}); }
+
+// A first run online on the device in `folder`: the picker, "s2" chosen, and the kept copy
+// holding the list and the choice.
+void pickTheSecondOnline(const QString &folder)
+{
+    HomeFixture online(twoSites(), folder);
+    HomeGateState gate(online.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+    gate.pick(QStringLiteral("s2"));
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    QTRY_VERIFY(await(keptSites(online.store, QStringLiteral("anna@bottega.it"))).value_or(HomeSites{}).keptSelection ==
+                std::optional<QString>(QStringLiteral("s2")));
+}
+
+// The device in `folder` started again, signed in as `email`, with `stored` as the stored
+// choice ("" for none); `connectivity`: the platform reports no connection yet.
+HomeFixture restart(const QString &folder, const QString &email, const QString &stored, bool connectivity = false)
+{
+    return HomeFixture(twoSites(), folder, [&](SessionHarness &h) {
+        h.secure()[QStringLiteral("zr_email")] = email;
+        if (!stored.isEmpty())
+            h.secure()[QStringLiteral("zr_selected_site")] = stored;
+        if (connectivity)
+            serveConnectivityOff(h);
+    });
+}
+
 // Waits for the gate to leave the spinner.
 void settled(HomeGateState &gate) { QTRY_VERIFY(gate.face() != HomeGateState::Loading); }
 
@@ -40,8 +70,16 @@ private Q_SLOTS:
     void pickerShowsEachSiteAndATapOpensItsShell();
     void offlineStartUsesTheKeptList_data();
     void offlineStartUsesTheKeptList();
+    void keptListShowsTheShellWhileTheCloudAnswers_data();
+    void keptListShowsTheShellWhileTheCloudAnswers();
+    void listAndChoiceKeptAtOnce_data();
+    void listAndChoiceKeptAtOnce();
     void failedRefreshKeepsTheShell();
     void failedFirstLoadShowsTheErrorAndRetries();
+    void shownShellPullsItsSite_data();
+    void shownShellPullsItsSite();
+    void connectionBackRefreshesTheKeptList_data();
+    void connectionBackRefreshesTheKeptList();
     void siteSwitchEndsTheOldSitesWork_data();
     void siteSwitchEndsTheOldSitesWork();
     void gateLoadsWithoutWarnings_data();
@@ -126,22 +164,11 @@ void TestHomeGate::offlineStartUsesTheKeptList()
     QFETCH(bool, storedChoice);
     QFETCH(QString, shellSite);
     QTemporaryDir device;
-    {
-        HomeFixture online(twoSites(), device.path());
-        HomeGateState gate(online.c());
-        QTRY_COMPARE(gate.face(), HomeGateState::Picker);
-        gate.pick(QStringLiteral("s2"));
-        QTRY_COMPARE(gate.face(), HomeGateState::Shell);
-        // The kept copy holds the list and the choice.
-        QTRY_VERIFY(await(keptSites(online.store, QStringLiteral("anna@bottega.it"))).value_or(HomeSites{}).keptSelection ==
-                    std::optional<QString>(QStringLiteral("s2")));
-    }
+    pickTheSecondOnline(device.path());
+    if (QTest::currentTestFailed())
+        return;
     // The restart during an outage: the cloud cannot be reached.
-    HomeFixture offline(twoSites(), device.path(), [&](SessionHarness &h) {
-        h.secure()[QStringLiteral("zr_email")] = nextAccount;
-        if (storedChoice)
-            h.secure()[QStringLiteral("zr_selected_site")] = QStringLiteral("s2");
-    });
+    HomeFixture offline = restart(device.path(), nextAccount, storedChoice ? u"s2"_qs : QString());
     offline.failSites(CloudReply::dropped());
     HomeGateState gate(offline.c());
     settled(gate);
@@ -155,6 +182,86 @@ void TestHomeGate::offlineStartUsesTheKeptList()
     QVERIFY(offline.c().read(homeSitesProvider).value().kept);
     // The shell keeps the hub control of its site running: the till works offline.
     QVERIFY(offline.c().isAlive(hubControllerProvider(shellSite)));
+}
+
+void TestHomeGate::keptListShowsTheShellWhileTheCloudAnswers_data()
+{
+    QTest::addColumn<QString>("stored");        // the stored choice, "" for none
+    QTest::addColumn<QStringList>("answered");  // the sites the cloud then answers
+    QTest::addColumn<int>("early");             // the face while the cloud's answer is on its way
+    QTest::addColumn<int>("after");
+    const QStringList all{"s1", "s2", "s3"};
+    QTest::newRow("the same list") << "s2" << all << int(HomeGateState::Shell) << int(HomeGateState::Shell);
+    QTest::newRow("the site is gone") << "s2" << QStringList{"s1", "s3"} << int(HomeGateState::Shell)
+                                      << int(HomeGateState::Picker);
+    QTest::newRow("no stored choice: no picker before the cloud's")
+        << "" << all << int(HomeGateState::Loading) << int(HomeGateState::Picker);
+}
+
+void TestHomeGate::keptListShowsTheShellWhileTheCloudAnswers()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, answered);
+    QFETCH(int, early);
+    QFETCH(int, after);
+    QTemporaryDir device;
+    pickTheSecondOnline(device.path());
+    if (QTest::currentTestFailed())
+        return;
+    HomeFixture f = restart(device.path(), QStringLiteral("anna@bottega.it"), stored);
+    Json sites = Json::array();
+    for (const Json &s : twoSites())
+        if (answered.contains(QString::fromStdString(s.at("id").get<std::string>())))
+            sites.push_back(s);
+    f.failSites(CloudReply::delayed(2000, CloudReply::json(sites)));
+    HomeGateState gate(f.c());
+    // The device's copy is drawn while the cloud's list is on its way.
+    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(int(gate.face()), early, 1500);
+    QVERIFY(f.c().read(homeSitesProvider).isLoading());
+    QPointer<HomeShellState> shell = gate.shell();
+    if (early == HomeGateState::Shell)
+        QCOMPARE(shell->siteId(), u"s2"_qs);
+    QTRY_VERIFY(f.c().read(homeSitesProvider).hasValue());
+    QTRY_COMPARE(int(gate.face()), after);
+    if (after == HomeGateState::Shell) {
+        QCOMPARE(gate.shell(), shell.data());  // the cloud's list takes over in the same shell
+        QVERIFY(!f.c().read(homeSitesProvider).value().kept);
+    }
+}
+
+void TestHomeGate::listAndChoiceKeptAtOnce_data()
+{
+    QTest::addColumn<QString>("chooser");  // whose choice is kept right after the list
+    QTest::addColumn<QString>("kept");     // the choice found afterwards, "" for none
+    QTest::newRow("the same account") << "anna@bottega.it"
+                                      << "s2";
+    QTest::newRow("another account") << "luca@altro.it"
+                                     << "";
+}
+
+void TestHomeGate::listAndChoiceKeptAtOnce()
+{
+    QFETCH(QString, chooser);
+    QFETCH(QString, kept);
+    // The list is kept on the side while the shell is shown, so the choice follows it at once:
+    // neither may be lost, also on the first run of a device.
+    HomeFixture f;
+    QList<UserSite> sites;
+    for (const Json &s : twoSites())
+        sites.append(UserSite::fromJson(s));
+    const QString owner = QStringLiteral("anna@bottega.it");
+    QCoro::Task<void> list = keepSites(f.store, owner, sites);
+    QCoro::Task<void> choice = keepSelectedSite(f.store, chooser, QStringLiteral("s2"));
+    await(std::move(list));
+    await(std::move(choice));
+    const std::optional<HomeSites> found = await(keptSites(f.store, owner));
+    QVERIFY(found);
+    QCOMPARE(found->sites.size(), 3);
+    QCOMPARE(found->keptSelection.value_or(QString()), kept);
+    // A new list keeps the choice.
+    await(keepSites(f.store, owner, sites.mid(1)));
+    QCOMPARE(await(keptSites(f.store, owner))->keptSelection.value_or(QString()), kept);
 }
 
 void TestHomeGate::failedRefreshKeepsTheShell()
@@ -190,6 +297,115 @@ void TestHomeGate::failedFirstLoadShowsTheErrorAndRetries()
     f.serveSites(Json::array({siteJson("s1", "Trattoria da Gino")}));
     gate.retry();
     QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+}
+
+void TestHomeGate::shownShellPullsItsSite_data()
+{
+    QTest::addColumn<QByteArray>("sites");
+    QTest::addColumn<QString>("stored");  // the stored choice, "" for none
+    QTest::addColumn<QString>("shellSite");
+    QTest::newRow("the only site") << QByteArray(R"([{"id":"s1"}])") << ""
+                                   << "s1";
+    QTest::newRow("the stored choice of two") << QByteArray(R"([{"id":"s1"},{"id":"s2"}])") << "s2"
+                                              << "s2";
+}
+
+void TestHomeGate::shownShellPullsItsSite()
+{
+    QFETCH(QByteArray, sites);
+    QFETCH(QString, stored);
+    QFETCH(QString, shellSite);
+    HomeFixture f(Json::parse(sites.toStdString()), {}, [&](SessionHarness &h) {
+        serveConnectivityOff(h);
+        if (!stored.isEmpty())
+            h.secure()[QStringLiteral("zr_selected_site")] = stored;
+    });
+    for (const char *s : {"s1", "s2"})
+        f.h.cloud.on("GET", pullOf(QLatin1String(s)), CloudReply::json(Json::object()));
+    HomeGateState gate(f.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    QCOMPARE(gate.shell()->siteId(), shellSite);
+    // Once on showing, without waiting for a connectivity change; only the shown site.
+    QTRY_COMPARE(f.h.cloud.count("GET", pullOf(shellSite)), 1);
+    QTest::qWait(100);
+    QCOMPARE(f.h.cloud.count("GET", pullOf(shellSite)), 1);
+    QCOMPARE(f.h.cloud.count("GET", pullOf(shellSite == u"s1" ? u"s2"_qs : u"s1"_qs)), 0);
+    // The connection coming back pulls it again; the cloud's list needs no second asking.
+    QTRY_COMPARE(f.c().read(selectedSiteIdProvider), std::optional<QString>(shellSite));
+    f.h.channels->setConnectivity({QStringLiteral("wifi")});
+    QTRY_COMPARE(f.h.cloud.count("GET", pullOf(shellSite)), 2);
+    QCOMPARE(f.h.cloud.count("GET", kSitesPath), 1);
+}
+
+void TestHomeGate::connectionBackRefreshesTheKeptList_data()
+{
+    QTest::addColumn<QString>("cloudBack");  // what /me/sites answers once the connection is back
+    QTest::newRow("the cloud answers") << "sites";
+    QTest::newRow("the cloud fails") << "error";
+    QTest::newRow("still unreachable") << "dropped";
+}
+
+void TestHomeGate::connectionBackRefreshesTheKeptList()
+{
+    QFETCH(QString, cloudBack);
+    QTemporaryDir device;
+    pickTheSecondOnline(device.path());
+    if (QTest::currentTestFailed())
+        return;
+    // Restarted during an outage, with only the device's copy of the choice.
+    HomeFixture f = restart(device.path(), QStringLiteral("anna@bottega.it"), {}, true);
+    f.failSites(CloudReply::dropped());
+    HomeGateState gate(f.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    QPointer<HomeShellState> shell = gate.shell();
+    QCOMPARE(shell->siteId(), u"s2"_qs);
+    QVERIFY(f.c().read(homeSitesProvider).value().kept);
+    auto settledAfter = [&](int before) {
+        QTRY_VERIFY(f.h.cloud.count("GET", kSitesPath) > before);
+        QTRY_VERIFY(!f.c().read(homeSitesProvider).isLoading());
+    };
+    int asked = f.h.cloud.count("GET", kSitesPath);
+    f.h.channels->setConnectivity({QStringLiteral("none"), QStringLiteral("wifi")});
+    settledAfter(asked);
+    QVERIFY(f.c().read(homeSitesProvider).value().kept);
+    // Nothing asks while there is no connection.
+    asked = f.h.cloud.count("GET", kSitesPath);
+    f.h.channels->setConnectivity({QStringLiteral("none")});
+    QTest::qWait(100);
+    QCOMPARE(f.h.cloud.count("GET", kSitesPath), asked);
+
+    Json renamed = twoSites();
+    renamed[1]["businessName"] = "Bottega Anna e figli";
+    if (cloudBack == u"sites")
+        f.failSites(CloudReply::json(renamed));
+    else if (cloudBack == u"error")
+        f.failSites(CloudReply::json(Json{{"message", "Servizio non disponibile"}}, 503));
+    f.h.channels->setConnectivity({QStringLiteral("ethernet")});
+    settledAfter(asked);
+    QCOMPARE(gate.face(), HomeGateState::Shell);
+    QCOMPARE(gate.shell()->siteId(), u"s2"_qs);  // the device's choice, not the picker
+    if (cloudBack == u"sites") {
+        QVERIFY(!f.c().read(homeSitesProvider).value().kept);
+        QCOMPARE(gate.shell()->site().businessName(), std::optional<QString>(QStringLiteral("Bottega Anna e figli")));
+        // The cloud's list is current now: the next change asks nothing.
+        asked = f.h.cloud.count("GET", kSitesPath);
+        f.h.channels->setConnectivity({QStringLiteral("wifi")});
+        QTest::qWait(100);
+        QCOMPARE(f.h.cloud.count("GET", kSitesPath), asked);
+        return;
+    }
+    QCOMPARE(gate.shell(), shell.data());  // the same shell carries on
+    if (cloudBack == u"error") {
+        QTRY_VERIFY(f.c().read(snackbarProvider)->showing());
+        QVERIFY(f.c().read(snackbarProvider)->text().contains(u"Servizio non disponibile"_qs));
+        // A failed refresh is asked again on the next change.
+        f.serveSites(twoSites());
+        f.h.channels->setConnectivity({QStringLiteral("wifi")});
+        QTRY_VERIFY(f.c().read(homeSitesProvider).hasValue() && !f.c().read(homeSitesProvider).value().kept);
+        QCOMPARE(gate.shell()->siteId(), u"s2"_qs);
+    } else {
+        QVERIFY(f.c().read(homeSitesProvider).value().kept);
+    }
 }
 
 void TestHomeGate::siteSwitchEndsTheOldSitesWork_data()

@@ -266,6 +266,9 @@ void TestHomeShell::shellShowsTheBadgeOverTheContent()
         QVERIFY2(itemNamed(root, QStringLiteral("tab_") + QLatin1String(key)), key);
     QTRY_VERIFY(itemNamed(root, QStringLiteral("tab_home"))->isVisible());
     QVERIFY(!itemNamed(root, QStringLiteral("tab_mail"))->isVisible());
+    // The hidden ones are finished after the shown one and stay mounted.
+    for (const char *key : {"home", "sito", "mail", "agenda", "tavoli", "ordini"})
+        QTRY_VERIFY2(itemNamed(root, QStringLiteral("tab_") + QLatin1String(key))->property("item").value<QObject *>(), key);
     // A pushed page goes on the content navigator, a rail choice takes it off.
     shell->openStation();
     QTRY_COMPARE(navigator->property("depth").toInt(), 2);

@@ -60,6 +60,10 @@ Item {
                     readonly property bool current: tabPage.key === shell.shellState.shownKey
                     visible: tabPage.current
                     enabled: tabPage.current
+                    // The shown tab is made with the shell; the others right after, between
+                    // frames, so the first frame waits only for the shown one. A tab chosen
+                    // while still being made is finished at once.
+                    asynchronous: !tabPage.current
                     Component.onCompleted: tabPage.setSource(tabPage.page, tabPage.properties)
                 }
             }
@@ -72,6 +76,12 @@ Item {
             anchors.rightMargin: 2
             z: 10
             badgeState: shell.shellState.badge
+        }
+
+        // Arrow keys that the focused control leaves alone move the focus within the page on
+        // top, and stop at its edges.
+        Keys.onPressed: event => {
+            event.accepted = ContentFocus.move(navigator.currentItem, event.key, event.modifiers);
         }
 
         // The system's back request closes the page on top of the content area.

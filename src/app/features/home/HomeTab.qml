@@ -290,6 +290,8 @@ Rectangle {
                         id: account
                         objectName: "accountBlock"
                         width: parent.width
+                        // At the end of the page: made between frames, after the first.
+                        asynchronous: true
                         Component.onCompleted: {
                             if (page.pageState.hasAccountBlock)
                                 account.setSource(page.pageState.accountBlock, page.pageState.accountProperties);

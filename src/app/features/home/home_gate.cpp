@@ -2,11 +2,16 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "base/async.h"
 #include "core/api_client.h"
+#include "core/config.h"
 #include "core/qv_snackbar.h"
 #include "features/home/home_shell.h"
 #include "features/routes.h"
+#include "offline/local_store.h"
+#include "plugin_channels.h"
 #include "state/offline_providers.h"
 #include "state/session.h"
 
@@ -19,10 +24,23 @@ QCoro::Task<void> keepSelection(QPointer<state::Container> c, QString siteId)
     if (!c)
         co_return;
     const SessionState session = c->read(sessionProvider);
-    const auto *in = std::get_if<SessionAuthenticated>(&session);
-    if (!in)
+    if (!isSignedIn(session))
         co_return;
-    co_await keepSelectedSite(c->read(localStoreProvider), in->email.value_or(QString()).trimmed().toLower(), siteId);
+    co_await keepSelectedSite(c->read(localStoreProvider), keptSitesOwner(session), siteId);
+}
+
+// The device's copy of the signed-in account's sites, handed to the gate while the cloud's
+// list is on its way.
+QCoro::Task<void> readKeptForGate(QPointer<HomeGateState> gate, std::shared_ptr<LocalStore> store, QString owner)
+{
+    std::optional<HomeSites> kept;
+    try {
+        kept = co_await keptSites(store, owner);
+    } catch (...) {
+        diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
+    }
+    if (gate && kept && !kept->sites.isEmpty())
+        gate->showKeptWhileLoading(std::move(*kept));
 }
 
 }  // namespace
@@ -33,17 +51,61 @@ HomeGateState::HomeGateState(state::Container &container, QObject *parent) : qv:
 {
     m_sitesWatch = container.listen(homeSitesProvider, [this] { update(); });
     m_selectedWatch = container.listen(selectedSiteIdProvider, [this] { update(); });
+    // A device that kept this account's sites draws their shell at once; the cloud's list,
+    // when it comes, takes over (the same site keeps the same shell).
+    const SessionState session = container.read(sessionProvider);
+    if (isSignedIn(session) && !container.read(homeSitesProvider).hasValue())
+        start(readKeptForGate(this, container.read(localStoreProvider), keptSitesOwner(session)),
+              QStringLiteral("Elenco dei siti salvato"));
+    m_channels = container.read(channelsProvider);
+    if (m_channels)
+        m_connectivity = m_channels->listen(engine::channel::connectivityChanges, this,
+                                            [this](const QVariant &event) { onConnectivity(event.toStringList()); });
     update();
 }
 
-HomeGateState::~HomeGateState() = default;
+HomeGateState::~HomeGateState() { stopListening(); }
+
+void HomeGateState::stopListening()
+{
+    if (m_channels && m_connectivity)
+        m_channels->unlisten(engine::channel::connectivityChanges, m_connectivity);
+    m_channels.reset();
+}
 
 void HomeGateState::pageClosed()
 {
     PageState::pageClosed();
     m_sitesWatch = {};
     m_selectedWatch = {};
+    stopListening();
     endShell();
+}
+
+void HomeGateState::onConnectivity(const QStringList &kinds)
+{
+    const bool online = std::any_of(kinds.begin(), kinds.end(), [](const QString &k) { return k != u"none"; });
+    if (!online || !shown())
+        return;
+    // The shell runs on the list kept on the device, or its last refresh failed: the connection
+    // is back, ask the cloud again. A refresh that fails keeps the shell.
+    const state::AsyncValue<HomeSites> sites = m_container->read(homeSitesProvider);
+    if (m_face == Shell && !sites.isLoading() && (!sites.hasValue() || sites.value().kept))
+        m_container->invalidate(homeSitesProvider);
+}
+
+void HomeGateState::selectSoon(const QString &siteId)
+{
+    if (m_selecting)
+        return;
+    m_selecting = true;
+    QPointer<HomeGateState> self(this);
+    QTimer::singleShot(0, this, [self, siteId] {
+        if (!self || !self->shown())
+            return;
+        self->m_selecting = false;
+        self->start(self->m_container->notifier(selectedSiteIdProvider).select(siteId), QStringLiteral("Scelta del sito"));
+    });
 }
 
 QVariantList HomeGateState::pickerSites() const
@@ -64,12 +126,28 @@ QVariantList HomeGateState::pickerSites() const
     return out;
 }
 
+void HomeGateState::showKeptWhileLoading(HomeSites kept)
+{
+    if (!shown())
+        return;
+    const state::AsyncValue<HomeSites> sites = m_container->read(homeSitesProvider);
+    if (sites.hasValue() || !sites.isLoading())
+        return;  // the cloud (or its failure) came first
+    m_keptWhileLoading = std::move(kept);
+    update();
+}
+
 void HomeGateState::update()
 {
     if (!shown())
         return;
     state::Container &c = *m_container;
-    const state::AsyncValue<HomeSites> sites = c.read(homeSitesProvider);
+    state::AsyncValue<HomeSites> sites = c.read(homeSitesProvider);
+    if (sites.hasValue() || !sites.isLoading())
+        m_keptWhileLoading.reset();
+    const bool early = bool(m_keptWhileLoading);
+    if (early)
+        sites = state::AsyncValue<HomeSites>::data(*m_keptWhileLoading);
     if (!sites.hasValue()) {
         if (sites.isLoading()) {
             // A refresh that is retried keeps the shell in place.
@@ -101,7 +179,9 @@ void HomeGateState::update()
         return;
     }
     std::optional<QString> selected = c.read(selectedSiteIdProvider);
-    if (!selected && list.kept)
+    // The device's choice stands in only when the cloud cannot be reached.
+    const bool keptChoice = !selected && list.kept && !early;
+    if (keptChoice)
         selected = list.keptSelection;
     const UserSite *site = nullptr;
     for (const UserSite &s : std::as_const(m_sites))
@@ -109,22 +189,18 @@ void HomeGateState::update()
             site = &s;
             break;
         }
-    if (!site && m_sites.size() == 1) {
+    if (site && keptChoice) {
+        // The device's choice becomes the selection: the connectivity sync kicks it, and the
+        // cloud's list, once it comes back, opens the same shell instead of the picker.
+        selectSoon(site->id());
+    } else if (!site && m_sites.size() == 1) {
         site = &m_sites.first();
-        if (!m_selecting) {
-            m_selecting = true;
-            const QString id = site->id();
-            QPointer<HomeGateState> self(this);
-            QTimer::singleShot(0, this, [self, id] {
-                if (!self || !self->shown())
-                    return;
-                self->m_selecting = false;
-                self->start(self->m_container->notifier(selectedSiteIdProvider).select(id), QStringLiteral("Scelta del sito"));
-            });
-        }
+        selectSoon(site->id());
     }
     if (!site) {
-        show(Picker);
+        // The picker only for the cloud's list (or the offline copy): the early copy waits for
+        // the stored choice or the cloud.
+        show(early ? Loading : Picker);
         return;
     }
     show(Shell, site);

@@ -7,8 +7,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
 
 #include "base/container.h"
 #include "base/stream.h"
@@ -16,6 +20,10 @@
 #include "features/page/page_state.h"
 #include "models/user_site.h"
 #include "state/home_sites.h"
+
+namespace qv::engine {
+class Channels;
+}
 
 namespace qv {
 
@@ -44,6 +52,8 @@ public:
     Q_INVOKABLE void logout();
     Q_INVOKABLE void pick(const QString &siteId);
     void pageClosed() override;
+    // The device's copy of the account's sites, shown while the first load still runs.
+    void showKeptWhileLoading(HomeSites kept);
 
 Q_SIGNALS:
     void gateChanged();
@@ -52,14 +62,20 @@ private:
     void update();
     void show(Face face, const UserSite *site = nullptr);
     void endShell();
+    void selectSoon(const QString &siteId);
+    void onConnectivity(const QStringList &kinds);
+    void stopListening();
 
     Face m_face = Loading;
     QString m_errorText;
     QList<UserSite> m_sites;  // the list on show
     HomeShellState *m_shell = nullptr;
     bool m_selecting = false;
+    std::optional<HomeSites> m_keptWhileLoading;
     Subscription m_sitesWatch;
     Subscription m_selectedWatch;
+    std::shared_ptr<engine::Channels> m_channels;
+    QMetaObject::Connection m_connectivity;
 };
 
 PageRoute homeRoute();

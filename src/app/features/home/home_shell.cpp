@@ -158,8 +158,15 @@ HomeShellState::HomeShellState(state::Container &container, UserSite site, QObje
     m_pushTab = container.listen(pushTabProvider, [this] { takePushRequests(); });
     m_pushAssist = container.listen(pushAssistProvider, [this] { takePushRequests(); });
     rebuild();
-    // A request raised before the shell was there is carried out now.
-    QTimer::singleShot(0, this, [this] { takePushRequests(); });
+    QTimer::singleShot(0, this, [this] {
+        if (!shown())
+            return;
+        // A request raised before the shell was there is carried out now.
+        takePushRequests();
+        // The site is brought up to date once on showing; later passes come on connectivity
+        // changes, pushes and the views that are watched.
+        m_container->read(syncEngineProvider)->kick(m_site.id());
+    });
 }
 
 HomeShellState::~HomeShellState() = default;
