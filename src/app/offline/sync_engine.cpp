@@ -129,6 +129,43 @@ QCoro::Task<ChunkRead> readChunk(std::shared_ptr<LocalStore> store, QString site
     co_return read;
 }
 
+// The answer to one chunk, its body as it came, or the failure that ended the request.
+struct ChunkAnswer {
+    QByteArray body;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<ChunkAnswer> postChunk(Http http, QString path, QByteArray body)
+{
+    ChunkAnswer answer;
+    try {
+        answer.body = co_await http->postBytesRaw(path, QByteArrayLiteral("application/json"), std::move(body));
+    } catch (...) {
+        answer.failure = std::current_exception();
+    }
+    co_return answer;
+}
+
+// The outbox changes one answer makes, its settling results moved into `finals` first. An
+// answer of an unexpected shape is a FormatError before anything of it is recorded.
+std::vector<LocalStore::Settlement> settlementsOf(Core &d, const QByteArray &body)
+{
+    Json answer = body.trimmed().isEmpty() ? Json() : parseJson(body);
+    if (!answer.is_null() && !answer.is_object())
+        throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
+    std::vector<Json *> results;
+    if (answer.is_object()) {
+        const auto it = answer.find("results");
+        if (it != answer.end() && !it->is_null()) {
+            json::array(answer, "results");  // throws when it is not a list
+            for (Json &result : *it)
+                if (result.is_object())
+                    results.push_back(&result);
+        }
+    }
+    return recordFinals(d, results);
+}
+
 QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
 {
     // Named, not temporaries inside the co_await: GCC 12 destroys some of those twice.
@@ -138,59 +175,58 @@ QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
         co_return;
     const QString deviceId = co_await device(d);
     const QString path = opsPath(site);
-    const QByteArray contentType = QByteArrayLiteral("application/json");
-    ChunkRead chunk{first.next, hub::opsBodyText(deviceId, first.ops), {}};
-    // Each chunk goes out only after the answer to the one before it has been read and its
-    // results recorded in `finals`. While a chunk travels the next page of the outbox is read
-    // and its body built, and the settlements of the chunk before are committed (commits stay
-    // in answer order). A resend after a crash is harmless: the cloud answers a known operation
-    // id as the first time.
+    // Chunks go out one after the other, each once the one before has been answered. While a
+    // chunk travels, the next page of the outbox is read and its body built, and the answer
+    // before it is decoded, recorded in `finals` and its settlements committed (commits stay in
+    // answer order). A resend after a crash is harmless: the cloud answers a known operation id
+    // as the first time. Neither running task throws, so each is awaited on every way out.
+    std::optional<QCoro::Task<ChunkRead>> reading;
+    std::optional<QCoro::Task<ChunkAnswer>> sending;
     std::optional<QCoro::Task<void>> settling;
-    while (!chunk.body.isEmpty()) {
-        QCoro::Task<ChunkRead> nextChunk = readChunk(d->store, site, chunk.next, deviceId);
-        Json answer;
-        std::exception_ptr failure;
-        try {
-            answer = co_await d->http->postBytes(path, contentType, std::move(chunk.body));
-            if (!answer.is_null() && !answer.is_object())
-                throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
-        } catch (...) {
-            failure = std::current_exception();
+    reading.emplace(readChunk(d->store, site, first.next, deviceId));
+    sending.emplace(postChunk(d->http, path, hub::opsBodyText(deviceId, first.ops)));
+    for (;;) {
+        ChunkAnswer answer = co_await std::move(*sending);
+        ChunkRead next = co_await std::move(*reading);
+        std::exception_ptr failure = answer.failure;
+        const bool more = !failure && !next.failure && !next.body.isEmpty();
+        if (more) {
+            reading.emplace(readChunk(d->store, site, next.next, deviceId));
+            sending.emplace(postChunk(d->http, path, std::move(next.body)));
         }
-        ChunkRead next = co_await std::move(nextChunk);
+        std::vector<LocalStore::Settlement> settled;
+        if (!failure) {
+            try {
+                settled = settlementsOf(*d, answer.body);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        // What earlier chunks settled is committed before any failure goes on.
+        if (settling) {
+            try {
+                co_await std::move(*settling);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            settling.reset();
+        }
+        if (!failure && !settled.empty())
+            settling.emplace(d->store->settleOps(site, std::move(settled)));
+        if (!failure)
+            failure = next.failure;
         if (failure) {
-            // What earlier chunks settled is committed before the failure goes on.
+            if (more) {
+                co_await std::move(*sending);
+                co_await std::move(*reading);
+            }
             if (settling)
                 co_await std::move(*settling);
             std::rethrow_exception(failure);
         }
-        std::vector<LocalStore::Settlement> settled;
-        std::exception_ptr badResults;
-        try {
-            std::vector<Json *> results;
-            if (answer.is_object()) {
-                const auto it = answer.find("results");
-                if (it != answer.end() && !it->is_null()) {
-                    json::array(answer, "results");  // throws when it is not a list
-                    for (Json &result : *it)
-                        if (result.is_object())
-                            results.push_back(&result);
-                }
-            }
-            settled = recordFinals(*d, results);
-        } catch (...) {
-            badResults = std::current_exception();
-        }
-        if (settling)
-            co_await std::move(*settling);
-        if (badResults)
-            std::rethrow_exception(badResults);
-        settling.emplace(d->store->settleOps(site, std::move(settled)));
-        if (next.failure) {
-            co_await std::move(*settling);
-            std::rethrow_exception(next.failure);
-        }
-        chunk = std::move(next);
+        if (!more)
+            break;
     }
     if (settling)
         co_await std::move(*settling);
