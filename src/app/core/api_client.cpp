@@ -60,6 +60,20 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
 
 int defaultPort(const QUrl &url) { return url.port(url.scheme() == QLatin1String("https") ? 443 : 80); }
 
+// The answer body parsed as JSON; null for an empty body.
+Json parsedAnswer(const QByteArray &body)
+{
+    if (body.trimmed().isEmpty())
+        return Json();
+    return parseJson(body);
+}
+
+QCoro::Task<Json> parsedAnswer(QCoro::Task<QByteArray> raw)
+{
+    const QByteArray body = co_await std::move(raw);
+    co_return parsedAnswer(body);
+}
+
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
@@ -117,10 +131,15 @@ QCoro::Task<Json> ApiClient::send(ApiRequest request)
     Outgoing out;
     request.path = withLeadingSlash(request.path);
     out.request = std::move(request);
-    return dispatch(std::move(out));
+    return parsedAnswer(dispatch(std::move(out)));
 }
 
 QCoro::Task<Json> ApiClient::postBytes(QString path, QByteArray contentType, QByteArray data)
+{
+    return parsedAnswer(postBytesRaw(std::move(path), std::move(contentType), std::move(data)));
+}
+
+QCoro::Task<QByteArray> ApiClient::postBytesRaw(QString path, QByteArray contentType, QByteArray data)
 {
     Outgoing out;
     out.request = ApiRequest{"POST", withLeadingSlash(path), {}, {}};
@@ -128,7 +147,7 @@ QCoro::Task<Json> ApiClient::postBytes(QString path, QByteArray contentType, QBy
     return dispatch(std::move(out));
 }
 
-QCoro::Task<Json> ApiClient::dispatch(Outgoing out)
+QCoro::Task<QByteArray> ApiClient::dispatch(Outgoing out)
 {
     auto keep = weak_from_this().lock();  // a request keeps its client alive
     QPointer<ApiClient> alive(this);
@@ -180,7 +199,7 @@ QCoro::Task<void> ApiClient::onRequest(Outgoing &out)
         out.authorization = "Bearer " + out.tokenSent->toUtf8();
 }
 
-QCoro::Task<Json> ApiClient::onError(Outgoing out, std::exception_ptr error)
+QCoro::Task<QByteArray> ApiClient::onError(Outgoing out, std::exception_ptr error)
 {
     bool unauthorized = false;
     try {
@@ -251,7 +270,7 @@ QCoro::Task<bool> ApiClient::doRefresh()
     out.authorization = "Bearer " + token->toUtf8();
     std::optional<QString> renewed;
     try {
-        const Json answer = co_await transmit(out);
+        const Json answer = parsedAnswer(co_await transmit(out));
         renewed = json::optText(answer, "token");
     } catch (const ApiError &) {
         co_return false;
@@ -265,7 +284,7 @@ QCoro::Task<bool> ApiClient::doRefresh()
     co_return co_await m_store->saveToken(*renewed, generation);
 }
 
-QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
+QCoro::Task<QByteArray> ApiClient::transmit(const Outgoing &out)
 {
     QString address = urlFor(out.request.path);
     if (!out.request.query.isEmpty())
@@ -370,9 +389,7 @@ QCoro::Task<Json> ApiClient::transmit(const Outgoing &out)
     const int status = statusAttr.toInt();
     if (status < 200 || status >= 300)
         throw ApiError(ApiError::Kind::Status, status, body, QStringLiteral("HTTP %1").arg(status));
-    if (body.trimmed().isEmpty())
-        co_return Json();
-    co_return parseJson(body);
+    co_return body;
 }
 
 QString apiErrorMessage(std::exception_ptr error)

@@ -111,6 +111,9 @@ public:
     // A POST whose body is not JSON (a multipart upload): the bytes go as they are, under the
     // given Content-Type; the answer is read as for send.
     QCoro::Task<Json> postBytes(QString path, QByteArray contentType, QByteArray data);
+    // As postBytes, with the answer's body as it came (empty when there is none), for a caller
+    // that reads it later: the sync push sends its next chunk before decoding this answer.
+    QCoro::Task<QByteArray> postBytesRaw(QString path, QByteArray contentType, QByteArray data);
 
     // The absolute address of a path (image addresses and the like).
     QString urlFor(const QString &path) const;
@@ -118,10 +121,10 @@ public:
     struct Outgoing;
 
 private:
-    QCoro::Task<Json> dispatch(Outgoing out);
+    QCoro::Task<QByteArray> dispatch(Outgoing out);
     QCoro::Task<void> onRequest(Outgoing &out);
-    QCoro::Task<Json> onError(Outgoing out, std::exception_ptr error);
-    QCoro::Task<Json> transmit(const Outgoing &out);
+    QCoro::Task<QByteArray> onError(Outgoing out, std::exception_ptr error);
+    QCoro::Task<QByteArray> transmit(const Outgoing &out);
     QCoro::Task<bool> refresh();
     QCoro::Task<bool> doRefresh();
     bool sameOrigin(const QUrl &url) const;

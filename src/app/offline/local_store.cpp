@@ -421,6 +421,87 @@ private:
 
 }  // namespace
 
+// Checkpoints (the log copied into the database file) run on their own connection and thread:
+// each waits for the disk twice, and a read or write queued behind one on the worker would wait
+// as long. The worker asks for one when its log has grown past kFrames; SQLite's own automatic
+// checkpoint on the worker is then off.
+class LogCheckpointer {
+public:
+    static constexpr int kFrames = 1000;  // SQLite's own automatic threshold
+
+    // Null when the second connection cannot be opened; the worker then checkpoints itself.
+    static std::unique_ptr<LogCheckpointer> open(const QString &dbPath)
+    {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        // One read first: the connection opens the log only when it reads.
+        if (sqlite3_exec(db, "PRAGMA user_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(db));
+    }
+
+    // A checkpoint already running finishes first.
+    ~LogCheckpointer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        sqlite3_close_v2(m_db);
+    }
+
+    // Never waits: one checkpoint follows however many requests came while one ran.
+    void request()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_wanted = true;
+        }
+        m_wake.notify_one();
+    }
+
+    // Held by every checkpoint of the file made by this process, so an explicit one on the
+    // worker is never turned away as busy while this thread holds SQLite's checkpoint lock.
+    std::mutex &turn() { return m_turn; }
+
+private:
+    explicit LogCheckpointer(sqlite3 *db) : m_db(db), m_thread([this] { loop(); }) {}
+
+    void loop()
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_wanted; });
+                if (m_stop)
+                    return;
+                m_wanted = false;
+            }
+            std::lock_guard turn(m_turn);
+            int logFrames = 0;
+            int copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+                diagnostic(QStringLiteral("LocalStore: checkpoint non riuscito: ") + QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
+    }
+
+    sqlite3 *m_db;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stop = false;
+    std::mutex m_turn;
+    std::thread m_thread;  // last: started once everything above exists
+};
+
 // Lives on the store's thread; owns the connection, opened by the first job.
 class LocalStore::Worker : public QObject {
 public:
@@ -449,11 +530,21 @@ public:
         m_rowCache.clear();
         m_byRowid.clear();
         m_blobCache.clear();
+        m_checkpointer.reset();
         m_flusher.reset();  // flushes what is waiting
         for (sqlite3_stmt *st : {m_externalVersion, m_rowByRowid})
             sqlite3_finalize(st);
         m_externalVersion = m_rowByRowid = nullptr;
         m_db.reset();
+    }
+
+    // The log copied into the database, after waiting for the log on disk.
+    void checkpoint()
+    {
+        std::unique_lock<std::mutex> turn;
+        if (m_checkpointer)
+            turn = std::unique_lock(m_checkpointer->turn());
+        database().exec("PRAGMA wal_checkpoint(PASSIVE)");
     }
 
     // `done` runs once the commits made so far are on disk (at once when every commit syncs).
@@ -633,8 +724,19 @@ private:
         sqlite3_update_hook(m_db->handle(), rowChanged, this);
         sqlite3_rollback_hook(m_db->handle(), rolledBack, this);
         m_flusher = LogFlusher::open(m_path + QStringLiteral("-wal"));
-        if (m_flusher)
+        if (m_flusher) {
             m_db->exec("PRAGMA synchronous=NORMAL");
+            m_checkpointer = LogCheckpointer::open(m_path);
+        }
+        if (m_checkpointer)
+            sqlite3_wal_hook(m_db->handle(), logGrew, this);  // replaces the automatic checkpoint
+    }
+
+    static int logGrew(void *self, sqlite3 *, const char *, int frames)
+    {
+        if (frames >= LogCheckpointer::kFrames)
+            static_cast<Worker *>(self)->m_checkpointer->request();
+        return SQLITE_OK;
     }
 
     static SharedRows::Item decodedRow(std::string_view text) { return std::make_shared<const Json>(decodeObject(text, "riga")); }
@@ -645,6 +747,7 @@ private:
     QString m_path;
     std::unique_ptr<sqlite::Database> m_db;
     std::unique_ptr<LogFlusher> m_flusher;
+    std::unique_ptr<LogCheckpointer> m_checkpointer;
     std::exception_ptr m_openError;
 
     struct CachedRow {
@@ -1373,7 +1476,7 @@ QCoro::Task<void> LocalStore::batchUnsynced(QString site, std::function<void(Bat
 QCoro::Task<void> LocalStore::syncToDisk()
 {
     // A checkpoint first waits for the log on disk, then copies it into the database.
-    return run<void>([](Job &job) { job.db.exec("PRAGMA wal_checkpoint(PASSIVE)"); });
+    return run<void>([](Job &job) { job.worker.checkpoint(); });
 }
 
 // --- push support ------------------------------------------------------------------------

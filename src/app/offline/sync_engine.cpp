@@ -59,26 +59,38 @@ QCoro::Task<QString> device(std::shared_ptr<Core> d)
     co_return id;
 }
 
-// The results of one answer, in its order: each settling one is kept in `finals` at once and
-// returned as the outbox change it makes. A result of an unexpected type fails before anything
-// of the answer is recorded.
-std::vector<LocalStore::Settlement> recordFinals(Core &d, const std::vector<const Json *> &results)
+// The text at `key`, null when absent or null; any other type is a FormatError.
+const std::string *textAt(const Json &object, std::string_view key)
 {
-    std::vector<std::pair<LocalStore::Settlement, const Json *>> found;
+    const Json &value = json::at(object, key);
+    if (value.is_string())
+        return &value.get_ref<const std::string &>();
+    if (!value.is_null())
+        json::optText(object, key);  // throws, naming the key and the type found
+    return nullptr;
+}
+
+// The results of one answer, in its order: each settling one moves into `finals` at once and
+// comes back as the outbox change it makes. A result of an unexpected type fails before
+// anything of the answer is recorded.
+std::vector<LocalStore::Settlement> recordFinals(Core &d, const std::vector<Json *> &results)
+{
+    std::vector<std::pair<LocalStore::Settlement, Json *>> found;
     found.reserve(results.size());
-    for (const Json *result : results) {
+    for (Json *result : results) {
         const Json &opIdValue = json::at(*result, "opId");
         if (!opIdValue.is_null() && !opIdValue.is_string())
             throw FormatError(QStringLiteral("Risultato della sync con un opId che non è un testo"));
-        const std::optional<QString> outcome = json::optText(*result, "outcome");
-        std::optional<QString> reason = json::optText(*result, "reason");
+        const std::string *outcome = textAt(*result, "outcome");
+        const std::string *reason = textAt(*result, "reason");
         // No id, or "pending" or a word we do not know: the operation goes out again.
         if (!opIdValue.is_string() || !SyncEngine::isSettling(*result))
             continue;
         LocalStore::Settlement s{fromStd(opIdValue.get_ref<const std::string &>()), std::nullopt, std::nullopt};
-        if (*outcome != u"applied") {
-            s.issue = *outcome;
-            s.reason = std::move(reason);
+        if (*outcome != "applied") {
+            s.issue = fromStd(*outcome);
+            if (reason)
+                s.reason = fromStd(*reason);
         }
         found.push_back({std::move(s), result});
     }
@@ -87,92 +99,134 @@ std::vector<LocalStore::Settlement> recordFinals(Core &d, const std::vector<cons
     for (auto &[s, result] : found) {
         if (d.finals.size() > SyncEngine::kMaxFinals)
             d.finals.clear();
-        d.finals.insert(s.opId, *result);
+        d.finals.insert(s.opId, std::move(*result));
         settled.push_back(std::move(s));
     }
     return settled;
 }
 
-// A page of the outbox, or what kept it from being read: a read that runs beside a request
-// must be awaited on every way out, and never throws into the wrong place.
-struct PageRead {
-    LocalStore::OutboxPage page;
+// The next chunk: its place in the outbox and the body that sends it (empty when the outbox
+// has nothing more), or what kept it from being read. Read and built while the chunk before is
+// on the wire; awaited on every way out, it never throws into the wrong place.
+struct ChunkRead {
+    LocalStore::QueuePlace next;
+    QByteArray body;
     std::exception_ptr failure;
-    LocalStore::OutboxPage take()
-    {
-        if (failure)
-            std::rethrow_exception(failure);
-        return std::move(page);
-    }
 };
 
-QCoro::Task<PageRead> readPage(std::shared_ptr<LocalStore> store, QString site, LocalStore::QueuePlace after)
+QCoro::Task<ChunkRead> readChunk(std::shared_ptr<LocalStore> store, QString site, LocalStore::QueuePlace after,
+                                 QString deviceId)
 {
-    PageRead read;
+    ChunkRead read;
     try {
-        read.page = co_await store->pendingPage(site, after, SyncEngine::kChunk);
+        const LocalStore::OutboxPage page = co_await store->pendingPage(site, after, SyncEngine::kChunk);
+        read.next = page.next;
+        if (!page.ops.isEmpty())
+            read.body = hub::opsBodyText(deviceId, page.ops);
     } catch (...) {
         read.failure = std::current_exception();
     }
     co_return read;
 }
 
+// The answer to one chunk, its body as it came, or the failure that ended the request.
+struct ChunkAnswer {
+    QByteArray body;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<ChunkAnswer> postChunk(Http http, QString path, QByteArray body)
+{
+    ChunkAnswer answer;
+    try {
+        answer.body = co_await http->postBytesRaw(path, QByteArrayLiteral("application/json"), std::move(body));
+    } catch (...) {
+        answer.failure = std::current_exception();
+    }
+    co_return answer;
+}
+
+// The outbox changes one answer makes, its settling results moved into `finals` first. An
+// answer of an unexpected shape is a FormatError before anything of it is recorded.
+std::vector<LocalStore::Settlement> settlementsOf(Core &d, const QByteArray &body)
+{
+    Json answer = body.trimmed().isEmpty() ? Json() : parseJson(body);
+    if (!answer.is_null() && !answer.is_object())
+        throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
+    std::vector<Json *> results;
+    if (answer.is_object()) {
+        const auto it = answer.find("results");
+        if (it != answer.end() && !it->is_null()) {
+            json::array(answer, "results");  // throws when it is not a list
+            for (Json &result : *it)
+                if (result.is_object())
+                    results.push_back(&result);
+        }
+    }
+    return recordFinals(d, results);
+}
+
 QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
 {
     // Named, not temporaries inside the co_await: GCC 12 destroys some of those twice.
     const LocalStore::QueuePlace start;
-    PageRead first = co_await readPage(d->store, site, start);
-    LocalStore::OutboxPage page = first.take();
-    if (page.ops.isEmpty())
+    const LocalStore::OutboxPage first = co_await d->store->pendingPage(site, start, SyncEngine::kChunk);
+    if (first.ops.isEmpty())
         co_return;
     const QString deviceId = co_await device(d);
     const QString path = opsPath(site);
-    const QByteArray contentType = QByteArrayLiteral("application/json");
-    // Each chunk goes out only after the answer to the one before it has been read and its
-    // results recorded in `finals`. While a chunk travels the next page of the outbox is read
-    // and the settlements of the chunk before are committed (commits stay in answer order). A
-    // resend after a crash is harmless: the cloud answers a known operation id as the first time.
+    // Chunks go out one after the other, each once the one before has been answered. While a
+    // chunk travels, the next page of the outbox is read and its body built, and the answer
+    // before it is decoded, recorded in `finals` and its settlements committed (commits stay in
+    // answer order). A resend after a crash is harmless: the cloud answers a known operation id
+    // as the first time. Neither running task throws, so each is awaited on every way out.
+    std::optional<QCoro::Task<ChunkRead>> reading;
+    std::optional<QCoro::Task<ChunkAnswer>> sending;
     std::optional<QCoro::Task<void>> settling;
-    while (!page.ops.isEmpty()) {
-        const QByteArray body = hub::opsBodyText(deviceId, page.ops);
-        QCoro::Task<PageRead> nextPage = readPage(d->store, site, page.next);
-        Json answer;
-        std::exception_ptr failure;
-        try {
-            answer = co_await d->http->postBytes(path, contentType, body);
-            if (!answer.is_null() && !answer.is_object())
-                throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
-        } catch (...) {
-            failure = std::current_exception();
+    reading.emplace(readChunk(d->store, site, first.next, deviceId));
+    sending.emplace(postChunk(d->http, path, hub::opsBodyText(deviceId, first.ops)));
+    for (;;) {
+        ChunkAnswer answer = co_await std::move(*sending);
+        ChunkRead next = co_await std::move(*reading);
+        std::exception_ptr failure = answer.failure;
+        const bool more = !failure && !next.failure && !next.body.isEmpty();
+        if (more) {
+            reading.emplace(readChunk(d->store, site, next.next, deviceId));
+            sending.emplace(postChunk(d->http, path, std::move(next.body)));
         }
-        PageRead next = co_await std::move(nextPage);
+        std::vector<LocalStore::Settlement> settled;
+        if (!failure) {
+            try {
+                settled = settlementsOf(*d, answer.body);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        // What earlier chunks settled is committed before any failure goes on.
+        if (settling) {
+            try {
+                co_await std::move(*settling);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            settling.reset();
+        }
+        if (!failure && !settled.empty())
+            settling.emplace(d->store->settleOps(site, std::move(settled)));
+        if (!failure)
+            failure = next.failure;
         if (failure) {
-            // What earlier chunks settled is committed before the failure goes on.
+            if (more) {
+                co_await std::move(*sending);
+                co_await std::move(*reading);
+            }
             if (settling)
                 co_await std::move(*settling);
             std::rethrow_exception(failure);
         }
-        std::vector<LocalStore::Settlement> settled;
-        std::exception_ptr badResults;
-        try {
-            std::vector<const Json *> results;
-            for (const Json &result : json::array(answer, "results"))
-                if (result.is_object())
-                    results.push_back(&result);
-            settled = recordFinals(*d, results);
-        } catch (...) {
-            badResults = std::current_exception();
-        }
-        if (settling)
-            co_await std::move(*settling);
-        if (badResults)
-            std::rethrow_exception(badResults);
-        settling.emplace(d->store->settleOps(site, std::move(settled)));
-        if (next.failure) {
-            co_await std::move(*settling);
-            std::rethrow_exception(next.failure);
-        }
-        page = std::move(next.page);
+        if (!more)
+            break;
     }
     if (settling)
         co_await std::move(*settling);
@@ -260,12 +314,12 @@ QCoro::Task<void> hubFallback(std::shared_ptr<Core> d, QString site)
         // Every pending operation, a hundred at a time, each chunk answered before the next.
         for (qsizetype first = 0; first < ops.size() && hub; first += SyncEngine::kChunk) {
             const QList<OutboxOp> chunk = ops.mid(first, SyncEngine::kChunk);
-            const auto results = co_await hub->postOps(site, deviceId, chunk);
+            auto results = co_await hub->postOps(site, deviceId, chunk);
             if (!results)
                 break;
             // Only what the hub already had from the cloud settles an operation here.
-            std::vector<const Json *> fromCloud;
-            for (const Json &result : *results)
+            std::vector<Json *> fromCloud;
+            for (Json &result : *results)
                 if (json::at(result, "final") == Json(true))
                     fromCloud.push_back(&result);
             std::vector<LocalStore::Settlement> settled = recordFinals(*d, fromCloud);

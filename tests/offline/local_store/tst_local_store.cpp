@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "json_compare.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -769,6 +770,30 @@ private Q_SLOTS:
             seen.insert(id);
         }
         QCOMPARE(seen.size(), 2000);
+    }
+
+    // The log is copied into the database beside the worker, and reused from its start once
+    // copied whole: it does not grow with every write.
+    void logIsCopiedIntoTheDatabaseAndReused()
+    {
+        const std::string filler(1500, 'x');
+        Json rows = Json::array();
+        for (int i = 0; i < 3000; ++i)
+            rows.push_back(Json{{"id", "r" + std::to_string(i)}, {"text", filler}});
+        const QString log = dbPath() + QStringLiteral("-wal");
+        await(m_store->upsertRows(A, "orders", rows));
+        const qint64 logAfterFirst = QFileInfo(log).size();
+        QVERIFY(logAfterFirst > 4'000'000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dbPath()).size() > 4'000'000, 20000);
+        await(m_store->syncToDisk());  // waits for a copy still running, then copies the rest
+        for (Json &row : rows)
+            row["text"] = std::string(1500, 'y');
+        await(m_store->upsertRows(A, "orders", rows));
+        QVERIFY2(QFileInfo(log).size() <= logAfterFirst + logAfterFirst / 10,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(logAfterFirst).arg(QFileInfo(log).size())));
+        const QList<Json> stored = await(m_store->rows(A, "orders"));
+        QCOMPARE(stored.size(), 3000);
+        QCOMPARE(stored.first().at("text").get<std::string>(), std::string(1500, 'y'));
     }
 };
 
