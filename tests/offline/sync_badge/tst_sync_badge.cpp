@@ -118,7 +118,8 @@ void TestSyncBadge::badgeFollowsTheOutbox()
     QCOMPARE(badge.iconName(), u"cloud_upload"_qs);
     w.problem(u"bad"_qs, u"Ordine pronto"_qs, u"rejected"_qs, u"Ordine già consegnato"_qs);
     QTRY_COMPARE(badge.count(), u"4"_qs);
-    QCOMPARE(badge.tooltip(), u"Operazioni da sistemare"_qs);
+    // The count and the problems are two sources: the second may land a moment later.
+    QTRY_COMPARE(badge.tooltip(), u"Operazioni da sistemare"_qs);
     // Another site's outbox is not this badge's.
     w.enqueue(QStringLiteral("site-2"), 5, QStringLiteral("other-"));
     QTest::qWait(50);
