@@ -200,19 +200,23 @@ int main(int argc, char **argv)
     await(store->upsertRows(kSite, "orders", orders));
     await(store->upsertRows(kSite, "tickets", tickets));
 
-    // Three watching views, as the tables screen and the kitchen display hold them.
+    // Three watching views, as the tables screen and the kitchen display hold them (the app's
+    // data sources watch them so: computed on the store's worker).
     int delivered = 0;
     auto counted = [&delivered](auto) { ++delivered; };
     Subscription map = store
-                           ->watch(kSite, {"domain:orders", "blob:rooms", "blob:tables", "blob:config"},
-                                   [store] { return buildTablesMap(store, kSite); })
+                           ->watchView(kSite, {"domain:orders", "blob:rooms", "blob:tables", "blob:config"},
+                                       [](const LocalStore::Reader &r) { return stored::tablesMap(r); })
                            .listen(counted, [](std::exception_ptr) { std::abort(); });
     Subscription tableOrders =
-        store->watch(kSite, {"domain:orders"}, [store, clock] { return buildTableOrders(store, kSite, std::nullopt, clock); })
+        store
+            ->watchView(kSite, {"domain:orders"},
+                        [clock](const LocalStore::Reader &r) { return stored::tableOrders(r, std::nullopt, *clock); })
             .listen(counted, [](std::exception_ptr) { std::abort(); });
-    Subscription kitchen =
-        store->watch(kSite, {"domain:tickets", "blob:member"}, [store, clock] { return buildTickets(store, kSite, clock); })
-            .listen(counted, [](std::exception_ptr) { std::abort(); });
+    Subscription kitchen = store
+                               ->watchView(kSite, {"domain:tickets", "blob:member"},
+                                           [clock](const LocalStore::Reader &r) { return stored::tickets(r, *clock); })
+                               .listen(counted, [](std::exception_ptr) { std::abort(); });
     auto waitFor = [&delivered](int n) {
         while (delivered < n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

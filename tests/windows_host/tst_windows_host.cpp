@@ -309,6 +309,19 @@ private Q_SLOTS:
     }
 
     // Icon 101, the version of the top CMakeLists and a manifest asking for per-monitor DPI.
+    // The local store's log flusher through the Windows calls (FlushFileBuffers), which only the
+    // cross build compiles: every flush answered, none failed, the waiting ones flushed at the end.
+    void logFlusherFlushesOnWindows()
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_env);
+        process.start(QStringLiteral(QV_WINE), {QStringLiteral(QV_WINDOWS_BIN "/log_flusher_check.exe")});
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(err));
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("ok"));
+    }
+
     void resourcesReadBackFromTheProgram()
     {
         QFile file(program());

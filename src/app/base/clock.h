@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <atomic>
+
 namespace qv {
 
 class Clock {
@@ -18,15 +20,16 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
 };
 
+// Read from any thread (views are computed on the store's worker), set from the test's.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(QDateTime start = QDateTime::currentDateTimeUtc()) : m_now(start.toUTC()) {}
-    QDateTime now() const override { return m_now; }
-    void set(const QDateTime &t) { m_now = t.toUTC(); }
-    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
+    explicit ManualClock(QDateTime start = QDateTime::currentDateTimeUtc()) : m_ms(start.toMSecsSinceEpoch()) {}
+    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(m_ms.load(), Qt::UTC); }
+    void set(const QDateTime &t) { m_ms.store(t.toMSecsSinceEpoch()); }
+    void advanceMs(qint64 ms) { m_ms.fetch_add(ms); }
 
 private:
-    QDateTime m_now;
+    std::atomic<qint64> m_ms;
 };
 
 }  // namespace qv

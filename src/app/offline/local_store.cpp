@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/local_store_db.h"
+#include "offline/log_flusher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,21 +13,12 @@
 #include <QThread>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstring>
-#include <mutex>
 #include <set>
-#include <thread>
 #include <unordered_map>
 
 #include <sqlite3.h>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace qv {
 
@@ -234,7 +226,7 @@ OutboxOp OutboxOp::fromRow(const Row &row)
 
 // --- SharedRows --------------------------------------------------------------------------
 
-SharedRows::SharedRows(std::vector<Item> items) : m_items(std::make_shared<const std::vector<Item>>(std::move(items))) {}
+SharedRows::SharedRows(std::vector<Item> items) : m_items(std::make_shared<std::vector<Item>>(std::move(items))) {}
 
 SharedRows::SharedRows(const QList<Json> &rows)
 {
@@ -242,7 +234,16 @@ SharedRows::SharedRows(const QList<Json> &rows)
     items.reserve(size_t(rows.size()));
     for (const Json &row : rows)
         items.push_back(std::make_shared<const Json>(row));
-    m_items = std::make_shared<const std::vector<Item>>(std::move(items));
+    m_items = std::make_shared<std::vector<Item>>(std::move(items));
+}
+
+std::vector<SharedRows::Item> *SharedRows::soleItems()
+{
+    if (!m_items || m_items.use_count() != 1)
+        return nullptr;
+    // Whoever held it last has let go: what it read happens before what we change.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return const_cast<std::vector<Item> *>(m_items.get());
 }
 
 QList<Json> SharedRows::toList() const
@@ -323,101 +324,25 @@ private:
 };
 
 // Commits run with synchronous=NORMAL: a commit is in the write-ahead log at once (safe from a
-// killed process) and reaches the disk when this thread flushes the log. Flushes run beside
-// the worker, so reads and change events never wait for the disk, and one flush covers every
-// commit made before it. A write's caller is answered only after the flush that covers it.
-class LogFlusher {
-public:
-    using Done = std::function<void(std::exception_ptr)>;
-
-    // Null when the log file cannot be opened; the store then syncs at every commit itself.
-    static std::unique_ptr<LogFlusher> open(const QString &logPath)
-    {
+// killed process) and reaches the disk when the log flusher's thread flushes the log. Flushes
+// run beside the worker, so reads and change events never wait for the disk, and one flush
+// covers every commit made before it. A write's caller is answered only after the flush that
+// covers it. Null when the log file cannot be opened; the store then syncs at every commit.
+std::unique_ptr<LogFlusher> openLogFlusher(const QString &logPath)
+{
 #ifdef Q_OS_WIN
-        HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(logPath.utf16()), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return nullptr;
-        return std::unique_ptr<LogFlusher>(new LogFlusher(h));
+    return LogFlusher::open(std::filesystem::path(logPath.toStdWString()));
 #else
-        const int fd = ::open(QFile::encodeName(logPath).constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return nullptr;
-        return std::unique_ptr<LogFlusher>(new LogFlusher(fd));
+    return LogFlusher::open(std::filesystem::path(QFile::encodeName(logPath).toStdString()));
 #endif
-    }
+}
 
-    // Flushes what is waiting, then stops.
-    ~LogFlusher()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-#ifdef Q_OS_WIN
-        CloseHandle(m_file);
-#else
-        ::close(m_file);
-#endif
-    }
-
-    // `done` runs on the flusher's thread once every commit made so far is on disk.
-    void flush(Done done)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_waiting.push_back(std::move(done));
-        }
-        m_wake.notify_one();
-    }
-
-private:
-#ifdef Q_OS_WIN
-    using File = HANDLE;
-#else
-    using File = int;
-#endif
-    explicit LogFlusher(File file) : m_file(file), m_thread([this] { loop(); }) {}
-
-    std::exception_ptr syncOnce()
-    {
-#ifdef Q_OS_WIN
-        const bool ok = FlushFileBuffers(m_file);
-#else
-        const bool ok = ::fsync(m_file) == 0;
-#endif
-        if (ok)
-            return {};
-        return std::make_exception_ptr(sqlite::Error(SQLITE_IOERR_FSYNC, QStringLiteral("Scrittura su disco non riuscita")));
-    }
-
-    void loop()
-    {
-        for (;;) {
-            std::vector<Done> batch;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
-                if (m_waiting.empty())
-                    return;  // stopped with nothing left
-                batch.swap(m_waiting);
-            }
-            const std::exception_ptr error = syncOnce();
-            for (Done &done : batch)
-                done(error);
-        }
-    }
-
-    File m_file;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::vector<Done> m_waiting;
-    bool m_stop = false;
-    std::thread m_thread;  // last: started once everything above exists
-};
+std::exception_ptr flushError(bool flushed)
+{
+    if (flushed)
+        return {};
+    return std::make_exception_ptr(sqlite::Error(SQLITE_IOERR_FSYNC, QStringLiteral("Scrittura su disco non riuscita")));
+}
 
 }  // namespace
 
@@ -505,8 +430,8 @@ private:
 // Lives on the store's thread; owns the connection, opened by the first job.
 class LocalStore::Worker : public QObject {
 public:
-    Worker(QString location, QThread *thread, std::shared_ptr<sqlite::ThreadProbe> probe)
-        : m_location(std::move(location)), m_thread(thread), m_probe(std::move(probe))
+    Worker(QString location, QThread *thread, std::shared_ptr<sqlite::ThreadProbe> probe, QObject *receiver)
+        : m_location(std::move(location)), m_thread(thread), m_probe(std::move(probe)), m_receiver(receiver)
     {}
 
     sqlite::Database &database()
@@ -527,6 +452,7 @@ public:
 
     void close()
     {
+        m_views.clear();
         m_rowCache.clear();
         m_byRowid.clear();
         m_blobCache.clear();
@@ -548,10 +474,10 @@ public:
     }
 
     // `done` runs once the commits made so far are on disk (at once when every commit syncs).
-    void whenDurable(LogFlusher::Done done)
+    void whenDurable(std::function<void(std::exception_ptr)> done)
     {
         if (m_flusher)
-            m_flusher->flush(std::move(done));
+            m_flusher->flush([done = std::move(done)](bool flushed) { done(flushError(flushed)); });
         else
             done({});
     }
@@ -571,6 +497,7 @@ public:
         const quint64 pass = ++cached.pass;
         std::vector<SharedRows::Item> items;
         items.reserve(cached.rows.size());
+        cached.ids.clear();
         auto q = db.query("SELECT rowid, id, data FROM rows WHERE site = ?1 AND domain = ?2 ORDER BY id");
         q.bind(1, site).bind(2, domain);
         try {
@@ -578,6 +505,7 @@ public:
                 auto it = store(cached, q.textView(1), q.textView(2), q.int64(0));
                 it->second.pass = pass;
                 items.push_back(it->second.value);
+                cached.ids.push_back(it->first);
             }
         } catch (...) {
             forget(cached);  // decoded again in full by the next read
@@ -610,16 +538,16 @@ public:
                 cached.snapshot.reset();
             return;
         }
-        std::set<CachedRows *> touched;
+        std::map<CachedRows *, std::vector<std::string>> touched;  // the ids changed in each
         for (const auto &[op, rowid] : changed) {
             if (op == SQLITE_DELETE) {
                 auto at = m_byRowid.find(rowid);
                 if (at == m_byRowid.end())
                     continue;
                 auto [cached, it] = at->second;
+                touched[cached].push_back(it->first);
                 m_byRowid.erase(at);
                 cached->rows.erase(it);
-                touched.insert(cached);
                 continue;
             }
             if (!m_rowByRowid)
@@ -637,7 +565,7 @@ public:
                     CachedRows &cached = entry->second;
                     try {
                         store(cached, column(2), column(3), rowid);
-                        touched.insert(&cached);
+                        touched[&cached].emplace_back(column(2));
                     } catch (...) {
                         forget(cached);  // the next read fails on it, as a read of the file does
                     }
@@ -648,38 +576,109 @@ public:
             }
             sqlite3_reset(m_rowByRowid);
         }
-        for (CachedRows *cached : touched) {
-            if (!cached->snapshot)
+        for (auto &[cached, ids] : touched) {
+            if (!cached->snapshot || patched(*cached, ids))
                 continue;
             std::vector<SharedRows::Item> items;
             items.reserve(cached->rows.size());
-            for (const auto &[id, row] : cached->rows)  // id order, as the read gives them
+            cached->ids.clear();
+            for (const auto &[id, row] : cached->rows) {  // id order, as the read gives them
                 items.push_back(row.value);
+                cached->ids.push_back(id);
+            }
             cached->snapshot = SharedRows(std::move(items));
         }
     }
 
-    // A blob's decoded value, decoded again only when its stored text changed.
-    Json readBlobCached(const std::string &site, const QString &key)
+    // A blob's decoded value (null when absent), decoded again only when its stored text changed.
+    std::shared_ptr<const Json> readBlobCached(const std::string &site, const QString &key)
     {
+        static const auto absent = std::make_shared<const Json>();
         sqlite::Database &db = database();
         auto q = db.query("SELECT data FROM blobs WHERE site = ?1 AND key = ?2");
         q.bind(1, site).bind(2, key);
         if (!q.next()) {
             m_blobCache.erase({site, key});
-            return Json();
+            return absent;
         }
         const std::string_view text = q.textView(0);
         CachedBlob &cached = m_blobCache[{site, key}];
         if (!cached.value || cached.text != text) {
             cached.value.reset();
-            cached.value = decode(text, "blob");
+            cached.value = std::make_shared<const Json>(decode(text, "blob"));
             cached.text = std::string(text);
         }
-        return *cached.value;
+        return cached.value;
+    }
+
+    // --- views computed here ---
+
+    void addView(quint64 id, QString site, QSet<QString> keys, std::function<store_detail::ViewStep(const Reader &)> step)
+    {
+        m_views.insert_or_assign(id, View{std::move(site), std::move(keys), std::move(step), true});
+        scheduleViews();
+    }
+    void removeView(quint64 id) { m_views.erase(id); }
+
+    // After a commit: the views reading one of its keys are computed again, once for a burst of
+    // commits (the pass is queued behind the jobs already waiting).
+    void committed(const QList<ChangeEvent> &events)
+    {
+        bool any = false;
+        for (auto &[id, view] : m_views)
+            for (const ChangeEvent &e : events)
+                if (e.site == view.site && view.keys.contains(e.key)) {
+                    view.dirty = true;
+                    any = true;
+                    break;
+                }
+        if (any)
+            scheduleViews();
     }
 
 private:
+    struct View {
+        QString site;
+        QSet<QString> keys;
+        std::function<store_detail::ViewStep(const Reader &)> step;
+        bool dirty = false;
+    };
+
+    void scheduleViews()
+    {
+        if (std::exchange(m_viewsQueued, true))
+            return;
+        QMetaObject::invokeMethod(
+            this, [this] { computeViews(); }, Qt::QueuedConnection);
+    }
+
+    void computeViews()
+    {
+        m_viewsQueued = false;
+        std::vector<std::function<void()>> deliveries;
+        for (auto it = m_views.begin(); it != m_views.end();) {
+            View &view = it->second;
+            if (!std::exchange(view.dirty, false)) {
+                ++it;
+                continue;
+            }
+            const Reader reader(*this, view.site);
+            store_detail::ViewStep step = view.step(reader);
+            deliveries.push_back(std::move(step.deliver));
+            it = step.ended ? m_views.erase(it) : std::next(it);
+        }
+        if (deliveries.empty())
+            return;
+        // One step to the interface thread for every view computed in this pass.
+        QMetaObject::invokeMethod(
+            m_receiver,
+            [deliveries = std::move(deliveries)] {
+                for (const std::function<void()> &deliver : deliveries)
+                    deliver();
+            },
+            Qt::QueuedConnection);
+    }
+
     QString resolvePath() const
     {
         QString folder;
@@ -723,7 +722,7 @@ private:
         addClientIdIndex(*m_db);
         sqlite3_update_hook(m_db->handle(), rowChanged, this);
         sqlite3_rollback_hook(m_db->handle(), rolledBack, this);
-        m_flusher = LogFlusher::open(m_path + QStringLiteral("-wal"));
+        m_flusher = openLogFlusher(m_path + QStringLiteral("-wal"));
         if (m_flusher) {
             m_db->exec("PRAGMA synchronous=NORMAL");
             m_checkpointer = LogCheckpointer::open(m_path);
@@ -744,6 +743,9 @@ private:
     QString m_location;
     QThread *m_thread;
     std::shared_ptr<sqlite::ThreadProbe> m_probe;
+    QObject *m_receiver;
+    std::map<quint64, View> m_views;  // in the order they were added
+    bool m_viewsQueued = false;
     QString m_path;
     std::unique_ptr<sqlite::Database> m_db;
     std::unique_ptr<LogFlusher> m_flusher;
@@ -759,9 +761,37 @@ private:
     struct CachedRows {
         std::map<std::string, CachedRow, std::less<>> rows;  // in id order, as the table's key
         std::optional<SharedRows> snapshot;                  // valid while no other connection committed since
+        std::vector<std::string> ids;                        // the snapshot's, in its order
         sqlite3_int64 external = -1;
         quint64 pass = 0;
     };
+
+    // The snapshot changed in place at the rows of `ids` when no reader holds it any more: a write
+    // then costs its own rows, not a new list of every row. False when a reader still holds it.
+    static bool patched(CachedRows &cached, const std::vector<std::string> &ids)
+    {
+        std::vector<SharedRows::Item> *items = cached.snapshot->soleItems();
+        if (!items)
+            return false;
+        for (const std::string &id : ids) {
+            const auto pos = std::lower_bound(cached.ids.begin(), cached.ids.end(), id);
+            const auto at = items->begin() + (pos - cached.ids.begin());
+            const bool listed = pos != cached.ids.end() && *pos == id;
+            const auto row = cached.rows.find(id);
+            if (row == cached.rows.end()) {
+                if (listed) {
+                    items->erase(at);
+                    cached.ids.erase(pos);
+                }
+            } else if (listed) {
+                *at = row->second.value;
+            } else {
+                items->insert(at, row->second.value);
+                cached.ids.insert(pos, id);
+            }
+        }
+        return true;
+    }
     using RowAt = std::pair<CachedRows *, std::map<std::string, CachedRow, std::less<>>::iterator>;
 
     // The row as stored now: decoded again only when its text differs from the cached one.
@@ -791,6 +821,7 @@ private:
         for (auto it = m_byRowid.begin(); it != m_byRowid.end();)
             it = it->second.first == &cached ? m_byRowid.erase(it) : std::next(it);
         cached.rows.clear();
+        cached.ids.clear();
         cached.snapshot.reset();
     }
     // Changes only when another connection commits (ours are followed row by row).
@@ -820,7 +851,7 @@ private:
     std::map<std::pair<std::string, std::string>, CachedRows> m_rowCache;
     struct CachedBlob {
         std::string text;
-        std::optional<Json> value;
+        std::shared_ptr<const Json> value;
     };
     std::map<std::pair<std::string, QString>, CachedBlob> m_blobCache;
 };
@@ -872,6 +903,7 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work, WaitForDisk wait)
                 wrote = sqlite3_total_changes64(job.db.handle()) != changesBefore;
                 out->events = std::move(job.events);
                 worker->afterJob(true);
+                worker->committed(out->events);
             } catch (...) {
                 out->error = std::current_exception();
                 worker->afterJob(false);
@@ -921,13 +953,15 @@ LocalStore::LocalStore(QString location, std::shared_ptr<const Clock> clock, QOb
       m_probe(std::make_shared<sqlite::ThreadProbe>())
 {
     m_thread->setObjectName(QStringLiteral("LocalStore"));
-    m_worker = new Worker(std::move(location), m_thread, m_probe);
+    m_worker = new Worker(std::move(location), m_thread, m_probe, this);
+    m_views = std::make_shared<store_detail::ViewLink>(m_worker);
     m_worker->moveToThread(m_thread);
     m_thread->start();
 }
 
 LocalStore::~LocalStore()
 {
+    m_views.reset();  // a view cancelled from now on has no worker to tell
     // Jobs already queued run first; then the connection is closed on its own thread.
     Worker *worker = m_worker;
     QMetaObject::invokeMethod(
@@ -965,6 +999,55 @@ Stream<ChangeEvent> LocalStore::changes() const
     });
 }
 
+// --- views computed on the worker --------------------------------------------------------
+
+namespace store_detail {
+
+class ViewLink {
+public:
+    explicit ViewLink(LocalStore::Worker *worker) : worker(worker) {}
+    LocalStore::Worker *worker;
+    quint64 nextId = 1;
+};
+
+}  // namespace store_detail
+
+quint64 LocalStore::addView(store_detail::ViewLink &link, QString site, QSet<QString> keys,
+                            std::function<store_detail::ViewStep(const Reader &)> step)
+{
+    const quint64 id = link.nextId++;
+    Worker *worker = link.worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, id, site = std::move(site), keys = std::move(keys), step = std::move(step)]() mutable {
+            worker->addView(id, std::move(site), std::move(keys), std::move(step));
+        },
+        Qt::QueuedConnection);
+    return id;
+}
+
+void LocalStore::removeView(store_detail::ViewLink &link, quint64 id)
+{
+    Worker *worker = link.worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, id] { worker->removeView(id); }, Qt::QueuedConnection);
+}
+
+LocalStore::Reader::Reader(Worker &worker, QString site) : m_worker(worker), m_site(std::move(site)), m_siteUtf8(utf8(m_site)) {}
+
+SharedRows LocalStore::Reader::rows(const QString &domain) const { return m_worker.readRows(m_siteUtf8, utf8(domain)); }
+
+const Json &LocalStore::Reader::blob(const QString &key) const
+{
+    m_held.push_back(m_worker.readBlobCached(m_siteUtf8, key));
+    return *m_held.back();
+}
+
+QCoro::Task<void> LocalStore::readWith(QString site, std::function<void(const Reader &)> work)
+{
+    return run<void>([site = std::move(site), work = std::move(work)](Job &job) { work(Reader(job.worker, site)); });
+}
+
 // --- blobs -------------------------------------------------------------------------------
 
 namespace {
@@ -991,7 +1074,7 @@ void storeBlob(sqlite::Database &db, const std::string &site, const QString &key
 
 QCoro::Task<Json> LocalStore::blob(QString site, QString key)
 {
-    return run<Json>([site = utf8(site), key](Job &job) { return job.worker.readBlobCached(site, key); });
+    return run<Json>([site = utf8(site), key](Job &job) { return *job.worker.readBlobCached(site, key); });
 }
 
 QCoro::Task<void> LocalStore::putBlob(QString site, QString key, Json value)

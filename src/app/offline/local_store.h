@@ -148,7 +148,11 @@ public:
     QList<Json> toList() const;
 
 private:
-    std::shared_ptr<const std::vector<Item>> m_items;
+    friend class LocalStore;
+    // The list itself when no one else holds it: the store's cache then changes it in place.
+    std::vector<Item> *soleItems();
+
+    std::shared_ptr<const std::vector<Item>> m_items;  // made mutable, handed out const
 };
 
 namespace store_detail {
@@ -261,6 +265,36 @@ QCoro::Task<void> runWatch(std::shared_ptr<Watch<T>> w)
     }
 }
 
+// The value a worker computation left, once its task resolved.
+template<typename T>
+QCoro::Task<T> valueOf(QCoro::Task<void> done, std::shared_ptr<std::optional<T>> out)
+{
+    co_await std::move(done);
+    co_return std::move(**out);
+}
+
+// The interface thread's side of one listener of a view computed on the worker.
+template<typename T>
+struct ViewSink {
+    typename Stream<T>::OnData onData;
+    typename Stream<T>::OnError onError;
+
+    void stop()
+    {
+        onData = {};
+        onError = {};
+    }
+};
+
+// What one computation of a view hands the interface thread; `ended` drops the view.
+struct ViewStep {
+    std::function<void()> deliver;
+    bool ended = false;
+};
+
+// The store's worker as watched views reach it; gone with the store.
+class ViewLink;
+
 }  // namespace store_detail
 
 class LocalStore : public QObject {
@@ -288,6 +322,33 @@ public:
     {
         using T = typename store_detail::TaskValue<std::invoke_result_t<F>>::type;
         return watchWith<T>(std::move(site), std::move(keys), std::function<QCoro::Task<T>()>(std::move(load)));
+    }
+
+    // What a computation on the store's worker reads: one site's rows and blobs as the last
+    // commit left them, shared with the store's caches. It lives for that computation only.
+    class Reader;
+
+    // A view computed on the worker, where the rows already are: once, then after commits that
+    // change one of `keys` of `site` (commits that come in a burst give one computation after the
+    // last), each value reaching the interface thread in one step. `compute(const Reader &)` runs
+    // on the worker: keep it a pure function of what it reads. A failure ends the stream with it.
+    template<typename F>
+    auto watchView(QString site, QSet<QString> keys, F compute) const
+    {
+        using T = std::invoke_result_t<F &, const Reader &>;
+        return watchViewWith<T>(std::move(site), std::move(keys), std::function<T(const Reader &)>(std::move(compute)));
+    }
+
+    // One such computation on the worker, its value handed back.
+    template<typename F>
+    auto read(QString site, F compute)
+    {
+        using T = std::invoke_result_t<F &, const Reader &>;
+        auto out = std::make_shared<std::optional<T>>();
+        std::function<void(const Reader &)> work = [compute = std::move(compute), out](const Reader &r) {
+            out->emplace(compute(r));
+        };
+        return store_detail::valueOf<T>(readWith(std::move(site), std::move(work)), std::move(out));
     }
 
     QCoro::Task<Json> blob(QString site, QString key);
@@ -333,6 +394,7 @@ public:
 private:
     class Worker;
     struct Job;
+    friend class store_detail::ViewLink;
     // No: the caller is answered at the commit, before the disk has it (a killed process still
     // loses nothing; a power cut may undo it until a later write or syncToDisk has waited).
     enum class WaitForDisk { Yes, No };
@@ -364,8 +426,56 @@ private:
         });
     }
 
+    QCoro::Task<void> readWith(QString site, std::function<void(const Reader &)> work);
+    static quint64 addView(store_detail::ViewLink &link, QString site, QSet<QString> keys,
+                           std::function<store_detail::ViewStep(const Reader &)> step);
+    static void removeView(store_detail::ViewLink &link, quint64 id);
+
+    template<typename T>
+    Stream<T> watchViewWith(QString site, QSet<QString> keys, std::function<T(const Reader &)> compute) const
+    {
+        std::weak_ptr<store_detail::ViewLink> link = m_views;
+        return Stream<T>([link, site, keys, compute](typename Stream<T>::OnData onData, typename Stream<T>::OnError onError) {
+            auto live = link.lock();
+            if (!live)
+                return Subscription();
+            auto sink = std::make_shared<store_detail::ViewSink<T>>();
+            sink->onData = std::move(onData);
+            sink->onError = std::move(onError);
+            std::weak_ptr<store_detail::ViewSink<T>> weak = sink;
+            // Runs on the worker; what it returns runs on the interface thread.
+            std::function<store_detail::ViewStep(const Reader &)> step = [compute, weak](const Reader &reader) {
+                try {
+                    auto value = std::make_shared<T>(compute(reader));
+                    return store_detail::ViewStep{[weak, value] {
+                        if (auto s = weak.lock(); s && s->onData) {
+                            auto onData = s->onData;  // a copy: the listener may cancel while it runs
+                            onData(std::move(*value));
+                        }
+                    }};
+                } catch (...) {
+                    return store_detail::ViewStep{[weak, error = std::current_exception()] {
+                                                      if (auto s = weak.lock(); s && s->onError) {
+                                                          auto onError = s->onError;
+                                                          s->stop();
+                                                          onError(error);
+                                                      }
+                                                  },
+                                                  true};
+                }
+            };
+            const quint64 id = addView(*live, site, keys, std::move(step));
+            return Subscription([link, sink, id] {
+                sink->stop();
+                if (auto l = link.lock())
+                    removeView(*l, id);
+            });
+        });
+    }
+
     std::shared_ptr<const Clock> m_clock;
     std::shared_ptr<store_detail::ChangeHub> m_hub;
+    std::shared_ptr<store_detail::ViewLink> m_views;
     QThread *m_thread = nullptr;
     Worker *m_worker = nullptr;
     std::shared_ptr<sqlite::ThreadProbe> m_probe;
@@ -410,6 +520,23 @@ public:
         std::optional<QString> reason;
     };
     QCoro::Task<void> settleOps(QString site, std::vector<Settlement> settled);
+};
+
+class LocalStore::Reader {
+public:
+    const QString &site() const { return m_site; }
+    SharedRows rows(const QString &domain) const;
+    // Null when absent; the reference holds while the reader lives.
+    const Json &blob(const QString &key) const;
+
+private:
+    friend class LocalStore;
+    friend class Worker;
+    Reader(Worker &worker, QString site);
+    Worker &m_worker;
+    QString m_site;
+    std::string m_siteUtf8;
+    mutable std::vector<std::shared_ptr<const Json>> m_held;
 };
 
 // The writes of one batch, recorded on the calling thread and run in one transaction.

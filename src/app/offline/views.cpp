@@ -111,12 +111,6 @@ QString dayText(const QDateTime &local)
     return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
-bool sameDay(const Json &value, const QString &day)
-{
-    const std::optional<QDateTime> t = timeOf(value);
-    return t && dayText(*t) == day;
-}
-
 qint64 addSaturated(qint64 a, qint64 b)
 {
     qint64 r;
@@ -236,26 +230,24 @@ Json rowsOf(const std::vector<Keyed> &rows)
     return out;
 }
 
-// Records read from rows shared with the store's cache, kept while their row lives: an
-// unchanged row is the same object from one read to the next, so it is read only once. A row
-// that does not read is not kept (it is reported again at every build, as without the memo).
-template<typename R>
-class RecordMemo {
+// Values worked out from rows shared with the store's cache, kept while their row lives: an
+// unchanged row is the same object from one read to the next, so each is worked out once.
+template<typename V>
+class RowMemo {
 public:
-    template<typename Parse>
-    std::optional<R> read(const char *view, const Keyed &k, bool pure, Parse parse)
+    const V *find(const SharedRows::Item &row) const
     {
-        if (pure && k.shared)
-            if (auto it = m_entries.find(k.row); it != m_entries.end() && it->second.row.lock() == *k.shared)
-                return it->second.record;
-        std::optional<R> r;
-        if (!reads(view, [&] { r.emplace(parse(*k.row)); }))
-            return std::nullopt;
-        if (pure && k.shared)
-            m_entries.insert_or_assign(k.row, Entry{*k.shared, *r});
-        return r;
+        // The same control block is the same row: the memo's weak pointer keeps it from reuse.
+        auto it = m_entries.find(row.get());
+        if (it == m_entries.end() || it->second.row.owner_before(row) || row.owner_before(it->second.row))
+            return nullptr;
+        return &it->second.value;
     }
-    // Forgets the records of rows gone from the store's cache.
+    const V &put(const SharedRows::Item &row, V value)
+    {
+        return m_entries.insert_or_assign(row.get(), Entry{row, std::move(value)}).first->second.value;
+    }
+    // Forgets the values of rows gone from the store's cache.
     void sweep(size_t live)
     {
         if (m_entries.size() > 2 * live + 64)
@@ -265,10 +257,72 @@ public:
 private:
     struct Entry {
         std::weak_ptr<const Json> row;
-        R record;
+        V value;
     };
     std::unordered_map<const Json *, Entry> m_entries;
 };
+
+// Records read from shared rows, kept so. A row that does not read is not kept (it is reported
+// again at every build, as without the memo).
+template<typename R>
+class RecordMemo {
+public:
+    template<typename Parse>
+    std::optional<R> read(const char *view, const Keyed &k, bool pure, Parse parse)
+    {
+        if (pure && k.shared)
+            if (const R *known = m_records.find(*k.shared))
+                return *known;
+        std::optional<R> r;
+        if (!reads(view, [&] { r.emplace(parse(*k.row)); }))
+            return std::nullopt;
+        if (pure && k.shared)
+            m_records.put(*k.shared, *r);
+        return r;
+    }
+    void sweep(size_t live) { m_records.sweep(live); }
+
+private:
+    RowMemo<R> m_records;
+};
+
+// The instant (microseconds since the epoch) of a row's timestamp, read once per row.
+class InstantMemo {
+public:
+    explicit InstantMemo(std::string_view key) : m_key(key) {}
+    std::optional<qint64> of(const SharedRows::Item &row)
+    {
+        if (const std::optional<qint64> *known = m_instants.find(row))
+            return *known;
+        const Json &v = field(*row, m_key);
+        std::optional<qint64> t;
+        if (v.is_string())
+            t = parseIso8601Micros(QString::fromStdString(v.get_ref<const std::string &>()));
+        return m_instants.put(row, t);
+    }
+    void sweep(size_t live) { m_instants.sweep(live); }
+
+private:
+    std::string_view m_key;
+    RowMemo<std::optional<qint64>> m_instants;
+};
+
+// The instants of one local calendar day, [start, end) in microseconds: an instant is in it
+// exactly when its local date is that day. Empty when `day` is not a "yyyy-MM-dd" date.
+struct DayWindow {
+    qint64 start = 0;
+    qint64 end = 0;
+    bool contains(const std::optional<qint64> &t) const { return t && *t >= start && *t < end; }
+};
+
+DayWindow dayWindow(const QString &day)
+{
+    const QDate d = QDate::fromString(day, Qt::ISODate);
+    if (!d.isValid() || dayText(QDateTime(d, QTime(12, 0))) != day)
+        return {};
+    auto micros = [](const QDate &date) { return QDateTime(date, QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch() * 1000; };
+    return {micros(d), micros(d.addDays(1))};
+}
 
 template<typename R, typename Parse>
 QList<R> parsedEach(const char *view, const std::vector<Keyed> &rows, Parse parse)
@@ -298,6 +352,49 @@ QList<R> parsedEach(const char *view, const std::vector<Keyed> &rows, RecordMemo
 
 // An open table order the room map and the bill can use: its figures have their types.
 bool billable(const char *view, const Json &row) { return texts(view, row, {"createdAt"}) && numbers(view, row, {"totalCents"}); }
+
+// What the table views read of an order row, worked out once while the row is unchanged. Only a
+// row that passes every shape check of those views has them: any other goes the checking way,
+// which reports it at every build as before.
+struct OrderFacts {
+    bool table = false;
+    bool open = false;
+    std::optional<std::string> tableId;
+    qint64 cents = 0;
+    std::optional<std::string_view> createdAt;  // in the row, alive whenever its facts are found
+};
+
+std::optional<OrderFacts> factsOf(const Json &row)
+{
+    if (!row.is_object() || !textOrAbsent(row, "createdAt") || !numberOrAbsent(row, "totalCents"))
+        return std::nullopt;
+    const Json &table = field(row, "table");
+    const Json &id = table.is_object() ? field(table, "id") : field(row, "tableId");
+    if (!id.is_null() && !id.is_string())
+        return std::nullopt;
+    OrderFacts facts;
+    facts.table = isTable(row);
+    facts.open = isOpen(row);
+    if (id.is_string())
+        facts.tableId = id.get<std::string>();
+    facts.cents = json::cents(row, "totalCents");
+    if (const Json &at = field(row, "createdAt"); at.is_string())
+        facts.createdAt = at.get_ref<const std::string &>();
+    return facts;
+}
+
+// Shared by the table views of this thread: the same rows reach all of them.
+const OrderFacts *orderFacts(const SharedRows &rows, qsizetype i)
+{
+    static thread_local RowMemo<std::optional<OrderFacts>> memo;
+    const SharedRows::Item &item = rows.item(i);
+    const std::optional<OrderFacts> *known = memo.find(item);
+    if (!known)
+        known = &memo.put(item, factsOf(*item));
+    if (i == 0)
+        memo.sweep(size_t(rows.size()));
+    return *known ? &**known : nullptr;
+}
 
 struct Window {
     QDateTime start;
@@ -349,18 +446,25 @@ QList<TableOrder> tableOrders(const SharedRows &orders, const std::optional<QStr
 {
     static const char *view = "comande";
     static thread_local RecordMemo<TableOrder> memo;
+    static thread_local InstantMemo created("createdAt");
     const std::string cutoff = toIsoUtc(now.addSecs(-86400)).toStdString();
+    const DayWindow window = day ? dayWindow(*day) : DayWindow{};
     std::vector<Keyed> kept;
     kept.reserve(size_t(orders.size()));
     for (qsizetype i = 0; i < orders.size(); ++i) {
         const Json &row = orders[i];
-        if (!isMap(view, row) || !isTable(row) || !texts(view, row, {"createdAt"}))
+        const OrderFacts *facts = orderFacts(orders, i);
+        if (facts ? !facts->table : !isMap(view, row) || !isTable(row) || !texts(view, row, {"createdAt"}))
             continue;
-        if (day ? !sameDay(field(row, "createdAt"), *day) : !isOpen(row) && !(textView(row, "createdAt") > cutoff))
+        const bool open = facts ? facts->open : isOpen(row);
+        const std::string_view createdAt = facts ? facts->createdAt.value_or(std::string_view()) : textView(row, "createdAt");
+        if (day ? !window.contains(created.of(orders.item(i))) : !open && !(createdAt > cutoff))
             continue;
-        kept.push_back({textView(row, "createdAt"), {}, &row, &orders.item(i)});
+        kept.push_back({createdAt, {}, &row, &orders.item(i)});
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Keyed &a, const Keyed &b) { return a.key > b.key; });
+    if (day)
+        created.sweep(size_t(orders.size()));
     return parsedEach<TableOrder>(
         view, kept, memo, [](const Json &) { return true; }, [](const Json &r) { return TableOrder::fromJson(r); });
 }
@@ -371,24 +475,35 @@ Json tablesMapJson(const Json &config, const Json &rooms, const Json &tables, co
     struct Stats {
         qint64 count = 0;
         qint64 total = 0;
-        std::optional<std::string> last;
+        std::optional<std::string_view> last;  // in its row
     };
     std::unordered_map<std::string, Stats> stats;
-    for (const Json &row : orders) {
-        if (!isMap(view, row) || !isTable(row) || !isOpen(row))
-            continue;
-        bool fits = true;
-        const std::optional<std::string> id = tableIdOf(view, row, fits);
-        if (!id || !billable(view, row))
-            continue;
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const Json &row = orders[i];
+        const OrderFacts *facts = orderFacts(orders, i);
+        const std::string *id = nullptr;
+        std::optional<std::string> checked;
+        if (facts) {
+            if (!facts->table || !facts->open || !facts->tableId)
+                continue;
+            id = &*facts->tableId;
+        } else {
+            if (!isMap(view, row) || !isTable(row) || !isOpen(row))
+                continue;
+            bool fits = true;
+            checked = tableIdOf(view, row, fits);
+            if (!checked || !billable(view, row))
+                continue;
+            id = &*checked;
+        }
         Stats &s = stats[*id];
         ++s.count;
-        s.total = addSaturated(s.total, json::cents(row, "totalCents"));
-        if (const Json &at = field(row, "createdAt"); at.is_string()) {
-            const std::string &text = at.get_ref<const std::string &>();
-            if (!s.last || text > *s.last)
-                s.last = text;
-        }
+        s.total = addSaturated(s.total, facts ? facts->cents : json::cents(row, "totalCents"));
+        std::optional<std::string_view> at = facts ? facts->createdAt : std::nullopt;
+        if (const Json &v = facts ? absent() : field(row, "createdAt"); v.is_string())
+            at = v.get_ref<const std::string &>();
+        if (at && (!s.last || *at > *s.last))
+            s.last = at;
     }
 
     struct Room {
@@ -419,7 +534,7 @@ Json tablesMapJson(const Json &config, const Json &rooms, const Json &tables, co
             if (auto it = stats.find(id.get_ref<const std::string &>()); it != stats.end()) {
                 copy["openOrders"] = it->second.count;
                 copy["openTotalCents"] = it->second.total;
-                copy["lastOrderAt"] = it->second.last ? Json(*it->second.last) : Json();
+                copy["lastOrderAt"] = it->second.last ? Json(std::string(*it->second.last)) : Json();
             }
         if (!reads(view, [&] { (void)SiteTable::fromJson(copy); }))
             continue;
@@ -539,14 +654,19 @@ QList<MenuOrderableItem> menu(const Json &catalog)
 OrdersListView ordersList(const SharedRows &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now)
 {
     static const char *view = "ordini";
+    static thread_local InstantMemo requested("requestedFor");
     std::vector<Keyed> kept;
-    if (day)
-        for (const Json &row : orders) {
-            if (!isMap(view, row) || !sameDay(field(row, "requestedFor"), *day) || !texts(view, row, {"createdAt"}) ||
+    if (day) {
+        const DayWindow window = dayWindow(*day);
+        for (qsizetype i = 0; i < orders.size(); ++i) {
+            const Json &row = orders[i];
+            if (!isMap(view, row) || !window.contains(requested.of(orders.item(i))) || !texts(view, row, {"createdAt"}) ||
                 !reads(view, [&] { (void)OrderRow::fromJson(row); }))
                 continue;
             kept.push_back({textView(row, "requestedFor"), textView(row, "createdAt"), &row, nullptr});
         }
+        requested.sweep(size_t(orders.size()));
+    }
     sortAscending(kept);
     return OrdersListView::fromJson(Json{{"today", dayText(now.toLocalTime()).toStdString()},
                                          {"config", mapEntry<OrdersConfig>(view, config, "ordini")},
@@ -563,11 +683,14 @@ ProductionSummary ordersSummary(const SharedRows &orders, const QString &day)
         qint64 whole = 0;
         double fractional = 0;
     };
+    static thread_local InstantMemo requested("requestedFor");
+    const DayWindow window = dayWindow(day);
     std::vector<Group> groups;
     QHash<QString, size_t> byKey;
     qint64 count = 0;
-    for (const Json &row : orders) {
-        if (!isMap(view, row) || statusIs(row, "canceled") || !sameDay(field(row, "requestedFor"), day))
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const Json &row = orders[i];
+        if (!isMap(view, row) || statusIs(row, "canceled") || !window.contains(requested.of(orders.item(i))))
             continue;
         const Json &items = field(row, "items");
         if (!items.is_null() && !items.is_array()) {
@@ -611,6 +734,7 @@ ProductionSummary ordersSummary(const SharedRows &orders, const QString &day)
             }
         }
     }
+    requested.sweep(size_t(orders.size()));
     std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.name < b.name; });
     Json lines = Json::array();
     for (const Group &g : groups) {
@@ -668,94 +792,156 @@ BookingConfigView bookingConfig(const Json &modules, const Json &config, const J
 }  // namespace views
 
 namespace {
+
 const QString kOrders = QStringLiteral("orders");
+const QString kConfig = QStringLiteral("config");
+const QString kCatalog = QStringLiteral("catalog");
+
+// Keeps the store alive until its read ends, as a caller holding only the task expects.
+template<typename T>
+QCoro::Task<T> holding([[maybe_unused]] std::shared_ptr<LocalStore> store, QCoro::Task<T> read)
+{
+    co_return co_await std::move(read);
 }
+
+template<typename F>
+auto readOn(std::shared_ptr<LocalStore> store, QString siteId, F compute)
+{
+    auto read = store->read(std::move(siteId), std::move(compute));
+    return holding(std::move(store), std::move(read));
+}
+
+}  // namespace
+
+namespace stored {
+
+QList<TableOrder> tableOrders(const LocalStore::Reader &store, const std::optional<QString> &day, const Clock &clock)
+{
+    return views::tableOrders(store.rows(kOrders), day, clock.now());
+}
+
+TablesMapView tablesMap(const LocalStore::Reader &store)
+{
+    return views::tablesMap(store.blob(kConfig), store.blob(QStringLiteral("rooms")), store.blob(QStringLiteral("tables")),
+                            store.rows(kOrders));
+}
+
+TableBill tableBill(const LocalStore::Reader &store, const QString &tableId)
+{
+    return views::tableBill(store.rows(kOrders), store.blob(QStringLiteral("tables")), tableId);
+}
+
+QList<Ticket> tickets(const LocalStore::Reader &store, const Clock &clock)
+{
+    return views::tickets(store.rows(QStringLiteral("tickets")), store.blob(QStringLiteral("member")), clock);
+}
+
+QList<MenuOrderableItem> menu(const LocalStore::Reader &store) { return views::menu(store.blob(kCatalog)); }
+
+OrdersListView ordersList(const LocalStore::Reader &store, const std::optional<QString> &day, const Clock &clock)
+{
+    return views::ordersList(store.rows(kOrders), store.blob(kConfig), day, clock.now());
+}
+
+ProductionSummary ordersSummary(const LocalStore::Reader &store, const QString &day)
+{
+    return views::ordersSummary(store.rows(kOrders), day);
+}
+
+QList<ProductRow> products(const LocalStore::Reader &store) { return views::products(store.blob(kCatalog)); }
+
+AgendaView agenda(const LocalStore::Reader &store, int days, const std::optional<QString> &from, const Clock &clock)
+{
+    return views::agenda(store.rows(QStringLiteral("bookings")), days, from, clock.now());
+}
+
+ReservationAgendaView reservationAgenda(const LocalStore::Reader &store, int days, const std::optional<QString> &from,
+                                        const Clock &clock)
+{
+    return views::reservationAgenda(store.rows(QStringLiteral("reservations")), days, from, clock.now());
+}
+
+BookingConfigView bookingConfig(const LocalStore::Reader &store)
+{
+    return views::bookingConfig(store.blob(QStringLiteral("modules")), store.blob(kConfig), store.blob(kCatalog));
+}
+
+}  // namespace stored
+
+// The builders: one computation on the store's worker each.
 
 QCoro::Task<QList<TableOrder>> buildTableOrders(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
                                                 std::shared_ptr<const Clock> clock)
 {
-    const SharedRows orders = co_await store->sharedRows(siteId, kOrders);
-    co_return views::tableOrders(orders, day, clock->now());
+    return readOn(std::move(store), std::move(siteId),
+                  [day = std::move(day), clock = std::move(clock)](const LocalStore::Reader &r) {
+                      return stored::tableOrders(r, day, *clock);
+                  });
 }
 
 QCoro::Task<TablesMapView> buildTablesMap(std::shared_ptr<LocalStore> store, QString siteId)
 {
-    // Every read is queued at once; the worker answers them one after another.
-    QCoro::Task<Json> configRead = store->blob(siteId, QStringLiteral("config"));
-    QCoro::Task<Json> roomsRead = store->blob(siteId, QStringLiteral("rooms"));
-    QCoro::Task<Json> tablesRead = store->blob(siteId, QStringLiteral("tables"));
-    QCoro::Task<SharedRows> ordersRead = store->sharedRows(siteId, kOrders);
-    const Json config = co_await std::move(configRead);
-    const Json rooms = co_await std::move(roomsRead);
-    const Json tables = co_await std::move(tablesRead);
-    const SharedRows orders = co_await std::move(ordersRead);
-    co_return views::tablesMap(config, rooms, tables, orders);
+    return readOn(std::move(store), std::move(siteId), [](const LocalStore::Reader &r) { return stored::tablesMap(r); });
 }
 
 QCoro::Task<TableBill> buildTableBill(std::shared_ptr<LocalStore> store, QString siteId, QString tableId)
 {
-    QCoro::Task<SharedRows> ordersRead = store->sharedRows(siteId, kOrders);
-    QCoro::Task<Json> tablesRead = store->blob(siteId, QStringLiteral("tables"));
-    const SharedRows orders = co_await std::move(ordersRead);
-    const Json tables = co_await std::move(tablesRead);
-    co_return views::tableBill(orders, tables, tableId);
+    return readOn(std::move(store), std::move(siteId),
+                  [tableId = std::move(tableId)](const LocalStore::Reader &r) { return stored::tableBill(r, tableId); });
 }
 
 QCoro::Task<QList<Ticket>> buildTickets(std::shared_ptr<LocalStore> store, QString siteId, std::shared_ptr<const Clock> clock)
 {
-    QCoro::Task<SharedRows> rowsRead = store->sharedRows(siteId, QStringLiteral("tickets"));
-    QCoro::Task<Json> memberRead = store->blob(siteId, QStringLiteral("member"));
-    const SharedRows rows = co_await std::move(rowsRead);
-    const Json member = co_await std::move(memberRead);
-    co_return views::tickets(rows, member, *clock);
+    return readOn(std::move(store), std::move(siteId),
+                  [clock = std::move(clock)](const LocalStore::Reader &r) { return stored::tickets(r, *clock); });
 }
 
 QCoro::Task<QList<MenuOrderableItem>> buildMenu(std::shared_ptr<LocalStore> store, QString siteId)
 {
-    const Json catalog = co_await store->blob(siteId, QStringLiteral("catalog"));
-    co_return views::menu(catalog);
+    return readOn(std::move(store), std::move(siteId), [](const LocalStore::Reader &r) { return stored::menu(r); });
 }
 
 QCoro::Task<OrdersListView> buildOrdersList(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
                                             std::shared_ptr<const Clock> clock)
 {
-    const SharedRows orders = co_await store->sharedRows(siteId, kOrders);
-    const Json config = co_await store->blob(siteId, QStringLiteral("config"));
-    co_return views::ordersList(orders, config, day, clock->now());
+    return readOn(std::move(store), std::move(siteId),
+                  [day = std::move(day), clock = std::move(clock)](const LocalStore::Reader &r) {
+                      return stored::ordersList(r, day, *clock);
+                  });
 }
 
 QCoro::Task<ProductionSummary> buildOrdersSummary(std::shared_ptr<LocalStore> store, QString siteId, QString day)
 {
-    const SharedRows orders = co_await store->sharedRows(siteId, kOrders);
-    co_return views::ordersSummary(orders, day);
+    return readOn(std::move(store), std::move(siteId),
+                  [day = std::move(day)](const LocalStore::Reader &r) { return stored::ordersSummary(r, day); });
 }
 
 QCoro::Task<QList<ProductRow>> buildProducts(std::shared_ptr<LocalStore> store, QString siteId)
 {
-    const Json catalog = co_await store->blob(siteId, QStringLiteral("catalog"));
-    co_return views::products(catalog);
+    return readOn(std::move(store), std::move(siteId), [](const LocalStore::Reader &r) { return stored::products(r); });
 }
 
 QCoro::Task<AgendaView> buildAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days, std::optional<QString> from,
                                     std::shared_ptr<const Clock> clock)
 {
-    const SharedRows rows = co_await store->sharedRows(siteId, QStringLiteral("bookings"));
-    co_return views::agenda(rows, days, from, clock->now());
+    return readOn(std::move(store), std::move(siteId),
+                  [days, from = std::move(from), clock = std::move(clock)](const LocalStore::Reader &r) {
+                      return stored::agenda(r, days, from, *clock);
+                  });
 }
 
 QCoro::Task<ReservationAgendaView> buildReservationAgenda(std::shared_ptr<LocalStore> store, QString siteId, int days,
                                                           std::optional<QString> from, std::shared_ptr<const Clock> clock)
 {
-    const SharedRows rows = co_await store->sharedRows(siteId, QStringLiteral("reservations"));
-    co_return views::reservationAgenda(rows, days, from, clock->now());
+    return readOn(std::move(store), std::move(siteId),
+                  [days, from = std::move(from), clock = std::move(clock)](const LocalStore::Reader &r) {
+                      return stored::reservationAgenda(r, days, from, *clock);
+                  });
 }
 
 QCoro::Task<BookingConfigView> buildBookingConfig(std::shared_ptr<LocalStore> store, QString siteId)
 {
-    const Json modules = co_await store->blob(siteId, QStringLiteral("modules"));
-    const Json config = co_await store->blob(siteId, QStringLiteral("config"));
-    const Json catalog = co_await store->blob(siteId, QStringLiteral("catalog"));
-    co_return views::bookingConfig(modules, config, catalog);
+    return readOn(std::move(store), std::move(siteId), [](const LocalStore::Reader &r) { return stored::bookingConfig(r); });
 }
 
 }  // namespace qv

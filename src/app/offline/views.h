@@ -51,6 +51,25 @@ BookingConfigView bookingConfig(const Json &modules, const Json &config, const J
 
 }  // namespace views
 
+// The same views read from the store where it keeps the rows: what LocalStore::read and
+// LocalStore::watchView run on the store's worker.
+namespace stored {
+
+QList<TableOrder> tableOrders(const LocalStore::Reader &store, const std::optional<QString> &day, const Clock &clock);
+TablesMapView tablesMap(const LocalStore::Reader &store);
+TableBill tableBill(const LocalStore::Reader &store, const QString &tableId);
+QList<Ticket> tickets(const LocalStore::Reader &store, const Clock &clock);
+QList<MenuOrderableItem> menu(const LocalStore::Reader &store);
+OrdersListView ordersList(const LocalStore::Reader &store, const std::optional<QString> &day, const Clock &clock);
+ProductionSummary ordersSummary(const LocalStore::Reader &store, const QString &day);
+QList<ProductRow> products(const LocalStore::Reader &store);
+AgendaView agenda(const LocalStore::Reader &store, int days, const std::optional<QString> &from, const Clock &clock);
+ReservationAgendaView reservationAgenda(const LocalStore::Reader &store, int days, const std::optional<QString> &from,
+                                        const Clock &clock);
+BookingConfigView bookingConfig(const LocalStore::Reader &store);
+
+}  // namespace stored
+
 QCoro::Task<QList<TableOrder>> buildTableOrders(std::shared_ptr<LocalStore> store, QString siteId, std::optional<QString> day,
                                                 std::shared_ptr<const Clock> clock);
 QCoro::Task<TablesMapView> buildTablesMap(std::shared_ptr<LocalStore> store, QString siteId);

@@ -32,14 +32,17 @@ QCoro::Task<R> cloudRead(state::Ref ref, const state::Provider<std::shared_ptr<R
     return keeping<R, Repo>(std::move(repo), std::move(task));
 }
 
-// Kicks the site's synchronisation without waiting for it, then watches the store.
-template<typename T, typename Load>
-Stream<T> localFirst(state::Ref ref, const QString &siteId, QSet<QString> keys, Load load)
+// Kicks the site's synchronisation without waiting for it, then watches the view, computed on
+// the store's worker beside the rows.
+template<typename T, typename Compute>
+Stream<T> localFirst(state::Ref ref, const QString &siteId, QSet<QString> keys, Compute compute)
 {
     std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
     ref.watch(syncEngineProvider)->kick(siteId);
-    return store->watch(siteId, std::move(keys), [store, load] { return load(store); });
+    return store->watchView(siteId, std::move(keys), std::move(compute));
 }
+
+using Reader = LocalStore::Reader;
 
 const QString kOrders = QStringLiteral("domain:orders");
 const QString kConfig = QStringLiteral("blob:config");
@@ -138,67 +141,57 @@ const state::FutureProvider<OperatorStatus> operatorStatusProvider{
 const state::StreamFamily<TableOrdersKey, QList<TableOrder>> tavoliOrdersProvider{
     "tavoliOrdersProvider", [](state::Ref ref, TableOrdersKey key) {
         auto clock = ref.watch(clockProvider);
-        return localFirst<QList<TableOrder>>(ref, key.siteId, {kOrders}, [key, clock](std::shared_ptr<LocalStore> s) {
-            return buildTableOrders(std::move(s), key.siteId, key.day, clock);
-        });
+        return localFirst<QList<TableOrder>>(ref, key.siteId, {kOrders},
+                                             [key, clock](const Reader &r) { return stored::tableOrders(r, key.day, *clock); });
     }};
 const state::StreamFamily<QString, TablesMapView> tavoliMapProvider{
     "tavoliMapProvider", [](state::Ref ref, QString site) {
         return localFirst<TablesMapView>(ref, site,
                                          {kOrders, QStringLiteral("blob:rooms"), QStringLiteral("blob:tables"), kConfig},
-                                         [site](std::shared_ptr<LocalStore> s) { return buildTablesMap(std::move(s), site); });
+                                         [](const Reader &r) { return stored::tablesMap(r); });
     }};
 const state::StreamFamily<QString, QList<Ticket>> ticketsProvider{
     "ticketsProvider", [](state::Ref ref, QString site) {
         auto clock = ref.watch(clockProvider);
-        return localFirst<QList<Ticket>>(
-            ref, site, {QStringLiteral("domain:tickets"), QStringLiteral("blob:member")},
-            [site, clock](std::shared_ptr<LocalStore> s) { return buildTickets(std::move(s), site, clock); });
+        return localFirst<QList<Ticket>>(ref, site, {QStringLiteral("domain:tickets"), QStringLiteral("blob:member")},
+                                         [clock](const Reader &r) { return stored::tickets(r, *clock); });
     }};
 const state::StreamFamily<QString, QList<MenuOrderableItem>> tavoliMenuProvider{
     "tavoliMenuProvider", [](state::Ref ref, QString site) {
-        return localFirst<QList<MenuOrderableItem>>(
-            ref, site, {kCatalog}, [site](std::shared_ptr<LocalStore> s) { return buildMenu(std::move(s), site); });
+        return localFirst<QList<MenuOrderableItem>>(ref, site, {kCatalog}, [](const Reader &r) { return stored::menu(r); });
     }};
 const state::StreamFamily<OrdersKey, OrdersListView> ordersProvider{
     "ordersProvider", [](state::Ref ref, OrdersKey key) {
         auto clock = ref.watch(clockProvider);
-        return localFirst<OrdersListView>(ref, key.siteId, {kOrders, kConfig}, [key, clock](std::shared_ptr<LocalStore> s) {
-            return buildOrdersList(std::move(s), key.siteId, key.day, clock);
-        });
+        return localFirst<OrdersListView>(ref, key.siteId, {kOrders, kConfig},
+                                          [key, clock](const Reader &r) { return stored::ordersList(r, key.day, *clock); });
     }};
 const state::StreamFamily<ProductionKey, ProductionSummary> ordersSummaryProvider{
     "ordersSummaryProvider", [](state::Ref ref, ProductionKey key) {
-        return localFirst<ProductionSummary>(ref, key.siteId, {kOrders}, [key](std::shared_ptr<LocalStore> s) {
-            return buildOrdersSummary(std::move(s), key.siteId, key.day);
-        });
+        return localFirst<ProductionSummary>(ref, key.siteId, {kOrders},
+                                             [key](const Reader &r) { return stored::ordersSummary(r, key.day); });
     }};
 const state::StreamFamily<QString, QList<ProductRow>> ordersProductsProvider{
     "ordersProductsProvider", [](state::Ref ref, QString site) {
-        return localFirst<QList<ProductRow>>(ref, site, {kCatalog},
-                                             [site](std::shared_ptr<LocalStore> s) { return buildProducts(std::move(s), site); });
+        return localFirst<QList<ProductRow>>(ref, site, {kCatalog}, [](const Reader &r) { return stored::products(r); });
     }};
 const state::StreamFamily<AgendaKey, AgendaView> agendaProvider{
     "agendaProvider", [](state::Ref ref, AgendaKey key) {
         auto clock = ref.watch(clockProvider);
         return localFirst<AgendaView>(ref, key.siteId, {QStringLiteral("domain:bookings")},
-                                      [key, clock](std::shared_ptr<LocalStore> s) {
-                                          return buildAgenda(std::move(s), key.siteId, key.days, key.from, clock);
-                                      });
+                                      [key, clock](const Reader &r) { return stored::agenda(r, key.days, key.from, *clock); });
     }};
 const state::StreamFamily<AgendaKey, ReservationAgendaView> reservationAgendaProvider{
     "reservationAgendaProvider", [](state::Ref ref, AgendaKey key) {
         auto clock = ref.watch(clockProvider);
         return localFirst<ReservationAgendaView>(
-            ref, key.siteId, {QStringLiteral("domain:reservations")}, [key, clock](std::shared_ptr<LocalStore> s) {
-                return buildReservationAgenda(std::move(s), key.siteId, key.days, key.from, clock);
-            });
+            ref, key.siteId, {QStringLiteral("domain:reservations")},
+            [key, clock](const Reader &r) { return stored::reservationAgenda(r, key.days, key.from, *clock); });
     }};
 const state::StreamFamily<QString, BookingConfigView> bookingConfigProvider{
     "bookingConfigProvider", [](state::Ref ref, QString site) {
-        return localFirst<BookingConfigView>(
-            ref, site, {QStringLiteral("blob:modules"), kConfig, kCatalog},
-            [site](std::shared_ptr<LocalStore> s) { return buildBookingConfig(std::move(s), site); });
+        return localFirst<BookingConfigView>(ref, site, {QStringLiteral("blob:modules"), kConfig, kCatalog},
+                                             [](const Reader &r) { return stored::bookingConfig(r); });
     }};
 
 void registerPushRefreshSources(PushRefreshSources &sources)

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -540,8 +541,23 @@ private Q_SLOTS:
     }
 
     // After each of the store's own writes the shared rows equal the file, in the file's order.
+    // The cache changes its list in place when no reader holds it, and makes a new one otherwise:
+    // either way readers see the file, and a held list never changes under its reader.
+    void sharedRowsFollowEveryOwnWrite_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::newRow("nobody holds the last read") << false;
+        QTest::newRow("a reader holds the last read") << true;
+    }
     void sharedRowsFollowEveryOwnWrite()
     {
+        QFETCH(bool, hold);
+        auto dumps = [](const SharedRows &rows) {
+            QStringList out;
+            for (const Json &row : rows)
+                out << QString::fromStdString(row.dump());
+            return out;
+        };
         auto fileRows = [this] {
             QStringList out;
             for (const QStringList &r :
@@ -596,8 +612,15 @@ private Q_SLOTS:
              }},
         };
         for (const auto &[what, write] : writes) {
+            SharedRows held;
+            QStringList before;
+            if (hold) {
+                held = await(m_store->sharedRows(A, "orders"));
+                before = dumps(held);
+            }
             await(write());
-            QCOMPARE(cachedRows(), fileRows());
+            QVERIFY2(cachedRows() == fileRows(), what);
+            QVERIFY2(dumps(held) == before, what);
         }
         QCOMPARE(cachedRows(), (QStringList{R"({"id":"m","v":3})", R"({"id":"z"})"}));
 
@@ -743,6 +766,124 @@ private Q_SLOTS:
         barrier();
         QCOMPARE(probe->loads, 2);
         QCOMPARE(values, 1);
+    }
+
+    // A view computed on the worker: again after a commit of its keys of its site, and after
+    // nothing else; its values reach the interface thread.
+    void viewsComputeAgainAfterTheirKeys_data()
+    {
+        QTest::addColumn<StoreOp>("write");
+        QTest::addColumn<int>("value");  // what the view shows next; 0: not computed again
+        QTest::newRow("a row of the domain") << StoreOp([](LocalStore &s) {
+            return s.putRow(A, "orders", Json{{"id", "x"}});
+        }) << 1;
+        QTest::newRow("the blob") << StoreOp([](LocalStore &s) { return s.putBlob(A, "rooms", Json::array()); }) << 100;
+        QTest::newRow("another site") << StoreOp([](LocalStore &s) { return s.putRow(B, "orders", Json{{"id", "x"}}); }) << 0;
+        QTest::newRow("another domain") << StoreOp([](LocalStore &s) { return s.putRow(A, "tickets", Json{{"id", "x"}}); }) << 0;
+        QTest::newRow("another blob") << StoreOp([](LocalStore &s) { return s.putBlob(A, "tables", Json::array()); }) << 0;
+        QTest::newRow("the outbox") << StoreOp([](LocalStore &s) { return s.enqueue(makeOp("op", A)); }) << 0;
+        QTest::newRow("a batch that fails") << StoreOp([](LocalStore &s) {
+            return s.batch(A, [](LocalStore::Batch &b) {
+                b.putRow("orders", Json{{"id", "x"}});
+                b.enqueue(makeOp("dup", A));
+                b.enqueue(makeOp("dup", A));
+            });
+        }) << 0;
+    }
+    void viewsComputeAgainAfterTheirKeys()
+    {
+        QFETCH(StoreOp, write);
+        QFETCH(int, value);
+        std::atomic<int> computes{0};
+        std::atomic<QThread *> ranOn{nullptr};
+        QList<int> seen;
+        bool onInterfaceThread = true;
+        auto sub = m_store
+                       ->watchView(A, {"domain:orders", "blob:rooms"},
+                                   [&](const LocalStore::Reader &r) {
+                                       ++computes;
+                                       ranOn = QThread::currentThread();
+                                       return int(r.rows("orders").size()) + (r.blob("rooms").is_null() ? 0 : 100);
+                                   })
+                       .listen([&](int n) {
+                           onInterfaceThread = onInterfaceThread && QThread::currentThread() == qApp->thread();
+                           seen << n;
+                       });
+        QVERIFY(seen.isEmpty());  // never inside listen()
+        QTRY_COMPARE(seen, QList<int>{0});
+        QCOMPARE(ranOn.load(), m_store->workerThread());
+        try {
+            await(write(*m_store));
+        } catch (const std::exception &) {}
+        barrier();
+        QCOMPARE(seen, value ? (QList<int>{0, value}) : QList<int>{0});
+        QCOMPARE(computes.load(), int(seen.size()));
+        QVERIFY(onInterfaceThread);
+    }
+
+    // Commits in a burst may share one computation; each value sees more than the one before,
+    // the last sees them all. Cancelled, the view is computed no more.
+    void viewsFollowABurstUntilCancelled()
+    {
+        std::atomic<int> computes{0};
+        QList<int> seen;
+        auto sub = m_store
+                       ->watchView(A, {"domain:orders"},
+                                   [&](const LocalStore::Reader &r) {
+                                       ++computes;
+                                       return int(r.rows("orders").size());
+                                   })
+                       .listen([&](int n) { seen << n; });
+        constexpr int burst = 25;
+        std::vector<QCoro::Task<void>> writes;
+        for (int i = 0; i < burst; ++i)
+            writes.push_back(m_store->putRow(A, "orders", Json{{"id", "o" + std::to_string(i)}}));
+        for (QCoro::Task<void> &w : writes)
+            await(std::move(w));
+        barrier();
+        QVERIFY(!seen.isEmpty() && seen.size() <= burst + 1);
+        QCOMPARE(seen.last(), burst);
+        for (int i = 1; i < seen.size(); ++i)
+            QVERIFY(seen[i] > seen[i - 1]);
+        QCOMPARE(computes.load(), int(seen.size()));
+
+        const QList<int> before = seen;
+        sub.cancel();
+        await(m_store->putRow(A, "orders", Json{{"id", "after"}}));
+        barrier();
+        QCOMPARE(seen, before);
+        QCOMPARE(computes.load(), int(before.size()));
+    }
+
+    // A failing computation ends the stream with its error; a view may outlive its store.
+    void aViewEndsWithItsError()
+    {
+        std::atomic<int> computes{0};
+        int values = 0, errors = 0;
+        auto failing = m_store
+                           ->watchView(A, {"outbox"},
+                                       [&](const LocalStore::Reader &) {
+                                           if (++computes > 1)
+                                               throw FormatError(QStringLiteral("boom"));
+                                           return 1;
+                                       })
+                           .listen([&](int) { ++values; }, [&](std::exception_ptr) { ++errors; });
+        int kept = 0;
+        auto other = m_store->watchView(A, {"outbox"}, [](const LocalStore::Reader &) { return 1; }).listen([&](int) { ++kept; });
+        QTRY_COMPARE(values, 1);
+        await(m_store->enqueue(makeOp("op1", A)));
+        QTRY_COMPARE(errors, 1);
+        await(m_store->enqueue(makeOp("op2", A)));
+        barrier();
+        QCOMPARE(computes.load(), 2);
+        QCOMPARE(values, 1);
+        QCOMPARE(errors, 1);
+        QCOMPARE(kept, 3);  // the other view goes on
+
+        m_store.reset();
+        other.cancel();
+        failing.cancel();
+        QCOMPARE(kept, 3);
     }
 
     void databaseStaysOnTheWorker()

@@ -408,6 +408,57 @@ private Q_SLOTS:
         QCOMPARE(diagnostics.lines().size(), 14);
     }
 
+    // The builders remember what they read of each stored row while it is unchanged: a changed
+    // row is read again, in every view that shows it.
+    void buildersReadAChangedRowAgain()
+    {
+        QTemporaryDir dir;
+        auto clock = std::make_shared<ManualClock>(kNow);
+        auto store = std::make_shared<LocalStore>(dir.path(), clock);
+        const QString site = QStringLiteral("s1");
+        const QString day = QStringLiteral("2026-03-10");
+        test::await(store->putBlob(site, "rooms", Json::array({{{"id", "r1"}, {"name", "Sala"}}})));
+        test::await(store->putBlob(site, "tables", Json::array({{{"id", "t1"}, {"roomId", "r1"}, {"label", "1"}}})));
+        auto write = [&](const char *status, const char *at, Json cents) {
+            Json row = tableOrder("o1", status, at, "t1");
+            row["totalCents"] = std::move(cents);
+            row["requestedFor"] = at;
+            row["items"] = Json::array({{{"name", "Pizza"}, {"quantity", 2}}});
+            test::await(store->putRow(site, "orders", row));
+        };
+        struct Seen {
+            QStringList tableOrders, shopOrders;
+            qint64 summaryOrders = 0, openTotal = 0;
+        };
+        auto seen = [&] {
+            const TablesMapView map = test::await(buildTablesMap(store, site));
+            return Seen{idsOf(test::await(buildTableOrders(store, site, day, clock))),
+                        idsOf(test::await(buildOrdersList(store, site, day, clock)).orders()),
+                        test::await(buildOrdersSummary(store, site, day)).ordersCount(),
+                        map.rooms().value(0).tables().value(0).openTotalCents()};
+        };
+        auto same = [](const Seen &a, const Seen &b) {
+            return a.tableOrders == b.tableOrders && a.shopOrders == b.shopOrders && a.summaryOrders == b.summaryOrders &&
+                a.openTotal == b.openTotal;
+        };
+
+        write("new", "2026-03-10T11:00:00.000Z", 450);
+        QVERIFY(same(seen(), Seen{{"o1"}, {"o1"}, 1, 450}));
+        QVERIFY(same(seen(), Seen{{"o1"}, {"o1"}, 1, 450}));  // read again from what was kept
+        write("completed", "2026-03-10T23:30:00.000Z", 900);  // 00:30 of the 11th in Rome
+        QVERIFY(same(seen(), Seen{{}, {}, 0, 0}));
+        write("ready", "2026-03-09T23:30:00.000Z", 900);  // 00:30 of the 10th
+        QVERIFY(same(seen(), Seen{{"o1"}, {"o1"}, 1, 900}));
+        {
+            Diagnostics diagnostics;
+            write("ready", "2026-03-09T23:30:00.000Z", "novecento");
+            QCOMPARE(seen().openTotal, 0);  // the room map skips it, and says so
+            QVERIFY(diagnostics.lines().filter(QStringLiteral("Vista sale")).size() == 1);
+        }
+        write("ready", "2026-03-09T23:30:00.000Z", 700);
+        QVERIFY(same(seen(), Seen{{"o1"}, {"o1"}, 1, 700}));
+    }
+
     // The builders read what the site has stored, and only that site.
     void buildersReadTheStore()
     {
