@@ -1510,25 +1510,23 @@ void LocalStore::Tx::savepoint(const std::function<void()> &part)
 {
     if (m_broken)
         throw sqlite::Error(0, QStringLiteral("Transazione interrotta"));
-    m_job.db.exec("SAVEPOINT part");
+    m_job.db.query("SAVEPOINT part").run();  // prepared once: a request runs one per operation
     const qsizetype events = m_job.events.size();
     std::map<QString, std::shared_ptr<const Json>> blobs = m_blobs;
     try {
         part();
     } catch (...) {
-        try {
-            m_job.db.exec("ROLLBACK TO part");
-            m_job.db.exec("RELEASE part");
-        } catch (...) {
+        // Straight through SQLite, as a rollback: the store's fault seam never keeps a failed
+        // part from being undone.
+        if (sqlite3_exec(m_job.db.handle(), "ROLLBACK TO part; RELEASE part", nullptr, nullptr, nullptr) != SQLITE_OK)
             m_broken = true;
-        }
         m_job.events.erase(m_job.events.begin() + events, m_job.events.end());
         m_blobs = std::move(blobs);
         m_job.worker.partRolledBack();
         throw;
     }
     try {
-        m_job.db.exec("RELEASE part");
+        m_job.db.query("RELEASE part").run();
     } catch (...) {
         m_broken = true;
         throw;
