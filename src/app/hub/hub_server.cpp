@@ -392,12 +392,12 @@ void HubServer::applyAll(LocalStore::Tx &tx, const OpApplier &applier, const QLi
             // The operation's change and its outbox entry stand or fall together.
             tx.savepoint([&] {
                 applied = applier.applyIn(tx, op.type, op.payload, now);
-                const OutboxOp queued(op.opId, tx.site(), op.type, op.payload, op.at.value_or(now), QStringLiteral("pending"),
-                                      std::nullopt, roomLabel);
-                tx.write([&](LocalStore::Batch &b) { b.enqueueUnlessQueued(queued); });
                 const Json &clientId = json::at(op.payload, "clientId");
                 if (applied.ok && op.type == comandaType && clientId.is_string())
                     row = tx.row(QStringLiteral("orders"), QString::fromStdString(clientId.get_ref<const std::string &>()));
+                const OutboxOp queued(op.opId, tx.site(), op.type, op.payload, op.at.value_or(now), QStringLiteral("pending"),
+                                      std::nullopt, roomLabel);
+                tx.write([&](LocalStore::Batch &b) { b.enqueueUnlessQueued(queued); });
             });
             seen.add(op.opId);
             if (row.is_object())

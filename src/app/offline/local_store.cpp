@@ -1468,7 +1468,12 @@ std::shared_ptr<const Json> LocalStore::Tx::blob(const QString &key)
     return it->second;
 }
 
-Json LocalStore::Tx::row(const QString &domain, const QString &id) { return readRow(m_job.db, m_siteUtf8, domain, id); }
+Json LocalStore::Tx::row(const QString &domain, const QString &id)
+{
+    if (m_lastPut && m_lastPut->id == id && m_lastPut->domain == domain)
+        return m_lastPut->row;
+    return readRow(m_job.db, m_siteUtf8, domain, id);
+}
 
 QList<Json> LocalStore::Tx::rows(const QString &domain)
 {
@@ -1488,22 +1493,34 @@ std::optional<QString> LocalStore::Tx::resolveRowId(const QString &domain, const
     return resolveIn(m_job.db, m_siteUtf8, utf8(domain), id);
 }
 
-bool LocalStore::runBatch(Job &job, const QString &site, qint64 nowMs, const std::function<void(Batch &)> &build)
+void LocalStore::runBatch(Job &job, Tx &tx, const std::function<void(Batch &)> &build)
 {
-    Batch b(site, nowMs);
+    Batch b(tx.m_site, tx.m_nowMs);
     build(b);
     runWrites(job, b);
-    return std::any_of(b.m_writes.begin(), b.m_writes.end(), [](const Batch::Write &w) {
-        return w.kind == Batch::Write::PutBlob || w.kind == Batch::Write::MutateBlob;
-    });
+    for (Batch::Write &w : b.m_writes) {
+        switch (w.kind) {
+        case Batch::Write::PutBlob:
+        case Batch::Write::MutateBlob: tx.m_blobs.erase(w.domainOrKey); break;  // decoded again when read
+        case Batch::Write::PutRow: {
+            QString id = QString::fromStdString(rowId(w.value));
+            tx.m_lastPut = Tx::WrittenRow{std::move(w.domainOrKey), std::move(id), std::move(w.value)};
+            break;
+        }
+        case Batch::Write::MutateRow:
+        case Batch::Write::DeleteRow:
+        case Batch::Write::UpsertRows:
+        case Batch::Write::PruneRows: tx.m_lastPut.reset(); break;
+        default: break;
+        }
+    }
 }
 
 void LocalStore::Tx::write(const std::function<void(Batch &)> &build)
 {
     if (m_broken)
         throw sqlite::Error(0, QStringLiteral("Transazione interrotta"));
-    if (runBatch(m_job, m_site, m_nowMs, build))
-        m_blobs.clear();  // decoded again from what was written
+    runBatch(m_job, *this, build);
 }
 
 void LocalStore::Tx::savepoint(const std::function<void()> &part)
@@ -1522,6 +1539,7 @@ void LocalStore::Tx::savepoint(const std::function<void()> &part)
             m_broken = true;
         m_job.events.erase(m_job.events.begin() + events, m_job.events.end());
         m_blobs = std::move(blobs);
+        m_lastPut.reset();
         m_job.worker.partRolledBack();
         throw;
     }

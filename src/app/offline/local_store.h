@@ -418,9 +418,8 @@ public:
     QCoro::Task<void> transact(QString site, std::function<void(Tx &)> work);
 
 private:
-    // The writes of a batch built now, inside the caller's transaction; true when one of them
-    // wrote a blob.
-    static bool runBatch(Job &job, const QString &site, qint64 nowMs, const std::function<void(Batch &)> &build);
+    // The writes of a batch built now, inside the transaction of `tx`.
+    static void runBatch(Job &job, Tx &tx, const std::function<void(Batch &)> &build);
     static void runWrites(Job &job, const Batch &batch);
 };
 
@@ -492,6 +491,12 @@ private:
     std::string m_siteUtf8;
     qint64 m_nowMs;
     std::map<QString, std::shared_ptr<const Json>> m_blobs;
+    // The row of the latest write when it put one row, so that reading it back decodes nothing.
+    struct WrittenRow {
+        QString domain, id;
+        Json row;
+    };
+    std::optional<WrittenRow> m_lastPut;
     bool m_broken = false;  // a savepoint could not be undone: the transaction must not commit
 };
 
