@@ -19,6 +19,7 @@
 #include "models/tavoli.h"
 #include "offline/local_store.h"
 #include "offline/op_applier.h"
+#include "offline/op_catalog.h"
 #include "offline/sync_engine.h"
 #include "printing/print_service.h"
 
@@ -297,34 +298,27 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
     QPointer<HubServer> alive(this);
     std::shared_ptr<SyncEngine> engine = m_engine;
     std::shared_ptr<LocalStore> store = m_store;
-    QList<Json> results;
-    QList<Noted> noted;
+    auto applied = std::make_shared<Applied>();
     {
-        // One request of the site at a time: the memory is read and written inside the turn,
-        // and each operation's writes commit together.
+        // One request of the site at a time, each in one transaction that reads the memory,
+        // applies every operation and writes the memory back. The store's worker runs it all,
+        // so only its own values travel with it.
         auto taking = m_turns.take(site);
         const std::unique_ptr<printing::KeyedTurns::Turn> turn = co_await std::move(taking);
         if (!alive)
             throw std::runtime_error("hub stopped");
-        // Read inside the turn, so it holds every operation applied before this request; kept
-        // up to date here as this request applies its own.
-        auto reading = seenOps(site);
-        Seen seen = co_await std::move(reading);
-        if (!alive)
-            throw std::runtime_error("hub stopped");
-        for (const hub::IncomingOp &op : incoming) {
-            auto one = applyOne(site, op, &seen, &noted);
-            results.append(co_await std::move(one));
-            if (!alive)
-                throw std::runtime_error("hub stopped");
-        }
-        // The operations committed without waiting for the disk: one wait for all of them,
-        // before any answer says they are applied.
-        auto syncing = store->syncToDisk();
-        co_await std::move(syncing);
+        std::function<void(LocalStore::Tx &)> work = [applied, incoming, applier = std::shared_ptr<const OpApplier>(m_applier),
+                                                      now = now()](LocalStore::Tx &tx) {
+            Applied out;
+            applyAll(tx, *applier, incoming, now, out);
+            *applied = std::move(out);
+        };
+        auto applying = store->transact(site, std::move(work));
+        co_await std::move(applying);
         if (!alive)
             throw std::runtime_error("hub stopped");
     }
+    QList<Json> &results = applied->results;
 
     try {
         auto pass = engine->sync(site);
@@ -339,7 +333,7 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
         if (const auto final = engine->finalResult(json::text(r, "opId")))
             hub::settleWithCloud(r, *final);
 
-    auto printing = printNoted(site, std::move(noted), &results);
+    auto printing = printNoted(site, std::move(applied->noted), &results);
     co_await std::move(printing);
 
     Json list = Json::array();
@@ -348,25 +342,21 @@ QCoro::Task<Json> HubServer::opsAnswer(QString site, QByteArray body)
     co_return Json{{"results", std::move(list)}};
 }
 
-QCoro::Task<HubServer::Seen> HubServer::seenOps(QString site)
+HubServer::Seen HubServer::Seen::from(const Json &blob)
 {
-    auto read = m_store->blob(site, seenBlob);
-    const Json blob = co_await std::move(read);
     Seen seen;
     if (blob.is_array())
         for (const Json &e : blob)
             if (e.is_string())
                 seen.add(QString::fromStdString(e.get_ref<const std::string &>()));
-    co_return seen;
+    return seen;
 }
 
-Json HubServer::Seen::with(const std::string &id) const
+Json HubServer::Seen::toJson() const
 {
     Json list = Json::array();
-    const size_t skip = order.size() >= size_t(kSeenOps) ? order.size() - size_t(kSeenOps) + 1 : 0;
-    for (size_t i = skip; i < order.size(); ++i)
-        list.push_back(order[i]);
-    list.push_back(id);
+    for (const std::string &id : order)
+        list.push_back(id);
     return list;
 }
 
@@ -387,35 +377,44 @@ void HubServer::Seen::add(const QString &id)
     }
 }
 
-QCoro::Task<Json> HubServer::applyOne(QString site, hub::IncomingOp op, Seen *seen, QList<Noted> *noted)
+void HubServer::applyAll(LocalStore::Tx &tx, const OpApplier &applier, const QList<hub::IncomingOp> &incoming, const QString &now,
+                         Applied &out)
 {
-    std::shared_ptr<OpApplier> applier = m_applier;
-    if (seen->ids.contains(op.opId))
-        co_return hub::hubResult(op.opId, true, std::nullopt, true);
-    try {
-        OutboxOp queued(op.opId, site, op.type, op.payload, op.at.value_or(now()), QStringLiteral("pending"), std::nullopt,
-                        roomLabel);
-        // Written whole: the request holds the site's turn, so nothing else changes it meanwhile.
-        OpApplier::Rider rider = [queued, memory = seen->with(op.opId.toStdString())](LocalStore::Batch &b) {
-            b.enqueueUnlessQueued(queued);
-            b.putBlob(seenBlob, memory);
-        };
-        auto applying = applier->apply(site, op.type, op.payload, std::move(rider));
-        const ApplyResult applied = co_await std::move(applying);
-        seen->add(op.opId);
-        if (applied.ok && op.type == comandaType)
-            noted->append(Noted{op.opId, op.payload});
-        co_return hub::hubResult(op.opId, applied.ok, applied.reason, false);
-    } catch (...) {
-        // This operation only: the others of the request go on.
-        co_return hub::hubResult(op.opId, false,
-                                 QStringLiteral("Errore sull'hub: ") + describeException(std::current_exception()), false);
+    Seen seen = Seen::from(*tx.blob(seenBlob));
+    for (const hub::IncomingOp &op : incoming) {
+        if (seen.ids.contains(op.opId)) {
+            out.results.append(hub::hubResult(op.opId, true, std::nullopt, true));
+            continue;
+        }
+        try {
+            ApplyResult applied;
+            Json row;
+            // The operation's change and its outbox entry stand or fall together.
+            tx.savepoint([&] {
+                applied = applier.applyIn(tx, op.type, op.payload, now);
+                const Json &clientId = json::at(op.payload, "clientId");
+                if (applied.ok && op.type == comandaType && clientId.is_string())
+                    row = tx.row(QStringLiteral("orders"), QString::fromStdString(clientId.get_ref<const std::string &>()));
+                const OutboxOp queued(op.opId, tx.site(), op.type, op.payload, op.at.value_or(now), QStringLiteral("pending"),
+                                      std::nullopt, roomLabel);
+                tx.write([&](LocalStore::Batch &b) { b.enqueueUnlessQueued(queued); });
+            });
+            seen.add(op.opId);
+            if (row.is_object())
+                out.noted.append(Noted{op.opId, std::move(row)});
+            out.results.append(hub::hubResult(op.opId, applied.ok, applied.reason, false));
+        } catch (...) {
+            // This operation only: the others of the request go on.
+            out.results.append(hub::hubResult(
+                op.opId, false, QStringLiteral("Errore sull'hub: ") + describeException(std::current_exception()), false));
+        }
     }
+    // With the operations' writes: a request either happened whole or not at all.
+    tx.write([&](LocalStore::Batch &b) { b.putBlob(seenBlob, seen.toJson()); });
 }
 
 QCoro::Task<void> HubServer::printNoted(QString site, QList<Noted> noted, QList<Json> *results)
 {
-    std::shared_ptr<LocalStore> store = m_store;
     std::shared_ptr<PrintService> printer = m_printer;
     for (const Noted &n : noted) {
         Json *result = nullptr;
@@ -424,15 +423,8 @@ QCoro::Task<void> HubServer::printNoted(QString site, QList<Noted> noted, QList<
                 result = &r;
         if (!result || json::at(*result, "final") == true)
             continue;  // the cloud has it and makes the kitchen tickets
-        const Json &clientId = json::at(n.payload, "clientId");
-        if (!clientId.is_string())
-            continue;
-        const QString id = QString::fromStdString(clientId.get_ref<const std::string &>());
+        const Json &row = n.row;
         try {
-            auto reading = store->row(site, QStringLiteral("orders"), id);
-            const Json row = co_await std::move(reading);
-            if (!row.is_object())
-                continue;
             QList<PrintLine> lines;
             try {
                 lines = printLines(row);
@@ -448,7 +440,7 @@ QCoro::Task<void> HubServer::printNoted(QString site, QList<Noted> noted, QList<
                                                          : QString();
             if (printer) {
                 auto printing = printer->printQueuedComanda(
-                    site, id,
+                    site, ops::textForm(json::at(row, "id")),
                     note.is_string() ? std::optional<QString>(QString::fromStdString(note.get<std::string>())) : std::nullopt,
                     lines, tableLabel);
                 co_await std::move(printing);

@@ -25,6 +25,7 @@
 #include "base/json.h"
 #include "base/stream.h"
 #include "hub/hub_protocol.h"
+#include "offline/local_store.h"
 #include "printing/print_layout.h"
 #include "printing/turns.h"
 
@@ -36,7 +37,6 @@ class QWebSocket;
 
 namespace qv {
 
-class LocalStore;
 class OpApplier;
 class PrintService;
 class SyncEngine;
@@ -92,29 +92,36 @@ private:
         std::optional<QByteArray> headerKey, queryKey;
         QByteArray body;
     };
+    // A table order applied by a request, with its stored row, for the printer.
     struct Noted {
         QString opId;
-        Json payload;
+        Json row;
     };
-    // The memory of applied operations during one request: read once, then each operation's
-    // transaction writes it whole with its own id added (no read of the blob per operation).
+    // The memory of applied operations during one request: read once inside its transaction,
+    // kept up to date as the request applies its operations, written once at its end.
     struct Seen {
         QSet<QString> ids;
         std::vector<std::string> order;  // oldest first, at most kSeenOps
-        Json with(const std::string &id) const;
+        static Seen from(const Json &blob);
+        Json toJson() const;
         void add(const QString &id);
     };
+    struct Applied {
+        QList<Json> results;
+        QList<Noted> noted;
+    };
+    // Every operation of a request in one store transaction, each in a savepoint of its own.
+    static void applyAll(LocalStore::Tx &tx, const OpApplier &applier, const QList<hub::IncomingOp> &incoming, const QString &now,
+                         Applied &out);
 
     // True when the request was answered here or will be; false declines a WebSocket upgrade.
     bool handle(const Request &request, QHttpServerResponder &&responder, QTcpSocket *socket);
     bool authorized(const std::optional<QByteArray> &header, const std::optional<QByteArray> &query) const;
     QCoro::Task<void> ops(QByteArray body, std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket);
     QCoro::Task<Json> opsAnswer(QString site, QByteArray body);
-    QCoro::Task<Json> applyOne(QString site, hub::IncomingOp op, Seen *seen, QList<Noted> *noted);
     QCoro::Task<void> printNoted(QString site, QList<Noted> noted, QList<Json> *results);
     QCoro::Task<void> pull(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket);
     QCoro::Task<Json> snapshot(QString site);
-    QCoro::Task<Seen> seenOps(QString site);
     void onWebSocket();
     void broadcastSync();
     void scheduleBroadcast();

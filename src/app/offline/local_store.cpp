@@ -854,6 +854,13 @@ private:
         std::shared_ptr<const Json> value;
     };
     std::map<std::pair<std::string, QString>, CachedBlob> m_blobCache;
+
+public:
+    // A savepoint was rolled back: rows the update hook saw may be back as they were, so the
+    // job's end drops the cached reads as after a failed job.
+    void partRolledBack() { m_rolledBack = true; }
+    // Whether this job changed rows so far: the cached reads do not show them until its end.
+    bool rowsChangedInJob() const { return !m_changedRows.empty() || m_rolledBack; }
 };
 
 // One unit of database work on the worker, and the events it will emit after its commit.
@@ -1419,6 +1426,79 @@ void storeRow(sqlite::Database &db, const std::string &site, const QString &doma
 
 }  // namespace
 
+void LocalStore::runWrites(Job &job, const Batch &batch)
+{
+    const QString &site = batch.m_site;
+    const std::string s = utf8(site);
+    for (const Batch::Write &w : batch.m_writes) {
+        switch (w.kind) {
+        case Batch::Write::PutRow:
+            storeRow(job.db, s, w.domainOrKey, w.value);
+            job.notify(site, domainKey(w.domainOrKey));
+            break;
+        case Batch::Write::MutateRow: {
+            Json current = readRow(job.db, s, w.domainOrKey, w.id);
+            if (current.is_null())
+                break;  // a missing row: nothing written, nothing told
+            storeRow(job.db, s, w.domainOrKey, w.change(std::move(current)));
+            job.notify(site, domainKey(w.domainOrKey));
+            break;
+        }
+        case Batch::Write::DeleteRow:
+            job.db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3")
+                .bind(1, s)
+                .bind(2, w.domainOrKey)
+                .bind(3, w.id)
+                .run();
+            job.notify(site, domainKey(w.domainOrKey));
+            break;
+        case Batch::Write::PutBlob:
+            storeBlob(job.db, s, w.domainOrKey, w.value);
+            job.notify(site, blobKey(w.domainOrKey));
+            break;
+        case Batch::Write::MutateBlob:
+            storeBlob(job.db, s, w.domainOrKey, w.change(readBlob(job.db, s, w.domainOrKey)));
+            job.notify(site, blobKey(w.domainOrKey));
+            break;
+        case Batch::Write::Enqueue: {
+            const OutboxOp &op = w.op;
+            auto q =
+                job.db.query(w.keepQueued ? "INSERT OR IGNORE INTO outbox (opId, site, type, payload, at, status, reason, label,"
+                                            " createdAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                                          : "INSERT INTO outbox (opId, site, type, payload, at, status, reason, label, createdAt)"
+                                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            q.bind(1, op.opId()).bind(2, op.site()).bind(3, op.type());
+            q.bind(4, encode(op.payload(), "payload dell'operazione")).bind(5, op.at()).bind(6, op.status());
+            op.reason() ? q.bind(7, *op.reason()) : q.bindNull(7);
+            op.label() ? q.bind(8, *op.label()) : q.bindNull(8);
+            q.bind(9, w.createdAt).run();
+            job.notify(op.site(), outboxKey);
+            break;
+        }
+        case Batch::Write::MarkIssue: {
+            auto q = job.db.query("UPDATE outbox SET status = ?2, reason = ?3 WHERE opId = ?1");
+            q.bind(1, w.id).bind(2, w.status);
+            w.reason ? q.bind(3, *w.reason) : q.bindNull(3);
+            q.run();
+            job.notify(site, outboxKey);
+            break;
+        }
+        case Batch::Write::DeleteOp:
+            job.db.query("DELETE FROM outbox WHERE opId = ?1").bind(1, w.id).run();
+            job.notify(site, outboxKey);
+            break;
+        case Batch::Write::UpsertRows:
+            writeServerRows(job.db, s, utf8(w.domainOrKey), w.value);
+            job.notify(site, domainKey(w.domainOrKey));
+            break;
+        case Batch::Write::PruneRows:
+            if (pruneIn(job.db, s, utf8(w.domainOrKey), w.keep, w.keepPending))
+                job.notify(site, domainKey(w.domainOrKey));
+            break;
+        }
+    }
+}
+
 // Not a coroutine, so `build` may be a lambda temporary; a failure of `build` (a bad row) still
 // arrives through the task, like every other failure of the store.
 QCoro::Task<void> LocalStore::batch(QString site, std::function<void(Batch &)> build)
@@ -1437,76 +1517,9 @@ QCoro::Task<void> LocalStore::batchWith(QString site, std::function<void(Batch &
     }
     if (b.m_writes.empty())
         return nothingToDo();
-    std::function<void(Job &)> work = [site = std::move(site), writes = std::move(b.m_writes)](Job &job) {
-        const std::string s = utf8(site);
+    std::function<void(Job &)> work = [b = std::move(b)](Job &job) {
         sqlite::Transaction t(job.db);
-        for (const Batch::Write &w : writes) {
-            switch (w.kind) {
-            case Batch::Write::PutRow:
-                storeRow(job.db, s, w.domainOrKey, w.value);
-                job.notify(site, domainKey(w.domainOrKey));
-                break;
-            case Batch::Write::MutateRow: {
-                Json current = readRow(job.db, s, w.domainOrKey, w.id);
-                if (current.is_null())
-                    break;  // a missing row: nothing written, nothing told
-                storeRow(job.db, s, w.domainOrKey, w.change(std::move(current)));
-                job.notify(site, domainKey(w.domainOrKey));
-                break;
-            }
-            case Batch::Write::DeleteRow:
-                job.db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3")
-                    .bind(1, s)
-                    .bind(2, w.domainOrKey)
-                    .bind(3, w.id)
-                    .run();
-                job.notify(site, domainKey(w.domainOrKey));
-                break;
-            case Batch::Write::PutBlob:
-                storeBlob(job.db, s, w.domainOrKey, w.value);
-                job.notify(site, blobKey(w.domainOrKey));
-                break;
-            case Batch::Write::MutateBlob:
-                storeBlob(job.db, s, w.domainOrKey, w.change(readBlob(job.db, s, w.domainOrKey)));
-                job.notify(site, blobKey(w.domainOrKey));
-                break;
-            case Batch::Write::Enqueue: {
-                const OutboxOp &op = w.op;
-                auto q = job.db.query(w.keepQueued
-                                          ? "INSERT OR IGNORE INTO outbox (opId, site, type, payload, at, status, reason, label,"
-                                            " createdAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-                                          : "INSERT INTO outbox (opId, site, type, payload, at, status, reason, label, createdAt)"
-                                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-                q.bind(1, op.opId()).bind(2, op.site()).bind(3, op.type());
-                q.bind(4, encode(op.payload(), "payload dell'operazione")).bind(5, op.at()).bind(6, op.status());
-                op.reason() ? q.bind(7, *op.reason()) : q.bindNull(7);
-                op.label() ? q.bind(8, *op.label()) : q.bindNull(8);
-                q.bind(9, w.createdAt).run();
-                job.notify(op.site(), outboxKey);
-                break;
-            }
-            case Batch::Write::MarkIssue: {
-                auto q = job.db.query("UPDATE outbox SET status = ?2, reason = ?3 WHERE opId = ?1");
-                q.bind(1, w.id).bind(2, w.status);
-                w.reason ? q.bind(3, *w.reason) : q.bindNull(3);
-                q.run();
-                job.notify(site, outboxKey);
-                break;
-            }
-            case Batch::Write::DeleteOp:
-                job.db.query("DELETE FROM outbox WHERE opId = ?1").bind(1, w.id).run();
-                job.notify(site, outboxKey);
-                break;
-            case Batch::Write::UpsertRows:
-                writeServerRows(job.db, s, utf8(w.domainOrKey), w.value);
-                job.notify(site, domainKey(w.domainOrKey));
-                break;
-            case Batch::Write::PruneRows:
-                if (pruneIn(job.db, s, utf8(w.domainOrKey), w.keep, w.keepPending))
-                    job.notify(site, domainKey(w.domainOrKey));
-                break;
-            }
-        }
+        runWrites(job, b);
         t.commit();
     };
     return run<void>(std::move(work), wait);
@@ -1532,21 +1545,28 @@ void addClientIdIndex(sqlite::Database &db)
 
 }  // namespace
 
+namespace {
+
+std::optional<QString> resolveIn(sqlite::Database &db, const std::string &site, const std::string &domain, const QString &id)
+{
+    auto own = db.query("SELECT 1 FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+    own.bind(1, site).bind(2, domain).bind(3, id);
+    if (own.next())
+        return id;
+    auto other = db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2"
+                          " AND iif(json_valid(data), json_extract(data, '$.clientId'), NULL) = ?3 LIMIT 1");
+    other.bind(1, site).bind(2, domain).bind(3, id);
+    if (other.next())
+        return other.text(0);
+    return std::nullopt;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> LocalStore::resolveRowId(QString site, QString domain, QString id)
 {
     using R = std::optional<QString>;
-    return run<R>([site = utf8(site), domain = utf8(domain), id](Job &job) -> R {
-        auto own = job.db.query("SELECT 1 FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
-        own.bind(1, site).bind(2, domain).bind(3, id);
-        if (own.next())
-            return id;
-        auto other = job.db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2"
-                                  " AND iif(json_valid(data), json_extract(data, '$.clientId'), NULL) = ?3 LIMIT 1");
-        other.bind(1, site).bind(2, domain).bind(3, id);
-        if (other.next())
-            return other.text(0);
-        return std::nullopt;
-    });
+    return run<R>([site = utf8(site), domain = utf8(domain), id](Job &job) -> R { return resolveIn(job.db, site, domain, id); });
 }
 
 // --- commits that do not wait for the disk ---------------------------------------------
@@ -1618,6 +1638,116 @@ QCoro::Task<void> LocalStore::settleOps(QString site, std::vector<Settlement> se
             job.notify(site, outboxKey);
         },
         WaitForDisk::No);
+}
+
+// --- transactions that read what they write ---------------------------------------------
+
+LocalStore::Tx::Tx(Job &job, QString site, qint64 nowMs)
+    : m_job(job), m_site(std::move(site)), m_siteUtf8(utf8(m_site)), m_nowMs(nowMs)
+{}
+
+std::shared_ptr<const Json> LocalStore::Tx::blob(const QString &key)
+{
+    auto it = m_blobs.find(key);
+    if (it == m_blobs.end())
+        it = m_blobs.emplace(key, m_job.worker.readBlobCached(m_siteUtf8, key)).first;
+    return it->second;
+}
+
+Json LocalStore::Tx::row(const QString &domain, const QString &id)
+{
+    if (m_lastPut && m_lastPut->id == id && m_lastPut->domain == domain)
+        return m_lastPut->row;
+    return readRow(m_job.db, m_siteUtf8, domain, id);
+}
+
+QList<Json> LocalStore::Tx::rows(const QString &domain)
+{
+    if (!m_job.worker.rowsChangedInJob())
+        return m_job.worker.readRows(m_siteUtf8, utf8(domain)).toList();
+    // The cached reads lag behind this job's own writes: from the file.
+    QList<Json> out;
+    auto q = m_job.db.query("SELECT data FROM rows WHERE site = ?1 AND domain = ?2 ORDER BY id");
+    q.bind(1, m_siteUtf8).bind(2, domain);
+    while (q.next())
+        out.append(decodeObject(q.textView(0), "riga"));
+    return out;
+}
+
+std::optional<QString> LocalStore::Tx::resolveRowId(const QString &domain, const QString &id)
+{
+    return resolveIn(m_job.db, m_siteUtf8, utf8(domain), id);
+}
+
+void LocalStore::runBatch(Job &job, Tx &tx, const std::function<void(Batch &)> &build)
+{
+    Batch b(tx.m_site, tx.m_nowMs);
+    build(b);
+    runWrites(job, b);
+    for (Batch::Write &w : b.m_writes) {
+        switch (w.kind) {
+        case Batch::Write::PutBlob:
+        case Batch::Write::MutateBlob: tx.m_blobs.erase(w.domainOrKey); break;  // decoded again when read
+        case Batch::Write::PutRow: {
+            QString id = QString::fromStdString(rowId(w.value));
+            tx.m_lastPut = Tx::WrittenRow{std::move(w.domainOrKey), std::move(id), std::move(w.value)};
+            break;
+        }
+        case Batch::Write::MutateRow:
+        case Batch::Write::DeleteRow:
+        case Batch::Write::UpsertRows:
+        case Batch::Write::PruneRows: tx.m_lastPut.reset(); break;
+        default: break;
+        }
+    }
+}
+
+void LocalStore::Tx::write(const std::function<void(Batch &)> &build)
+{
+    if (m_broken)
+        throw sqlite::Error(0, QStringLiteral("Transazione interrotta"));
+    runBatch(m_job, *this, build);
+}
+
+void LocalStore::Tx::savepoint(const std::function<void()> &part)
+{
+    if (m_broken)
+        throw sqlite::Error(0, QStringLiteral("Transazione interrotta"));
+    m_job.db.query("SAVEPOINT part").run();  // prepared once: a request runs one per operation
+    const qsizetype events = m_job.events.size();
+    std::map<QString, std::shared_ptr<const Json>> blobs = m_blobs;
+    try {
+        part();
+    } catch (...) {
+        // Straight through SQLite, as a rollback: the store's fault seam never keeps a failed
+        // part from being undone.
+        if (sqlite3_exec(m_job.db.handle(), "ROLLBACK TO part; RELEASE part", nullptr, nullptr, nullptr) != SQLITE_OK)
+            m_broken = true;
+        m_job.events.erase(m_job.events.begin() + events, m_job.events.end());
+        m_blobs = std::move(blobs);
+        m_lastPut.reset();
+        m_job.worker.partRolledBack();
+        throw;
+    }
+    try {
+        m_job.db.query("RELEASE part").run();
+    } catch (...) {
+        m_broken = true;
+        throw;
+    }
+}
+
+QCoro::Task<void> LocalStore::transact(QString site, std::function<void(Tx &)> work)
+{
+    const qint64 nowMs = m_clock->now().toMSecsSinceEpoch();
+    return run<void>([site = std::move(site), nowMs, work = std::move(work)](Job &job) {
+        sqlite::Transaction t(job.db);
+        Tx tx(job, site, nowMs);
+        work(tx);
+        if (tx.m_broken)
+            throw sqlite::Error(0, QStringLiteral("Transazione interrotta"));
+        t.commit();
+    });
 }
 
 }  // namespace qv

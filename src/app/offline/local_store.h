@@ -520,6 +520,17 @@ public:
         std::optional<QString> reason;
     };
     QCoro::Task<void> settleOps(QString site, std::vector<Settlement> settled);
+
+    // Work of one site that reads what it writes: `work` runs on the store's worker inside one
+    // transaction (touching only the Tx and values it owns), which commits when it returns and
+    // rolls back when it throws. The caller is answered once the disk has the commit.
+    class Tx;
+    QCoro::Task<void> transact(QString site, std::function<void(Tx &)> work);
+
+private:
+    // The writes of a batch built now, inside the transaction of `tx`.
+    static void runBatch(Job &job, Tx &tx, const std::function<void(Batch &)> &build);
+    static void runWrites(Job &job, const Batch &batch);
 };
 
 class LocalStore::Reader {
@@ -581,6 +592,39 @@ private:
     QString m_site;
     qint64 m_nowMs;
     std::vector<Write> m_writes;
+};
+
+// A transaction of LocalStore::transact, used on the store's worker only.
+class LocalStore::Tx {
+public:
+    const QString &site() const { return m_site; }
+    // Reads see the transaction's own writes. A blob is decoded once, until it is written.
+    std::shared_ptr<const Json> blob(const QString &key);
+    Json row(const QString &domain, const QString &id);  // null when absent
+    QList<Json> rows(const QString &domain);
+    // As LocalStore::resolveRowId.
+    std::optional<QString> resolveRowId(const QString &domain, const QString &id);
+    // The batch's writes, run now. `build` runs at once and may hold references.
+    void write(const std::function<void(Batch &)> &build);
+    // `part` inside a savepoint: when it throws, what it wrote is undone (its change events
+    // too) and the exception goes on; the rest of the transaction stays.
+    void savepoint(const std::function<void()> &part);
+
+private:
+    friend class LocalStore;
+    Tx(Job &job, QString site, qint64 nowMs);
+    Job &m_job;
+    QString m_site;
+    std::string m_siteUtf8;
+    qint64 m_nowMs;
+    std::map<QString, std::shared_ptr<const Json>> m_blobs;
+    // The row of the latest write when it put one row, so that reading it back decodes nothing.
+    struct WrittenRow {
+        QString domain, id;
+        Json row;
+    };
+    std::optional<WrittenRow> m_lastPut;
+    bool m_broken = false;  // a savepoint could not be undone: the transaction must not commit
 };
 
 }  // namespace qv

@@ -14,12 +14,12 @@ namespace qv {
 
 namespace {
 
-// Thrown by a row change on the store's worker: the transaction rolls back, nothing is written,
-// and the refusal reaches apply() through the store's task.
+// Thrown by a row change: the savepoint around the operation undoes what it wrote, and the
+// refusal is its answer.
 struct Refused {
     QString reason;
 };
-// Thrown by a row change that finds nothing to do: rolled back like a refusal, but a success.
+// Thrown by a row change that finds nothing to do: undone like a refusal, but a success.
 struct Unchanged {};
 
 const QString notFound = QStringLiteral("Non trovato in locale");
@@ -72,24 +72,6 @@ Json rankedStatus(Json row, const QString &word, const std::string &domain)
             throw Unchanged{};
     }
     return ops::withStatus(std::move(row), word);
-}
-
-struct Verdict {
-    bool ran = false;
-};
-
-QCoro::Task<ApplyResult> settle(QCoro::Task<void> write, std::shared_ptr<Verdict> verdict, QString missing)
-{
-    try {
-        co_await std::move(write);
-    } catch (const Refused &r) {
-        co_return ApplyResult::refused(r.reason);
-    } catch (const Unchanged &) {
-        co_return ApplyResult::success();
-    }
-    if (!verdict->ran)  // the row went away between the look-up and the write
-        co_return ApplyResult::refused(missing);
-    co_return ApplyResult::success();
 }
 
 // One line of a table order priced from the hub's dish; adds to `total` when it has a price.
@@ -154,276 +136,208 @@ Json pricedLine(const Json &item, const Json &dish, qint64 &total)
                 {"extras", std::move(choices)}};
 }
 
-}  // namespace
+// The rules, run on the store's worker inside the caller's transaction. A refusal found before
+// anything is written is returned; one found inside a row change is thrown (Refused), so that
+// the savepoint around the operation undoes what it wrote.
+class Rules {
+public:
+    Rules(LocalStore::Tx &tx, const QString &now) : tx(tx), now(now) {}
 
-OpApplier::OpApplier(LocalStore &store, std::shared_ptr<const Clock> clock)
-    : m_store(store), m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>())
-{}
+    ApplyResult dispatch(const QString &type, Json payload);
 
-QString OpApplier::now() const { return toIsoUtc(m_clock->now()); }
+private:
+    LocalStore::Tx &tx;
+    const QString &now;
 
-QCoro::Task<ApplyResult> OpApplier::apply(QString site, QString type, Json payload)
-{
-    try {
-        auto work = dispatch(std::move(site), std::move(type), std::move(payload));
-        co_return co_await std::move(work);
-    } catch (const FormatError &e) {
-        co_return ApplyResult::refused(QStringLiteral("Dati dell'operazione non validi: ") + e.message());
-    } catch (...) {
-        co_return ApplyResult::refused(QStringLiteral("Errore locale: ") + describeException(std::current_exception()));
+    // The id of the row named `id` (text, not empty): its own, or that of a row whose
+    // "clientId" is `id`; nullopt when there is none.
+    std::optional<QString> resolve(const QString &domain, const Json &id)
+    {
+        if (!id.is_string() || id.get_ref<const std::string &>().empty())
+            return std::nullopt;
+        return tx.resolveRowId(domain, QString::fromStdString(id.get_ref<const std::string &>()));
     }
-}
-
-namespace {
-
-QCoro::Task<void> committing(QCoro::Task<void> write, std::shared_ptr<bool> committed)
-{
-    co_await std::move(write);
-    if (committed)
-        *committed = true;
-}
-
-}  // namespace
-
-QCoro::Task<void> OpApplier::write(QString site, std::function<void(LocalStore::Batch &)> build)
-{
-    if (!m_rider)
-        return m_store.batch(std::move(site), std::move(build));
-    std::shared_ptr<RiderState> rider = m_rider;
-    std::function<void(LocalStore::Batch &)> both = [build = std::move(build), rider](LocalStore::Batch &b) {
-        build(b);
-        rider->writes(b);
-    };
-    auto committed = std::shared_ptr<bool>(rider, &rider->committed);
-    return committing(m_store.batchUnsynced(std::move(site), std::move(both)), std::move(committed));
-}
-
-// Not a coroutine: the rider is in place while the dispatch records its writes, which happens
-// before its first suspension only for some operations, so it stays until the work is done.
-QCoro::Task<ApplyResult> OpApplier::apply(QString site, QString type, Json payload, Rider rider)
-{
-    if (m_rider)
-        throw std::logic_error("OpApplier::apply with a rider while another runs");
-    m_rider = std::make_shared<RiderState>(RiderState{std::move(rider), false});
-    auto work = apply(site, std::move(type), std::move(payload));
-    return riding(std::move(work), std::move(site));
-}
-
-QCoro::Task<ApplyResult> OpApplier::riding(QCoro::Task<ApplyResult> work, QString site)
-{
-    const ApplyResult result = co_await std::move(work);  // apply() never throws
-    const std::shared_ptr<RiderState> rider = std::exchange(m_rider, {});
-    if (!rider->committed) {
-        auto alone = m_store.batchUnsynced(site, rider->writes);
-        co_await std::move(alone);
+    Json tables() { return ops::tableList(*tx.blob(QString::fromLatin1(ops::tablesBlob))); }
+    QList<Json> openOrdersOf(const std::optional<QString> &tableId)
+    {
+        QList<Json> open;
+        for (Json &row : tx.rows(QString::fromLatin1(ops::orders)))
+            if (ops::isOpenTableOrder(row, tableId))
+                open.append(std::move(row));
+        return open;
     }
-    co_return result;
-}
+    // The client id of a create, or nullopt with the answer in `answer` when there is nothing
+    // to create: no client id, or the placeholder (or the cloud's row that replaced it) exists.
+    std::optional<QString> newRecord(const QString &domain, const Json &payload, ApplyResult &answer)
+    {
+        const auto clientId = clientIdOf(payload);
+        if (!clientId) {
+            answer = ApplyResult::refused(QStringLiteral("clientId mancante"));
+            return std::nullopt;
+        }
+        if (resolve(domain, Json(utf8(*clientId)))) {
+            answer = ApplyResult::success();
+            return std::nullopt;
+        }
+        return clientId;
+    }
+    // Writes one changed row; the change may refuse (Refused) or leave it as it is (Unchanged).
+    ApplyResult changeRow(const QString &domain, const QString &id, const std::function<Json(Json)> &change,
+                          const QString &missing)
+    {
+        bool ran = false;
+        tx.write([&](LocalStore::Batch &b) {
+            b.mutateRow(domain, id, [&ran, &change](Json row) {
+                ran = true;
+                return change(std::move(row));
+            });
+        });
+        return ran ? ApplyResult::success() : ApplyResult::refused(missing);  // the row went away
+    }
+    ApplyResult insertRow(const QString &domain, Json row)
+    {
+        tx.write([&](LocalStore::Batch &b) { b.putRow(domain, std::move(row)); });
+        return ApplyResult::success();
+    }
 
-QCoro::Task<ApplyResult> OpApplier::dispatch(QString site, QString type, Json payload)
+    ApplyResult setStatus(const QString &type, const Json &payload, bool ranked);
+    ApplyResult comandaStampata(const Json &payload);
+    ApplyResult ordinePagato(const Json &payload);
+    ApplyResult tavoloConto(const Json &payload);
+    ApplyResult tavoloChiudi(const Json &payload, bool everyTable);
+    ApplyResult tavoloSposta(const Json &payload);
+    ApplyResult ordineCrea(const Json &payload);
+    ApplyResult tavoloComanda(const Json &payload);
+    ApplyResult prenotazioneCrea(const Json &payload);
+    ApplyResult appuntamentoCrea(const Json &payload);
+};
+
+ApplyResult Rules::dispatch(const QString &type, Json payload)
 {
     const ops::OpType *t = ops::find(utf8(type));
     if (!t)
-        co_return ApplyResult::success(QStringLiteral("solo inoltro"));
+        return ApplyResult::success(QStringLiteral("solo inoltro"));
     if (payload.is_null())
         payload = Json::object();
     if (!payload.is_object())
         throw FormatError(QStringLiteral("il payload non è un oggetto JSON"));
 
     using R = ops::Rule;
-    std::optional<QCoro::Task<ApplyResult>> work;
     switch (t->rule) {
-    case R::RankedStatus: work.emplace(setStatus(site, type, payload, true)); break;
-    case R::PlainStatus: work.emplace(setStatus(site, type, payload, false)); break;
-    case R::TicketPrinted: work.emplace(comandaStampata(site, payload)); break;
-    case R::OrderPaid: work.emplace(ordinePagato(site, payload)); break;
-    case R::BillRequest: work.emplace(tavoloConto(site, payload)); break;
-    case R::CloseTable: work.emplace(tavoloChiudi(site, payload, false)); break;
-    case R::CloseAllTables: work.emplace(tavoloChiudi(site, payload, true)); break;
-    case R::MoveTable: work.emplace(tavoloSposta(site, payload)); break;
-    case R::CreatePickupOrder: work.emplace(ordineCrea(site, payload)); break;
-    case R::CreateTableOrder: work.emplace(tavoloComanda(site, payload)); break;
-    case R::CreateReservation: work.emplace(prenotazioneCrea(site, payload)); break;
-    case R::CreateBooking: work.emplace(appuntamentoCrea(site, payload)); break;
+    case R::RankedStatus: return setStatus(type, payload, true);
+    case R::PlainStatus: return setStatus(type, payload, false);
+    case R::TicketPrinted: return comandaStampata(payload);
+    case R::OrderPaid: return ordinePagato(payload);
+    case R::BillRequest: return tavoloConto(payload);
+    case R::CloseTable: return tavoloChiudi(payload, false);
+    case R::CloseAllTables: return tavoloChiudi(payload, true);
+    case R::MoveTable: return tavoloSposta(payload);
+    case R::CreatePickupOrder: return ordineCrea(payload);
+    case R::CreateTableOrder: return tavoloComanda(payload);
+    case R::CreateReservation: return prenotazioneCrea(payload);
+    case R::CreateBooking: return appuntamentoCrea(payload);
     }
-    co_return co_await std::move(*work);
-}
-
-// --- look-ups ----------------------------------------------------------------------------
-
-QCoro::Task<std::optional<QString>> OpApplier::resolve(QString site, QString domain, Json id)
-{
-    if (!id.is_string() || id.get_ref<const std::string &>().empty())
-        co_return std::nullopt;
-    auto found = m_store.resolveRowId(site, domain, QString::fromStdString(id.get_ref<const std::string &>()));
-    co_return co_await std::move(found);
-}
-
-QCoro::Task<Json> OpApplier::tables(QString site)
-{
-    auto blob = m_store.blob(site, QString::fromLatin1(ops::tablesBlob));
-    co_return ops::tableList(co_await std::move(blob));
-}
-
-QCoro::Task<QList<Json>> OpApplier::openOrdersOf(QString site, std::optional<QString> tableId)
-{
-    auto all = m_store.rows(site, QString::fromLatin1(ops::orders));
-    QList<Json> open;
-    for (Json &row : co_await std::move(all))
-        if (ops::isOpenTableOrder(row, tableId))
-            open.append(std::move(row));
-    co_return open;
-}
-
-QCoro::Task<OpApplier::NewRecord> OpApplier::newRecord(QString site, QString domain, Json payload)
-{
-    const auto clientId = clientIdOf(payload);
-    if (!clientId)
-        co_return NewRecord{std::nullopt, ApplyResult::refused(QStringLiteral("clientId mancante"))};
-    // The placeholder, or the cloud's row that replaced it: either means already created.
-    auto existing = resolve(site, domain, Json(utf8(*clientId)));
-    if (co_await std::move(existing))
-        co_return NewRecord{std::nullopt, ApplyResult::success()};
-    co_return NewRecord{clientId, {}};
-}
-
-// Not a coroutine: `change` may be a lambda temporary (GCC 12 destroys those twice when they
-// become a coroutine's parameter).
-QCoro::Task<ApplyResult> OpApplier::changeRow(QString site, QString domain, QString id, std::function<Json(Json)> change,
-                                              QString missing)
-{
-    auto verdict = std::make_shared<Verdict>();
-    std::function<Json(Json)> counted = [verdict, change = std::move(change)](Json row) {
-        verdict->ran = true;
-        return change(std::move(row));
-    };
-    std::function<void(LocalStore::Batch &)> build = [domain, id, counted](LocalStore::Batch &b) {
-        b.mutateRow(domain, id, counted);
-    };
-    return settle(write(std::move(site), std::move(build)), std::move(verdict), missing);
+    return ApplyResult::success(QStringLiteral("solo inoltro"));
 }
 
 // --- statuses ----------------------------------------------------------------------------
 
 // The type's own status word, or the payload's; `ranked` never lets the status step back.
-QCoro::Task<ApplyResult> OpApplier::setStatus(QString site, QString type, Json payload, bool ranked)
+ApplyResult Rules::setStatus(const QString &type, const Json &payload, bool ranked)
 {
     const ops::OpType &t = ops::entry(utf8(type));
     const QString domain = QString::fromLatin1(t.domain);
-    auto found = resolve(site, domain, json::at(payload, t.idKey));
-    const auto id = co_await std::move(found);
+    const auto id = resolve(domain, json::at(payload, t.idKey));
     if (!id)
-        co_return ApplyResult::refused(notFound);
+        return ApplyResult::refused(notFound);
     const auto word = t.fixedStatus ? std::optional<QString>(QString::fromLatin1(t.fixedStatus)) : statusWord(payload);
     if (!word)
-        co_return ApplyResult::refused(missingStatus);
-    std::function<Json(Json)> change = [word = *word, domain = std::string(t.domain), ranked](Json row) {
-        return ranked ? rankedStatus(std::move(row), word, domain) : ops::withStatus(std::move(row), word);
-    };
-    auto write = changeRow(site, domain, *id, std::move(change), notFound);
-    co_return co_await std::move(write);
+        return ApplyResult::refused(missingStatus);
+    const std::string rankDomain(t.domain);
+    return changeRow(
+        domain, *id,
+        [&](Json row) {
+            return ranked ? rankedStatus(std::move(row), *word, rankDomain) : ops::withStatus(std::move(row), *word);
+        },
+        notFound);
 }
 
-QCoro::Task<ApplyResult> OpApplier::comandaStampata(QString site, Json payload)
+ApplyResult Rules::comandaStampata(const Json &payload)
 {
     const QString id = ops::textForm(json::at(payload, "ticketId"));
-    std::function<void(LocalStore::Batch &)> build = [id, at = utf8(now())](LocalStore::Batch &b) {
-        b.mutateRow(QString::fromLatin1(ops::tickets), id, [at](Json row) {
+    const std::string at = utf8(now);
+    tx.write([&](LocalStore::Batch &b) {
+        b.mutateRow(QString::fromLatin1(ops::tickets), id, [&at](Json row) {
             row["printedAt"] = at;
             return row;
         });
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);  // a missing ticket is left alone
-    co_return ApplyResult::success();
+    });
+    return ApplyResult::success();  // a missing ticket is left alone
 }
 
-QCoro::Task<ApplyResult> OpApplier::ordinePagato(QString site, Json payload)
+ApplyResult Rules::ordinePagato(const Json &payload)
 {
     const QString missing = QStringLiteral("Ordine non trovato in locale");
     const QString domain = QString::fromLatin1(ops::orders);
-    auto found = resolve(site, domain, json::at(payload, "orderId"));
-    const auto id = co_await std::move(found);
+    const auto id = resolve(domain, json::at(payload, "orderId"));
     if (!id)
-        co_return ApplyResult::refused(missing);
+        return ApplyResult::refused(missing);
     const bool paid = json::at(payload, "paid") != false;
-    std::function<Json(Json)> change = [paid, at = now()](Json row) { return ops::withPaid(std::move(row), paid, at); };
-    auto write = changeRow(site, domain, *id, std::move(change), missing);
-    co_return co_await std::move(write);
+    return changeRow(
+        domain, *id, [&](Json row) { return ops::withPaid(std::move(row), paid, now); }, missing);
 }
 
 // --- tables ------------------------------------------------------------------------------
 
-QCoro::Task<ApplyResult> OpApplier::tavoloConto(QString site, Json payload)
+ApplyResult Rules::tavoloConto(const Json &payload)
 {
     const QString id = ops::textForm(json::at(payload, "tableId"));
-    const Json value = json::at(payload, "requested") == false ? Json() : Json(utf8(now()));
-    std::function<void(LocalStore::Batch &)> build = [id, value](LocalStore::Batch &b) {
+    const Json value = json::at(payload, "requested") == false ? Json() : Json(utf8(now));
+    tx.write([&](LocalStore::Batch &b) {
         b.mutateBlob(QString::fromLatin1(ops::tablesBlob),
-                     [id, value](Json blob) { return ops::changedTables(blob, id, "billRequestedAt", value); });
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+                     [&](Json blob) { return ops::changedTables(blob, id, "billRequestedAt", value); });
+    });
+    return ApplyResult::success();
 }
 
-QCoro::Task<ApplyResult> OpApplier::tavoloChiudi(QString site, Json payload, bool everyTable)
+ApplyResult Rules::tavoloChiudi(const Json &payload, bool everyTable)
 {
     const bool paid = json::at(payload, "paid") != false;
     const std::optional<QString> tableId =
         everyTable ? std::nullopt : std::optional<QString>(ops::textForm(json::at(payload, "tableId")));
-    auto read = openOrdersOf(site, tableId);
-    const QList<Json> open = co_await std::move(read);
-    std::function<void(LocalStore::Batch &)> build = [open, tableId, paid, at = now()](LocalStore::Batch &b) {
-        ops::closeOrders(b, open, tableId, paid, at);
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+    const QList<Json> open = openOrdersOf(tableId);
+    tx.write([&](LocalStore::Batch &b) { ops::closeOrders(b, open, tableId, paid, now); });
+    return ApplyResult::success();
 }
 
-QCoro::Task<ApplyResult> OpApplier::tavoloSposta(QString site, Json payload)
+ApplyResult Rules::tavoloSposta(const Json &payload)
 {
     const QString from = ops::textForm(json::at(payload, "fromTableId"));
     const QString to = ops::textForm(json::at(payload, "toTableId"));
-    auto readTables = tables(site);
-    const Json destination = ops::findTable(co_await std::move(readTables), to);
+    const Json destination = ops::findTable(tables(), to);
     if (destination.is_null())
-        co_return ApplyResult::refused(QStringLiteral("Tavolo di destinazione non trovato"));
-    auto readOrders = openOrdersOf(site, from);
-    const QList<Json> open = co_await std::move(readOrders);
+        return ApplyResult::refused(QStringLiteral("Tavolo di destinazione non trovato"));
+    const QList<Json> open = openOrdersOf(from);
     const Json label = json::at(destination, "label");
     const Json roomId = json::at(destination, "roomId");
-    std::function<void(LocalStore::Batch &)> build = [open, from, to, label, roomId](LocalStore::Batch &b) {
+    tx.write([&](LocalStore::Batch &b) {
         ops::moveOrders(b, open, from, to, label, roomId);
         b.mutateBlob(QString::fromLatin1(ops::tablesBlob),
-                     [from](Json blob) { return ops::changedTables(blob, from, "billRequestedAt", Json()); });
-    };
-    auto write = this->write(site, std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
+                     [&](Json blob) { return ops::changedTables(blob, from, "billRequestedAt", Json()); });
+    });
+    return ApplyResult::success();
 }
 
 // --- creates -----------------------------------------------------------------------------
 
-QCoro::Task<ApplyResult> OpApplier::insertRow(QString site, QString domain, Json row)
-{
-    std::function<void(LocalStore::Batch &)> build = [domain, row = std::move(row)](LocalStore::Batch &b) {
-        b.putRow(domain, row);
-    };
-    auto write = this->write(std::move(site), std::move(build));
-    co_await std::move(write);
-    co_return ApplyResult::success();
-}
-
-QCoro::Task<ApplyResult> OpApplier::ordineCrea(QString site, Json payload)
+ApplyResult Rules::ordineCrea(const Json &payload)
 {
     const QString domain = QString::fromLatin1(ops::orders);
-    auto gate = newRecord(site, domain, payload);
-    const NewRecord fresh = co_await std::move(gate);
-    if (!fresh.clientId)
-        co_return fresh.answer;
-    const QString &clientId = *fresh.clientId;
+    ApplyResult answer;
+    const auto fresh = newRecord(domain, payload, answer);
+    if (!fresh)
+        return answer;
+    const QString &clientId = *fresh;
 
     const auto requested = ops::localDateTime(ops::textOr(payload, "requestedForDate", QString()),
                                               ops::textOr(payload, "requestedForTime", QStringLiteral("09:00")));
@@ -440,7 +354,7 @@ QCoro::Task<ApplyResult> OpApplier::ordineCrea(QString site, Json payload)
                              {"extras", nullptr},
                              {"note", given(item, "note")}});
     }
-    const std::string at = utf8(now());
+    const std::string at = utf8(now);
     Json row{{"id", utf8(clientId)},
              {"clientId", utf8(clientId)},
              {"number", 0},
@@ -454,28 +368,26 @@ QCoro::Task<ApplyResult> OpApplier::ordineCrea(QString site, Json payload)
              {"totalCents", nullptr},
              {"createdAt", at},
              {"items", std::move(items)}};
-    auto insert = insertRow(site, domain, std::move(row));
-    co_return co_await std::move(insert);
+    return insertRow(domain, std::move(row));
 }
 
-QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
+ApplyResult Rules::tavoloComanda(const Json &payload)
 {
     const QString domain = QString::fromLatin1(ops::orders);
-    auto gate = newRecord(site, domain, payload);
-    const NewRecord fresh = co_await std::move(gate);
-    if (!fresh.clientId)
-        co_return fresh.answer;
-    const QString &clientId = *fresh.clientId;
+    ApplyResult answer;
+    const auto fresh = newRecord(domain, payload, answer);
+    if (!fresh)
+        return answer;
+    const QString &clientId = *fresh;
 
     const Json &tableId = json::at(payload, "tableId");
-    auto readTables = tables(site);
-    const Json allTables = co_await std::move(readTables);
+    const Json allTables = tables();
     const Json table = tableId.is_null() ? Json() : ops::findTable(allTables, ops::textForm(tableId));
     if (table.is_null())
-        co_return ApplyResult::refused(QStringLiteral("Tavolo non trovato"));
+        return ApplyResult::refused(QStringLiteral("Tavolo non trovato"));
 
-    auto readCatalog = m_store.blob(site, QString::fromLatin1(ops::catalogBlob));
-    const Json catalog = co_await std::move(readCatalog);
+    const std::shared_ptr<const Json> catalogBlob = tx.blob(QString::fromLatin1(ops::catalogBlob));
+    const Json &catalog = *catalogBlob;
     std::map<QString, Json> menu;
     if (catalog.is_object())
         for (const Json &dish : json::lenientArray(catalog, "menu"))
@@ -497,14 +409,14 @@ QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
         lines.push_back(pricedLine(item, dish->second, total));
     }
     if (lines.empty())
-        co_return ApplyResult::refused(QStringLiteral("Nessuna voce del menù riconosciuta"));
+        return ApplyResult::refused(QStringLiteral("Nessuna voce del menù riconosciuta"));
 
     const Json &label = json::at(table, "label");
     const Json &asked = json::at(payload, "name");
     const QString ownName = asked.is_string() ? QString::fromStdString(asked.get<std::string>()) : QString();
     const QString name =
         ownName.trimmed().isEmpty() ? QStringLiteral("Tavolo ") + (label.is_null() ? QString() : ops::textForm(label)) : ownName;
-    const std::string at = utf8(now());
+    const std::string at = utf8(now);
     Json row{{"id", utf8(clientId)},
              {"clientId", utf8(clientId)},
              {"number", 0},
@@ -520,21 +432,20 @@ QCoro::Task<ApplyResult> OpApplier::tavoloComanda(QString site, Json payload)
              {"totalCents", total},
              {"createdAt", at},
              {"items", std::move(lines)}};
-    auto insert = insertRow(site, domain, std::move(row));
-    co_return co_await std::move(insert);
+    return insertRow(domain, std::move(row));
 }
 
-QCoro::Task<ApplyResult> OpApplier::prenotazioneCrea(QString site, Json payload)
+ApplyResult Rules::prenotazioneCrea(const Json &payload)
 {
     const QString domain = QString::fromLatin1(ops::reservations);
-    auto gate = newRecord(site, domain, payload);
-    const NewRecord fresh = co_await std::move(gate);
-    if (!fresh.clientId)
-        co_return fresh.answer;
-    const QString &clientId = *fresh.clientId;
+    ApplyResult answer;
+    const auto fresh = newRecord(domain, payload, answer);
+    if (!fresh)
+        return answer;
+    const QString &clientId = *fresh;
     const auto start = ops::localDateTime(ops::textForm(json::at(payload, "date")), ops::textForm(json::at(payload, "time")));
     if (!start)
-        co_return ApplyResult::refused(QStringLiteral("Data non valida"));
+        return ApplyResult::refused(QStringLiteral("Data non valida"));
     Json row{{"id", utf8(clientId)},
              {"clientId", utf8(clientId)},
              {"startAt", utf8(toIsoUtc(*start))},
@@ -549,25 +460,24 @@ QCoro::Task<ApplyResult> OpApplier::prenotazioneCrea(QString site, Json payload)
              {"note", given(payload, "note")},
              {"status", "confirmed"},
              {"source", "manual"},
-             {"createdAt", utf8(now())}};
-    auto insert = insertRow(site, domain, std::move(row));
-    co_return co_await std::move(insert);
+             {"createdAt", utf8(now)}};
+    return insertRow(domain, std::move(row));
 }
 
-QCoro::Task<ApplyResult> OpApplier::appuntamentoCrea(QString site, Json payload)
+ApplyResult Rules::appuntamentoCrea(const Json &payload)
 {
     const QString domain = QString::fromLatin1(ops::bookings);
-    auto gate = newRecord(site, domain, payload);
-    const NewRecord fresh = co_await std::move(gate);
-    if (!fresh.clientId)
-        co_return fresh.answer;
-    const QString &clientId = *fresh.clientId;
+    ApplyResult answer;
+    const auto fresh = newRecord(domain, payload, answer);
+    if (!fresh)
+        return answer;
+    const QString &clientId = *fresh;
     const auto start = ops::localDateTime(ops::textForm(json::at(payload, "date")), ops::textForm(json::at(payload, "time")));
     if (!start)
-        co_return ApplyResult::refused(QStringLiteral("Data non valida"));
+        return ApplyResult::refused(QStringLiteral("Data non valida"));
 
-    auto readCatalog = m_store.blob(site, QString::fromLatin1(ops::catalogBlob));
-    const Json catalog = co_await std::move(readCatalog);
+    const std::shared_ptr<const Json> catalogBlob = tx.blob(QString::fromLatin1(ops::catalogBlob));
+    const Json &catalog = *catalogBlob;
     const Json &serviceId = json::at(payload, "serviceId");
     Json service;
     if (catalog.is_object())
@@ -592,9 +502,62 @@ QCoro::Task<ApplyResult> OpApplier::appuntamentoCrea(QString site, Json payload)
              {"source", "manual"},
              {"service",
               Json{{"id", serviceId}, {"name", serviceName.is_string() ? serviceName : Json("")}, {"durationMin", minutes}}},
-             {"createdAt", utf8(now())}};
-    auto insert = insertRow(site, domain, std::move(row));
-    co_return co_await std::move(insert);
+             {"createdAt", utf8(now)}};
+    return insertRow(domain, std::move(row));
+}
+
+}  // namespace
+
+OpApplier::OpApplier(LocalStore &store, std::shared_ptr<const Clock> clock)
+    : m_store(store), m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>())
+{}
+
+namespace {
+
+ApplyResult applyWith(LocalStore::Tx &tx, const QString &type, const Json &payload, const QString &now)
+{
+    std::optional<ApplyResult> result;
+    try {
+        tx.savepoint([&] { result = Rules(tx, now).dispatch(type, payload); });
+    } catch (const Refused &r) {
+        return ApplyResult::refused(r.reason);
+    } catch (const Unchanged &) {
+        return ApplyResult::success();
+    } catch (const FormatError &e) {
+        return ApplyResult::refused(QStringLiteral("Dati dell'operazione non validi: ") + e.message());
+    } catch (...) {
+        return ApplyResult::refused(QStringLiteral("Errore locale: ") + describeException(std::current_exception()));
+    }
+    return *result;
+}
+
+struct Applying {
+    QString type;
+    Json payload;
+    QString now;
+    ApplyResult result;
+};
+
+}  // namespace
+
+ApplyResult OpApplier::applyIn(LocalStore::Tx &tx, const QString &type, const Json &payload, const QString &now) const
+{
+    return applyWith(tx, type, payload, now);
+}
+
+QCoro::Task<ApplyResult> OpApplier::apply(QString site, QString type, Json payload)
+{
+    auto state = std::make_shared<Applying>(Applying{std::move(type), std::move(payload), toIsoUtc(m_clock->now()), {}});
+    std::function<void(LocalStore::Tx &)> work = [state](LocalStore::Tx &tx) {
+        state->result = applyWith(tx, state->type, state->payload, state->now);
+    };
+    try {
+        auto running = m_store.transact(std::move(site), std::move(work));
+        co_await std::move(running);
+    } catch (...) {
+        co_return ApplyResult::refused(QStringLiteral("Errore locale: ") + describeException(std::current_exception()));
+    }
+    co_return state->result;
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // engines in the test: with the cloud unreachable a table order reaches the hub and the hub's
 // snapshot comes back; and a hub killed at random points applies every operation exactly once.
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTcpServer>
 
@@ -152,10 +153,26 @@ void TestHubProcesses::killedHubAppliesEveryOperationOnce()
         } catch (...) {}
     }
 
-    // A last run without a kill hands over whatever is still missing.
-    QVERIFY(hub.start());
+    // A last run without a kill hands over whatever is still missing. A pass whose answer comes
+    // later than the device waits (a slow hub) is followed by another, as on a real device.
+    QSet<QString> wanted;
     for (Room *room : rooms)
-        await(room->f.engine->sync(site));
+        for (const OutboxOp &op : await(room->f.store->ops(site)))
+            wanted.insert(QString::fromStdString(op.payload().at("clientId").get<std::string>()));
+    QVERIFY(hub.start());
+    QElapsedTimer handingOver;
+    handingOver.start();
+    for (QSet<QString> onHub; !onHub.contains(wanted);) {
+        QVERIFY2(handingOver.elapsed() < 120000, "the hub never got every operation");
+        for (Room *room : rooms)
+            await(room->f.engine->sync(site));
+        const HttpAnswer pulled = hubRequest(port, "GET", QStringLiteral("/pull"), hubKey, {}, address);
+        QCOMPARE(pulled.status, 200);
+        const Json snapshot = pulled.json();
+        for (const Json &row : snapshot.at("orders").at("changed"))
+            if (const Json &c = json::at(row, "clientId"); c.is_string())
+                onHub.insert(QString::fromStdString(c.get<std::string>()));
+    }
     hub.kill();
 
     LocalStore hubStore(hubDir.path());

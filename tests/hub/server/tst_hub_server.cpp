@@ -34,6 +34,26 @@ int ordersWithClientId(LocalStore &store, const QString &clientId)
     return n;
 }
 
+// Every row of a domain as the file holds it, read by a connection of its own, next to what
+// the hub's store (with its cache of rows) gives.
+void compareWithFile(HubFixture &hub, const char *domain)
+{
+    LocalStore file(hub.f.dir.path());
+    const QList<Json> cached = await(hub.f.store->rows(site, QString::fromLatin1(domain)));
+    const QList<Json> stored = await(file.rows(site, QString::fromLatin1(domain)));
+    QCOMPARE(cached.size(), stored.size());
+    for (qsizetype i = 0; i < cached.size(); ++i)
+        QCOMPARE(text(cached[i]), text(stored[i]));
+}
+
+QSet<QString> memoryOf(LocalStore &store)
+{
+    QSet<QString> ids;
+    for (const Json &id : await(store.blob(site, QStringLiteral("hubSeenOps"))))
+        ids.insert(QString::fromStdString(id.get<std::string>()));
+    return ids;
+}
+
 void usePrinter(HubFixture &hub, const FakePrinter &printer)
 {
     const PrintersSetup setup({}, PrinterProfile(true, loopback, printer.port()));
@@ -58,6 +78,9 @@ private Q_SLOTS:
     void unknownTypeIsForwarded();
     void oneBadOperationDoesNotFailTheBatch();
     void memoryKeepsTheLastFiveHundred();
+    void requestReadsItsOwnWrites_data();
+    void requestReadsItsOwnWrites();
+    void failingStatementLeavesEachOperationWholeOrAbsent();
     void unconfirmedTableOrderPrintedOnce_data();
     void unconfirmedTableOrderPrintedOnce();
     void extrasLabel_data();
@@ -387,6 +410,115 @@ void TestHubServer::memoryKeepsTheLastFiveHundred()
         resultsOf(hub.post(Json::array({opObject(QStringLiteral("op-0"), QStringLiteral("foo.bar"), Json::object())})));
     QVERIFY(!again.at(0).contains("replayed"));
     QCOMPARE(outboxIds(*hub.f.store).size(), 501);
+}
+
+// Operations of one request see what the ones before them wrote.
+void TestHubServer::requestReadsItsOwnWrites_data()
+{
+    QTest::addColumn<QString>("ops");     // [type, payload] pairs, posted as op-1, op-2 ...
+    QTest::addColumn<QString>("orders");  // client id -> its status afterwards, each made once
+    QTest::newRow("one client id twice")
+        << R"([["tavolo.comanda",{"clientId":"c-1","tableId":"T1","items":[{"productId":"menu:m1"}]}],
+               ["tavolo.comanda",{"clientId":"c-1","tableId":"T2","items":[{"productId":"menu:m1"}]}]])"
+        << R"({"c-1":"confirmed"})";
+    QTest::newRow("new order closed with its table")
+        << R"([["tavolo.comanda",{"clientId":"c-1","tableId":"T1","items":[{"productId":"menu:m1"}]}],
+               ["tavolo.chiudi",{"tableId":"T1","paid":true}]])"
+        << R"({"c-1":"completed"})";
+    QTest::newRow("new order moved, then its status")
+        << R"([["tavolo.comanda",{"clientId":"c-1","tableId":"T1","items":[{"productId":"menu:m1"}]}],
+               ["tavolo.sposta",{"fromTableId":"T1","toTableId":"T3"}],
+               ["ordine.stato",{"orderId":"c-1","status":"ready"}],
+               ["tavolo.chiudi",{"tableId":"T3","paid":false}]])"
+        << R"({"c-1":"canceled"})";
+}
+
+void TestHubServer::requestReadsItsOwnWrites()
+{
+    QFETCH(QString, ops);
+    QFETCH(QString, orders);
+    HubFixture hub;
+    hub.cloudDown();
+    hub.start();
+    Json posted = Json::array();
+    int n = 0;
+    for (const Json &op : Json::parse(ops.toStdString()))
+        posted.push_back(opObject(QStringLiteral("op-%1").arg(++n), QString::fromStdString(op[0].get<std::string>()), op[1]));
+    const HttpAnswer a = hub.post(posted);
+    QCOMPARE(a.status, 200);
+    for (const Json &r : resultsOf(a))
+        QCOMPARE_JSON(r.at("outcome"), Json("applied"));
+    const Json expected = Json::parse(orders.toStdString());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const QString clientId = QString::fromStdString(it.key());
+        QCOMPARE(ordersWithClientId(*hub.f.store, clientId), 1);
+        QCOMPARE_JSON(await(hub.f.store->row(site, QStringLiteral("orders"), clientId)).at("status"), it.value());
+    }
+    QCOMPARE(outboxIds(*hub.f.store).size(), n);
+    compareWithFile(hub, "orders");
+}
+
+// A statement of the hub's store failing at each point of a request in turn: each operation
+// then has its change, its outbox entry and its place in the memory together or none of them,
+// the same request posted again applies each one once, and the store's cached rows still
+// agree with the file.
+void TestHubServer::failingStatementLeavesEachOperationWholeOrAbsent()
+{
+    HubFixture hub;
+    hub.cloudDown();
+    hub.start();
+    LocalStore &store = *hub.f.store;
+    bool reached = true;
+    for (int n = 1; reached; ++n) {
+        const QString tag = QString::number(n);
+        const QStringList opIds{QStringLiteral("op-a") + tag, QStringLiteral("op-b") + tag, QStringLiteral("op-c") + tag};
+        const QStringList clientIds{QStringLiteral("c-a") + tag, QString(), QStringLiteral("c-c") + tag};
+        const Json ops = Json::array({opObject(opIds[0], QStringLiteral("tavolo.comanda"), comandaPayload(clientIds[0])),
+                                      opObject(opIds[1], QStringLiteral("tavolo.conto"), j(R"({"tableId":"T2"})")),
+                                      opObject(opIds[2], QStringLiteral("tavolo.comanda"), comandaPayload(clientIds[2]))});
+        const qint64 before = store.statementCount();
+        store.failStatement(n);
+        const HttpAnswer first = hub.post(ops);
+        reached = store.statementCount() - before >= n;
+        store.failStatement(0);
+
+        const QStringList queuedList = outboxIds(store);
+        const QSet<QString> queued(queuedList.begin(), queuedList.end());
+        const QSet<QString> memory = memoryOf(store);
+        const QList<Json> results = first.status == 200 ? resultsOf(first) : QList<Json>();
+        QVERIFY2(first.status == 200 || first.status == 500, qPrintable(tag));
+        for (int i = 0; i < 3; ++i) {
+            const QString where = QStringLiteral("statement %1, %2").arg(n).arg(opIds[i]);
+            const bool inOutbox = queued.contains(opIds[i]);
+            QVERIFY2(memory.contains(opIds[i]) == inOutbox, qPrintable(where));
+            if (!clientIds[i].isEmpty())
+                QVERIFY2(ordersWithClientId(store, clientIds[i]) <= (inOutbox ? 1 : 0), qPrintable(where));
+            if (first.status != 200) {
+                QVERIFY2(!inOutbox, qPrintable(where));  // the request did not happen
+                continue;
+            }
+            QCOMPARE(results.size(), 3);
+            const Json &reason = json::at(results[i], "reason");
+            if (reason.is_string() && reason.get<std::string>().rfind("Errore sull'hub", 0) == 0)
+                QVERIFY2(!inOutbox, qPrintable(where));
+            else
+                QVERIFY2(inOutbox, qPrintable(where));
+            if (results[i].at("outcome") == "applied" && !reason.is_string() && !clientIds[i].isEmpty())
+                QVERIFY2(ordersWithClientId(store, clientIds[i]) == 1, qPrintable(where));
+        }
+
+        const HttpAnswer again = hub.post(ops);
+        QCOMPARE(again.status, 200);
+        const QStringList afterList = outboxIds(store);
+        const QSet<QString> memoryAfter = memoryOf(store);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(afterList.count(opIds[i]) == 1);
+            QVERIFY(memoryAfter.contains(opIds[i]));
+            if (!clientIds[i].isEmpty())
+                QVERIFY(ordersWithClientId(store, clientIds[i]) <= 1);
+        }
+    }
+    compareWithFile(hub, "orders");
 }
 
 void TestHubServer::unconfirmedTableOrderPrintedOnce_data()

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void clientIdIndexReachesAnOlderStore();
     void roundTrip_data();
     void roundTrip();
+    void undoneOperationLeavesNoTrace_data();
+    void undoneOperationLeavesNoTrace();
 };
 
 void TestOpApplier::applies_data()
@@ -617,6 +619,63 @@ void TestOpApplier::roundTrip()
         QVERIFY2(!mine.is_null(), qPrintable(target));
         QCOMPARE(compared(current(*hub.store, target), ignored), compared(mine, ignored));
     }
+}
+
+// An operation undone inside a transaction that goes on (as the hub does with a failing one):
+// what it wrote is gone from the file and from the store's cached reads, it tells nobody, and
+// the operation after it commits.
+void TestOpApplier::undoneOperationLeavesNoTrace_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("row changed") << "change";
+    QTest::newRow("row added") << "add";
+    QTest::newRow("row deleted") << "delete";
+    QTest::newRow("blob written") << "blob";
+}
+
+void TestOpApplier::undoneOperationLeavesNoTrace()
+{
+    QFETCH(QString, write);
+    Device hub;
+    OpApplier applier(*hub.store, hub.clock);
+    const QList<Json> ordersBefore = await(hub.store->rows(site, "orders"));  // fills the cache
+    const Json tablesBefore = await(hub.store->blob(site, "tables"));
+    Events seen(*hub.store);
+    auto result = std::make_shared<ApplyResult>();
+    std::function<void(LocalStore::Tx &)> work = [write, result, &applier](LocalStore::Tx &tx) {
+        try {
+            tx.savepoint([&] {
+                tx.write([&](LocalStore::Batch &b) {
+                    if (write == "change")
+                        b.mutateRow("orders", "O1", [](Json row) { return ops::withStatus(std::move(row), "ready"); });
+                    else if (write == "add")
+                        b.putRow("orders", j(R"({"id":"N1","status":"new"})"));
+                    else if (write == "delete")
+                        b.deleteRow("orders", "O3");
+                    else
+                        b.putBlob("tables", Json::array());
+                });
+                QVERIFY(!tx.rows("orders").isEmpty());  // read between the write and the undo
+                throw std::runtime_error("undone");
+            });
+        } catch (const std::runtime_error &) {}
+        *result = applier.applyIn(tx, "ordine.stato", j(R"({"orderId":"O2","status":"ready"})"), "2025-06-12T10:00:00.000Z");
+    };
+    await(hub.store->transact(site, work));
+    QCOMPARE(*result, ApplyResult::success());
+    QCOMPARE(seen.keys, QStringList{"domain:orders"});  // the second operation's only
+
+    QList<Json> expected = ordersBefore;
+    for (Json &row : expected)
+        if (row.at("id") == "O2")
+            row = ops::withStatus(row, "ready");
+    LocalStore file(hub.dir.path());
+    for (const QList<Json> &rows : {await(hub.store->rows(site, "orders")), await(file.rows(site, "orders"))}) {
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QCOMPARE(text(rows[i]), text(expected[i]));
+    }
+    QCOMPARE(text(await(hub.store->blob(site, "tables"))), text(tablesBefore));
 }
 
 QTEST_GUILESS_MAIN(TestOpApplier)
