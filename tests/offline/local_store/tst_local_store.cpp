@@ -806,7 +806,7 @@ private Q_SLOTS:
                                        return int(r.rows("orders").size()) + (r.blob("rooms").is_null() ? 0 : 100);
                                    })
                        .listen([&](int n) {
-                           onInterfaceThread = onInterfaceThread && QThread::currentThread() == qApp->thread();
+                           onInterfaceThread = onInterfaceThread && QThread::currentThread() == QCoreApplication::instance()->thread();
                            seen << n;
                        });
         QVERIFY(seen.isEmpty());  // never inside listen()
