@@ -50,14 +50,18 @@ ConnectivitySync::~ConnectivitySync()
 
 void ConnectivitySync::onChange(const QStringList &kinds)
 {
-    const bool online = std::any_of(kinds.begin(), kinds.end(), [](const QString &k) { return k != u"none"; });
-    if (!online || !m_container)
+    if (!isConnected(kinds) || !m_container)
         return;
     // Both read now: the selection and the engine of this moment.
     const std::optional<QString> site = m_container->read(selectedSiteIdProvider);
     if (!site || site->isEmpty())
         return;
     m_container->read(syncEngineProvider)->kick(*site);
+}
+
+bool isConnected(const QStringList &kinds)
+{
+    return std::any_of(kinds.begin(), kinds.end(), [](const QString &k) { return k != u"none"; });
 }
 
 std::shared_ptr<ConnectivitySync> buildConnectivitySync(state::Ref ref)

@@ -42,6 +42,9 @@ extern const state::Provider<std::shared_ptr<LocalStore>> localStoreProvider;
 // Rebuilt with a new hub client, no passes and no finals when the API client is rebuilt.
 extern const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider;
 
+// Whether the connection kinds of a connectivity event name any connection (not only "none").
+bool isConnected(const QStringList &kinds);
+
 std::shared_ptr<ConnectivitySync> buildConnectivitySync(state::Ref ref);
 // Gives nothing of use: watching it keeps the listener alive.
 extern const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySyncProvider;

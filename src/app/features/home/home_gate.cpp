@@ -2,8 +2,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
-
 #include "base/async.h"
 #include "core/api_client.h"
 #include "core/config.h"
@@ -84,8 +82,7 @@ void HomeGateState::pageClosed()
 
 void HomeGateState::onConnectivity(const QStringList &kinds)
 {
-    const bool online = std::any_of(kinds.begin(), kinds.end(), [](const QString &k) { return k != u"none"; });
-    if (!online || !shown())
+    if (!isConnected(kinds) || !shown())
         return;
     // The shell runs on the list kept on the device, or its last refresh failed: the connection
     // is back, ask the cloud again. A refresh that fails keeps the shell.
