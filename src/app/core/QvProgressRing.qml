@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Quorvel
 
 // A spinning ring; with `progress` between 0 and 1 it stands still and shows that much arc.
@@ -15,28 +14,12 @@ Item {
     implicitWidth: root.size
     implicitHeight: root.size
 
-    Shape {
-        id: shape
+    QvArc {
         anchors.fill: parent
-        antialiasing: true
-        layer.enabled: true
-        layer.samples: 4
-
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-
-            PathAngleArc {
-                centerX: root.size / 2
-                centerY: root.size / 2
-                radiusX: (root.size - root.strokeWidth) / 2
-                radiusY: (root.size - root.strokeWidth) / 2
-                startAngle: -90
-                sweepAngle: root.spinning ? 270 : 360 * Math.max(0.02, Math.min(1, root.progress))
-            }
-        }
+        strokeWidth: root.strokeWidth
+        color: root.color
+        startAngle: -90
+        sweepAngle: root.spinning ? 270 : 360 * Math.max(0.02, Math.min(1, root.progress))
 
         RotationAnimator on rotation {
             from: 0

@@ -26,6 +26,7 @@
 #include "core/qv_pickers.h"
 #include "core/qv_refresh.h"
 #include "core/qv_snackbar.h"
+#include "core/qv_soft_shapes.h"
 #include "core/theme.h"
 #include "core/wakelock.h"
 
@@ -267,6 +268,104 @@ private Q_SLOTS:
     }
 
     // ---- layout helpers --------------------------------------------------------------------
+
+    // The ring's triangles: inside the stroke's band, inked along the sweep (caps included)
+    // and nowhere else, every index a vertex.
+    void arcMeshFollowsItsSweep_data()
+    {
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("start");
+        QTest::addColumn<qreal>("sweep");
+        QTest::addColumn<qreal>("fringe");
+        QTest::newRow("spinner") << 16.25 << 3.5 << -90.0 << 270.0 << 1.0;
+        QTest::newRow("closed ring") << 10.0 << 2.5 << -90.0 << 360.0 << 1.0;
+        QTest::newRow("more than a turn") << 10.0 << 2.5 << -90.0 << 400.0 << 0.5;
+        QTest::newRow("counter-clockwise") << 20.0 << 4.0 << 0.0 << -120.0 << 1.0;
+        QTest::newRow("a sliver") << 10.0 << 2.5 << -90.0 << 7.2 << 1.0;
+        QTest::newRow("thinner than the fringe") << 10.0 << 0.5 << 45.0 << 90.0 << 1.0;
+    }
+    void arcMeshFollowsItsSweep()
+    {
+        QFETCH(qreal, radius);
+        QFETCH(qreal, width);
+        QFETCH(qreal, start);
+        QFETCH(qreal, sweep);
+        QFETCH(qreal, fringe);
+        const QPointF centre(30, 30);
+        const SoftMesh mesh = arcMesh(centre, radius, width, start, sweep, fringe);
+        QVERIFY(!mesh.indices.isEmpty());
+        QCOMPARE(mesh.indices.size() % 3, 0);
+        for (const quint16 i : mesh.indices)
+            QVERIFY(i < mesh.vertices.size());
+        const qreal outer = radius + width / 2 + fringe / 2, inner = radius - width / 2 - fringe / 2;
+        // how far past each end a round cap reaches, as an angle at the inner edge
+        const qreal cap = qRadiansToDegrees((width / 2 + fringe / 2) / std::max<qreal>(inner, 0.1)) + 0.01;
+        const qreal covered = std::min<qreal>(std::abs(sweep), 360);
+        QList<bool> inked(360, false);
+        bool pastEnd = false, beforeStart = false;  // the round caps
+        for (const SoftMesh::Vertex &v : mesh.vertices) {
+            const qreal distance = std::hypot(v.x - centre.x(), v.y - centre.y());
+            QVERIFY2(distance <= outer + 1e-3 && distance >= inner - 1e-3, qPrintable(QString::number(distance)));
+            QVERIFY(v.coverage >= 0 && v.coverage <= 1);
+            if (v.coverage == 0)
+                continue;
+            // degrees along the sweep from its start, in the sweep's direction
+            qreal along = qRadiansToDegrees(std::atan2(v.y - centre.y(), v.x - centre.x())) - start;
+            along = std::fmod(std::fmod((sweep < 0 ? -along : along), 360) + 360, 360);
+            if (covered < 360)
+                QVERIFY2(along <= covered + cap || along >= 360 - cap, qPrintable(QString::number(along)));
+            pastEnd = pastEnd || (along > covered + 0.5 && along <= covered + cap);
+            beforeStart = beforeStart || (along < 359.5 && along >= 360 - cap);
+            inked[int(along) % 360] = true;
+        }
+        for (int degree = 0; degree + 4 < covered; degree += 4)
+            QVERIFY2(inked.mid(degree, 5).contains(true), qPrintable(QString::number(degree)));
+        if (covered < 360 && width > fringe)  // a hairline's cap is its fringe alone
+            QVERIFY(pastEnd && beforeStart);
+    }
+
+    // The shadow's triangles: full under the box, fading out to nothing, within the margin the
+    // shadow was given around its box.
+    void shadowMeshFadesOut_data()
+    {
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("blur");
+        QTest::addColumn<qreal>("offsetY");
+        QTest::newRow("card") << QSizeF(760, 72) << 18.0 << 6.0 << 1.5;
+        QTest::newRow("round button") << QSizeF(40, 40) << 20.0 << 8.0 << 2.0;
+        QTest::newRow("radius larger than the box") << QSizeF(30, 10) << 40.0 << 8.0 << -2.0;
+        QTest::newRow("no blur") << QSizeF(100, 50) << 10.0 << 0.0 << 0.0;
+    }
+    void shadowMeshFadesOut()
+    {
+        QFETCH(QSizeF, box);
+        QFETCH(qreal, radius);
+        QFETCH(qreal, blur);
+        QFETCH(qreal, offsetY);
+        const SoftMesh mesh = shadowMesh(box, radius, blur, offsetY);
+        QVERIFY(!mesh.indices.isEmpty());
+        for (const quint16 i : mesh.indices)
+            QVERIFY(i < mesh.vertices.size());
+        const qreal margin = std::max<qreal>(blur * 1.5, 0.5);
+        const QRectF area = QRectF(QPointF(0, offsetY), box).adjusted(-margin, -margin, margin, margin);
+        const QRectF shadowed = QRectF(QPointF(0, offsetY), box);
+        qreal farthest = -1, farthestCoverage = -1, inside = 0;
+        for (const SoftMesh::Vertex &v : mesh.vertices) {
+            QVERIFY2(area.adjusted(-1e-3, -1e-3, 1e-3, 1e-3).contains(QPointF(v.x, v.y)), qPrintable(QStringLiteral("%1, %2").arg(v.x).arg(v.y)));
+            const qreal dx = std::max({shadowed.left() - v.x, qreal(0), v.x - shadowed.right()});
+            const qreal dy = std::max({shadowed.top() - v.y, qreal(0), v.y - shadowed.bottom()});
+            const qreal out = std::hypot(dx, dy);
+            if (out > farthest)
+                farthest = out, farthestCoverage = v.coverage;
+            if (out == 0)
+                inside = std::max<qreal>(inside, v.coverage);
+        }
+        QCOMPARE(farthestCoverage, 0.0);
+        QVERIFY2(inside > 0.95, qPrintable(QString::number(inside)));
+        QVERIFY(shadowMesh(QSizeF(0, 20), radius, blur, offsetY).vertices.isEmpty());
+    }
 
     void columnsFor_data()
     {

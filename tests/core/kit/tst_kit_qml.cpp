@@ -156,6 +156,43 @@ private Q_SLOTS:
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
+    // The ring and the soft shadow paint where their shapes are and leave the rest alone.
+    void softShapesPaint_data()
+    {
+        QTest::addColumn<QByteArray>("shape");
+        QTest::addColumn<QList<QPoint>>("inked");
+        QTest::addColumn<QList<QPoint>>("clear");
+        // a ring of 40 around (40, 40), its stroke's middle 18 from the centre
+        QTest::newRow("whole ring") << QByteArray("QvProgressRing { x: 20; y: 20; size: 40; strokeWidth: 4; progress: 1 }")
+                                    << QList<QPoint>{{40, 22}, {58, 40}, {40, 58}, {22, 40}} << QList<QPoint>{{40, 40}, {40, 12}, {68, 40}};
+        QTest::newRow("quarter from the top, clockwise")
+            << QByteArray("QvProgressRing { x: 20; y: 20; size: 40; strokeWidth: 4; progress: 0.25 }")
+            << QList<QPoint>{{40, 22}, {53, 27}, {58, 40}} << QList<QPoint>{{27, 53}, {40, 58}, {22, 40}, {40, 40}};
+        // a box of 100 x 50 at (40, 40), its shadow 4 lower
+        QTest::newRow("shadow") << QByteArray("Item { x: 40; y: 40; width: 100; height: 50; QvShadow { radius: 10; blur: 8; offsetY: 4 } }")
+                                << QList<QPoint>{{90, 65}, {90, 95}, {141, 65}} << QList<QPoint>{{90, 120}, {20, 20}, {170, 65}};
+        QTest::newRow("shadow without blur")
+            << QByteArray("Item { x: 40; y: 40; width: 100; height: 50; QvShadow { radius: 10; blur: 0; offsetY: 0 } }")
+            << QList<QPoint>{{90, 65}, {42, 65}} << QList<QPoint>{{90, 92}, {37, 65}, {41, 41}};
+    }
+    void softShapesPaint()
+    {
+        QFETCH(QByteArray, shape);
+        QFETCH(QList<QPoint>, inked);
+        QFETCH(QList<QPoint>, clear);
+        QmlLoad qml;
+        const QUrl url = writeQml("Shape.qml", "import QtQuick\nimport Quorvel\nRectangle { width: 200; height: 150; color: \"white\"\n" + shape + "\n}\n");
+        QVERIFY2(qml.load(url), qPrintable(qml.errorString()));
+        const QImage image = qml.window()->grabWindow();
+        QVERIFY(!image.isNull());
+        const auto whiteness = [&](QPoint p) { return qGray(image.pixel(p * image.devicePixelRatio())); };
+        for (const QPoint &p : inked)
+            QVERIFY2(whiteness(p) < 250, qPrintable(QStringLiteral("(%1, %2) not painted").arg(p.x()).arg(p.y())));
+        for (const QPoint &p : clear)
+            QVERIFY2(whiteness(p) >= 254, qPrintable(QStringLiteral("(%1, %2) painted: %3").arg(p.x()).arg(p.y()).arg(whiteness(p))));
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
     // A Qt Quick animation keeps the window drawing every frame; the mascot asks for a frame
     // only when it visibly moves, so its frames follow its visible changes, far fewer.
     void mascotDrawsOnlyWhenItMoves()
