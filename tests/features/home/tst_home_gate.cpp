@@ -452,19 +452,30 @@ void TestHomeGate::siteSwitchEndsTheOldSitesWork()
 
 void TestHomeGate::gateLoadsWithoutWarnings_data()
 {
-    QTest::addColumn<QByteArray>("sites");
+    QTest::addColumn<QByteArray>("sites");  // "" for a failing answer
     QTest::addColumn<int>("face");
-    QTest::newRow("no site") << QByteArray("[]") << int(HomeGateState::NoSite);
-    QTest::newRow("picker") << QByteArray(R"([{"id":"s1"},{"id":"s2"}])") << int(HomeGateState::Picker);
+    QTest::addColumn<QString>("faceItem");  // only the shown face is made
+    QTest::addColumn<QString>("inside");    // an item of it
+    QTest::newRow("no site") << QByteArray("[]") << int(HomeGateState::NoSite) << "gateNoSite"
+                             << "gateNoSite";
+    QTest::newRow("error") << QByteArray() << int(HomeGateState::Error) << "gateError"
+                           << "retryButton";
+    QTest::newRow("picker") << QByteArray(R"([{"id":"s1"},{"id":"s2"}])") << int(HomeGateState::Picker) << "sitePicker"
+                            << "siteCard_s2";
     QTest::newRow("shell") << QByteArray(R"([{"id":"s1","modules":["prenotazioni","form-contatto","ordini-tavolo"]}])")
-                           << int(HomeGateState::Shell);
+                           << int(HomeGateState::Shell) << "homeShell"
+                           << "homeTab";
 }
 
 void TestHomeGate::gateLoadsWithoutWarnings()
 {
     QFETCH(QByteArray, sites);
     QFETCH(int, face);
-    HomeFixture f(Json::parse(sites.toStdString()));
+    QFETCH(QString, faceItem);
+    QFETCH(QString, inside);
+    HomeFixture f(Json::parse(sites.isEmpty() ? "[]" : sites.toStdString()));
+    if (sites.isEmpty())
+        f.failSites(CloudReply::json(Json{{"message", "Errore del server"}}, 500));
     auto state = std::make_unique<HomeGateState>(f.c());
     HomeGateState *gate = state.get();
     QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
@@ -472,12 +483,9 @@ void TestHomeGate::gateLoadsWithoutWarnings()
     QVERIFY2(page, qPrintable(qml.errorString()));
     QTRY_COMPARE(int(gate->face()), face);
     auto *root = qobject_cast<QQuickItem *>(page);
-    if (face == HomeGateState::Shell) {
-        QTRY_VERIFY(itemNamed(root, QStringLiteral("homeShell")));
-        QTRY_VERIFY(itemNamed(root, QStringLiteral("homeTab")));
-    }
-    if (face == HomeGateState::Picker)
-        QTRY_VERIFY(itemNamed(root, QStringLiteral("siteCard_s2")));
+    QTRY_VERIFY(itemNamed(root, inside));
+    for (const QString &other : {u"gateNoSite"_qs, u"gateError"_qs, u"sitePicker"_qs, u"homeShell"_qs})
+        QVERIFY2(other == faceItem || !itemNamed(root, other), qPrintable(other));
     QTest::qWait(50);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }

@@ -12,60 +12,71 @@ Rectangle {
     color: Theme.cream
     Component.onDestruction: gate.pageState.pageClosed()
 
-    SplashPage {
-        anchors.fill: parent
-        visible: gate.pageState.face === HomeGateState.Loading
-    }
-
-    Column {
-        objectName: "gateError"
-        visible: gate.pageState.face === HomeGateState.Error
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        spacing: 18
-        Text {
-            width: parent.width
-            text: gate.pageState.errorText
-            font: Theme.bodyLarge.font
-            color: Theme.ink
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
-        QvButton {
-            objectName: "retryButton"
-            width: parent.width
-            text: "Riprova"
-            onClicked: gate.pageState.retry()
+    // Only the face shown is made: the shell's first frame should not carry the others.
+    Repeater {
+        model: gate.pageState.face === HomeGateState.Loading ? 1 : 0
+        delegate: SplashPage {
+            width: gate.width
+            height: gate.height
         }
     }
 
-    Column {
-        objectName: "gateNoSite"
-        visible: gate.pageState.face === HomeGateState.NoSite
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        spacing: 12
-        Text {
-            width: parent.width
-            text: "Non c'è ancora nessun sito su questo account."
-            font: Theme.bodyLarge.font
-            color: Theme.ink
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
-        QvButton {
-            kind: "text"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Esci"
-            onClicked: gate.pageState.logout()
+    Repeater {
+        model: gate.pageState.face === HomeGateState.Error ? 1 : 0
+        delegate: Column {
+            objectName: "gateError"
+            anchors.centerIn: gate
+            width: Math.min(gate.width - 48, 420)
+            spacing: 18
+            Text {
+                width: parent.width
+                text: gate.pageState.errorText
+                font: Theme.bodyLarge.font
+                color: Theme.ink
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            QvButton {
+                objectName: "retryButton"
+                width: parent.width
+                text: "Riprova"
+                onClicked: gate.pageState.retry()
+            }
         }
     }
 
-    SitePicker {
-        anchors.fill: parent
-        visible: gate.pageState.face === HomeGateState.Picker
-        sites: gate.pageState.pickerSites
-        onPicked: (siteId) => gate.pageState.pick(siteId)
+    Repeater {
+        model: gate.pageState.face === HomeGateState.NoSite ? 1 : 0
+        delegate: Column {
+            objectName: "gateNoSite"
+            anchors.centerIn: gate
+            width: Math.min(gate.width - 48, 420)
+            spacing: 12
+            Text {
+                width: parent.width
+                text: "Non c'è ancora nessun sito su questo account."
+                font: Theme.bodyLarge.font
+                color: Theme.ink
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            QvButton {
+                kind: "text"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Esci"
+                onClicked: gate.pageState.logout()
+            }
+        }
+    }
+
+    Repeater {
+        model: gate.pageState.face === HomeGateState.Picker ? 1 : 0
+        delegate: SitePicker {
+            width: gate.width
+            height: gate.height
+            sites: gate.pageState.pickerSites
+            onPicked: siteId => gate.pageState.pick(siteId)
+        }
     }
 
     // One shell per site: another site makes a new one.
