@@ -50,8 +50,9 @@ private:
     QColor m_color = Qt::black;
 };
 
-// A soft shadow of a rounded box the size of this item; put it behind the box.
-class QvSoftShadow : public QvSoftShape {
+// A soft shadow of a rounded box the size of this item; put it behind the box. (The bases below
+// are named with their namespace: QML's type registrar finds them only so.)
+class QvSoftShadow : public qv::QvSoftShape {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius MEMBER m_radius NOTIFY shapeChanged)
@@ -68,7 +69,7 @@ private:
 };
 
 // An arc of a circle centred in this item, its stroke inside the item's square.
-class QvArc : public QvSoftShape {
+class QvArc : public qv::QvSoftShape {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal strokeWidth MEMBER m_strokeWidth NOTIFY shapeChanged)
