@@ -67,6 +67,10 @@ QCoro::Task<void> QuorvelApp::run()
     QPointer<QuorvelApp> self(this);
     state::Container &c = *m_container;
 
+    // Every key this start reads, asked at once: the router, the API client and the gate then
+    // find their answers instead of asking the keyring one after another.
+    c.read(sessionStoreProvider)->prefetch();
+
     // A stored "dev" environment, before anything builds an API client. An unreadable store
     // counts as production.
     try {
