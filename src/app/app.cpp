@@ -12,7 +12,6 @@
 
 #include <app_context.h>
 #include <channels.h>
-#include <plugin_channels.h>
 
 #include "base/async.h"
 #include "base/container.h"
@@ -168,16 +167,12 @@ void *startApp(engine::AppContext &context)
     // list now, it opens while the root page loads and the first frame is drawn; the home gate's
     // read of that list then finds it open and the list in its cache.
     fireAndForget(warmKeptSites(app->container().read(localStoreProvider)), QStringLiteral("Apertura dell'archivio locale"));
-    // A host that registered its plug-ins before the app lets the keyring reads go out now,
-    // beside the root page's loading; otherwise they go out on the first turn of the event loop.
-    if (context.channels().serves(engine::channel::secureStorage))
-        app->container().read(sessionStoreProvider)->prefetch();
     if (!app->loadRoot()) {
         delete app;
         return nullptr;
     }
-    // A host may register its plug-ins only once this entry point returned: everything else
-    // that calls a channel starts on the first turn of the event loop.
+    // The host registers the plug-ins right after this entry point returns: everything that
+    // calls a channel starts on the first turn of the event loop.
     QTimer::singleShot(0, app, [app] { fireAndForget(app->run(), QStringLiteral("Avvio dell'app")); });
     return app;
 }

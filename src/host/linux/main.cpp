@@ -100,9 +100,6 @@ int main(int argc, char **argv)
     QvEngine *engine = qv_engine_create(&settings);
     if (!engine)
         return 1;
-    // The plug-ins before the app starts: its entry point can then ask the keyring for the
-    // stored session while its first page loads.
-    registerNativePlugins(engine);
 
     EngineWindow window;
     const char *exitFlag = std::getenv("QUORVEL_EXIT_AFTER_FIRST_FRAME");
@@ -113,6 +110,7 @@ int main(int argc, char **argv)
         qv_view_controller_destroy(window.controller);
         return 1;
     }
+    registerNativePlugins(qv_view_controller_get_engine(window.controller));
     qv_view_set_title(view, "quorvel");
     qv_view_set_position(view, 10, 10);
     qv_engine_set_next_frame_callback(qv_view_controller_get_engine(window.controller), showOnFirstFrame, &window);

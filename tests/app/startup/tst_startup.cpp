@@ -93,40 +93,21 @@ private Q_SLOTS:
         stopApp(app);
     }
 
-    // A host registers its plug-ins before the app's entry point (the desktop host: the keyring
-    // reads then go out while the root page loads) or only after it returned (the Windows
-    // host): either way the stored session is found, never replaced by an in-memory one.
-    void pluginsRegisteredBeforeOrAfterTheEntryPoint_data()
+    // The host registers its plug-ins only after the entry point returned: the stored session
+    // must still be found, not replaced by an in-memory one.
+    void pluginsRegisteredAfterTheEntryPoint()
     {
-        QTest::addColumn<bool>("before");
-        QTest::newRow("before the entry point") << true;
-        QTest::newRow("after it returned") << false;
-    }
-    void pluginsRegisteredBeforeOrAfterTheEntryPoint()
-    {
-        QFETCH(bool, before);
         FakeCloud prod, dev;
         prod.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "1.0.0"}}));
         prod.on("GET", "/api/me/sites", CloudReply::json(Json::array()));
         AppEnvironment env(prod, dev);
         TestEngine engine;
-        auto serve = [&] {
-            engine.fakeChannels().serveAll();
-            engine.fakeChannels().secureValues["zr_token"] = QStringLiteral("tok");
-            engine.fakeChannels().secureValues["zr_email"] = QStringLiteral("a@b.it");
-        };
-        if (before)
-            serve();
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Push disabilitate: "));
         void *app = startApp(engine);
         QVERIFY(app);
-        QStringList asked;
-        for (const auto &call : engine.fakeChannels().callsTo(engine::channel::secureStorage))
-            asked << call.arguments.toMap().value(QStringLiteral("key")).toString();
-        if (before)
-            QCOMPARE(asked, (QStringList{"zr_env", "zr_token", "zr_token_issued_at", "zr_email", "zr_name", "zr_selected_site"}));
-        else
-            serve();
+        engine.fakeChannels().serveAll();
+        engine.fakeChannels().secureValues["zr_token"] = QStringLiteral("tok");
+        engine.fakeChannels().secureValues["zr_email"] = QStringLiteral("a@b.it");
         QTRY_VERIFY(routerOf(engine));
         QTRY_COMPARE(routerOf(engine)->location(), QStringLiteral("/"));
         stopApp(app);
