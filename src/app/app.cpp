@@ -20,9 +20,13 @@
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
+#include "features/home/home_gate.h"
+#include "offline/local_store.h"
 #include "router/root_navigator.h"
 #include "router/router.h"
 #include "state/app_update.h"
+#include "state/home_sites.h"
+#include "state/offline_providers.h"
 #include "state/push_wiring.h"
 #include "state/session.h"
 
@@ -67,6 +71,10 @@ QCoro::Task<void> QuorvelApp::run()
     QPointer<QuorvelApp> self(this);
     state::Container &c = *m_container;
 
+    // Every key this start reads, asked at once: the router, the API client and the gate then
+    // find their answers instead of asking the keyring one after another.
+    c.read(sessionStoreProvider)->prefetch();
+
     // A stored "dev" environment, before anything builds an API client. An unreadable store
     // counts as production.
     try {
@@ -80,6 +88,10 @@ QCoro::Task<void> QuorvelApp::run()
     }
     if (!self)
         co_return;
+    // What the home gate draws first, read while the first frame is drawn: with both at hand
+    // its first frame is the shell of the chosen site.
+    c.read(selectedSiteIdProvider);
+    QCoro::Task<void> keptRead = keptSitesAtStartRead(&c, std::chrono::milliseconds(250));
 
     std::shared_ptr<PushService> push = c.read(pushServiceProvider);
     bool pushStarted = false;
@@ -97,6 +109,9 @@ QCoro::Task<void> QuorvelApp::run()
 
     fireAndForget(c.notifier(updateRequiredProvider).check(), QStringLiteral("Controllo versione saltato"));
 
+    co_await std::move(keptRead);
+    if (!self)
+        co_return;
     const bool ok = show();
     Q_EMIT started(ok);
 }
@@ -136,9 +151,22 @@ bool QuorvelApp::show()
     return true;
 }
 
+namespace {
+
+QCoro::Task<void> warmKeptSites(std::shared_ptr<LocalStore> store)
+{
+    co_await keptSites(std::move(store), QString());  // whoever's list it is: only the reading counts
+}
+
+}  // namespace
+
 void *startApp(engine::AppContext &context)
 {
     auto *app = new QuorvelApp(context);
+    // The local store opens its file on its worker at its first job. Asked for the kept site
+    // list now, it opens while the root page loads and the first frame is drawn; the home gate's
+    // read of that list then finds it open and the list in its cache.
+    fireAndForget(warmKeptSites(app->container().read(localStoreProvider)), QStringLiteral("Apertura dell'archivio locale"));
     if (!app->loadRoot()) {
         delete app;
         return nullptr;

@@ -49,6 +49,10 @@ public:
     // Keeps zr_env and zr_device_token.
     QCoro::Task<void> clearSession();
 
+    // Starts reading, all at once, every key a start reads (the environment, the session, the
+    // chosen site); their readers then take these answers instead of asking one after another.
+    void prefetch();
+
     // Changes at the call of saveSession and clearSession, before their writes: whoever noted
     // it earlier can tell that the session is no longer the one it worked for.
     quint64 generation() const;

@@ -214,6 +214,7 @@ public:
         call(QStringLiteral("write"), {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}});
     }
     void remove(const QString &key) { call(QStringLiteral("delete"), {{QStringLiteral("key"), key}}); }
+    qv::engine::Channels &channels() { return m_channels; }
 
 private:
     QString call(const QString &method, const QVariantMap &arguments)

@@ -2,6 +2,7 @@
 // session reaches the shell without signing in, and a sign-in made on the screen survives a
 // restart without leaving the token readable anywhere in the home folder.
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -21,6 +22,16 @@ const QString kSite = QStringLiteral("demo-ristorante");
 const QStringList kSessionKeys{QStringLiteral("zr_token"),       QStringLiteral("zr_token_issued_at"), QStringLiteral("zr_email"),
                                QStringLiteral("zr_name"),        QStringLiteral("zr_selected_site"),   QStringLiteral("zr_env"),
                                QStringLiteral("zr_device_token")};
+
+// Notes a read's answer (an empty text for a failure) once it comes.
+QCoro::Task<void> noteAnswer(QCoro::Task<QVariant> call, std::shared_ptr<QStringList> answers)
+{
+    QString text;
+    try {
+        text = (co_await std::move(call)).toString();
+    } catch (...) {}
+    answers->append(text);
+}
 
 QString describe(const QList<SeenRequest> &requests)
 {
@@ -116,6 +127,39 @@ private Q_SLOTS:
     {
         for (const QString &key : kSessionKeys)
             m_keyring->remove(key);
+    }
+
+    // The program reads its session while its interface thread is busy making and drawing its
+    // first pages: the keyring's answers must not each wait for that thread before the next
+    // read goes out.
+    void keyringAnswersWhileTheInterfaceThreadIsBusy()
+    {
+        for (const QString &key : kSessionKeys)
+            m_keyring->write(key, QStringLiteral("valore di ") + key);
+        auto answers = std::make_shared<QStringList>();
+        for (const QString &key : kSessionKeys)
+            noteAnswer(m_keyring->channels().call(qv::engine::channel::secureStorage, QStringLiteral("read"),
+                                                  QVariantMap{{QStringLiteral("key"), key}}),
+                       answers);
+        // Busy spells with one turn of the event loop after each: one spell per read (or
+        // more) if the reads wait for this thread.
+        int spells = 0;
+        while (answers->size() < kSessionKeys.size() && spells < 40) {
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() < 60) {
+            }
+            QCoreApplication::processEvents();
+            ++spells;
+        }
+        QStringList expected;
+        for (const QString &key : kSessionKeys)
+            expected << QStringLiteral("valore di ") + key;
+        QStringList got = *answers;
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
+        QVERIFY2(spells <= 3, qPrintable(QString::number(spells) + QStringLiteral(" busy spells")));
     }
 
     void storedSessionReachesTheShell()

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void offlineStartUsesTheKeptList();
     void keptListShowsTheShellWhileTheCloudAnswers_data();
     void keptListShowsTheShellWhileTheCloudAnswers();
+    void keptListReadAtStartIsTheFirstFace_data();
+    void keptListReadAtStartIsTheFirstFace();
     void listAndChoiceKeptAtOnce_data();
     void listAndChoiceKeptAtOnce();
     void failedRefreshKeepsTheShell();
@@ -228,6 +230,38 @@ void TestHomeGate::keptListShowsTheShellWhileTheCloudAnswers()
         QCOMPARE(gate.shell(), shell.data());  // the cloud's list takes over in the same shell
         QVERIFY(!f.c().read(homeSitesProvider).value().kept);
     }
+}
+
+void TestHomeGate::keptListReadAtStartIsTheFirstFace_data()
+{
+    QTest::addColumn<QString>("signedIn");  // the account in the keyring
+    QTest::addColumn<int>("face");          // the gate's face as it is made
+    QTest::newRow("the same account: its shell") << "anna@bottega.it" << int(HomeGateState::Shell);
+    QTest::newRow("another account: never its list") << "luca@altro.it" << int(HomeGateState::Loading);
+}
+
+void TestHomeGate::keptListReadAtStartIsTheFirstFace()
+{
+    QFETCH(QString, signedIn);
+    QFETCH(int, face);
+    QTemporaryDir device;
+    pickTheSecondOnline(device.path());
+    if (QTest::currentTestFailed())
+        return;
+    HomeFixture f = restart(device.path(), signedIn, QStringLiteral("s2"));
+    f.failSites(CloudReply::delayed(2000, CloudReply::json(twoSites())));
+    // What the start reads before it shows the first page.
+    f.c().read(selectedSiteIdProvider);
+    await(keptSitesAtStartRead(&f.c(), std::chrono::milliseconds(5000)));
+    QTRY_COMPARE(f.c().read(selectedSiteIdProvider), std::optional<QString>(QStringLiteral("s2")));
+    QVERIFY(f.c().read(keptSitesAtStartProvider).hasValue());
+
+    HomeGateState gate(f.c());
+    QCOMPARE(int(gate.face()), face);  // as made, before any event is handled
+    if (face == HomeGateState::Shell)
+        QCOMPARE(gate.shell()->siteId(), u"s2"_qs);
+    // It served this gate: a later one finds it being read afresh.
+    QVERIFY(f.c().read(keptSitesAtStartProvider).isLoading());
 }
 
 void TestHomeGate::listAndChoiceKeptAtOnce_data()

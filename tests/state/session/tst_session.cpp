@@ -58,6 +58,35 @@ void slowReads(engine::Channels &channels, std::shared_ptr<QHash<QString, QStrin
     });
 }
 
+// Secure storage that does one call after the other, as a keyring does, each taking a while.
+struct SerialStorage {
+    QHash<QString, QString> values;
+    QStringList asked;  // the keys read, in the order asked
+    std::shared_ptr<detail::Latch> last;
+};
+
+QCoro::Task<QVariant> serialCall(std::shared_ptr<SerialStorage> storage, QString method, QVariant arguments)
+{
+    const QString key = arguments.toMap().value(QStringLiteral("key")).toString();
+    if (method == QLatin1String("read"))
+        storage->asked.append(key);
+    auto before = storage->last;
+    auto mine = std::make_shared<detail::Latch>();
+    storage->last = mine;
+    if (before)
+        co_await *before;
+    co_await sleepMs(10);
+    QVariant answer;
+    if (method == QLatin1String("read") && storage->values.contains(key))
+        answer = storage->values.value(key);
+    else if (method == QLatin1String("write"))
+        storage->values.insert(key, arguments.toMap().value(QStringLiteral("value")).toString());
+    else if (method == QLatin1String("delete"))
+        storage->values.remove(key);
+    mine->set();
+    co_return answer;
+}
+
 bool isFormatError(std::exception_ptr e)
 {
     try {
@@ -162,6 +191,42 @@ private Q_SLOTS:
         QVERIFY(await(store->saveToken("nuovo")));
         QCOMPARE(await(std::move(reading)), std::optional<QString>("vecchio"));
         QCOMPARE(await(store->token()), std::optional<QString>("nuovo"));
+    }
+
+    void prefetchAsksEveryStartKeyAtOnce()
+    {
+        SessionHarness h;
+        auto storage = std::make_shared<SerialStorage>();
+        storage->values.insert(QStringLiteral("zr_env"), QStringLiteral("dev"));
+        storage->values.insert(QStringLiteral("zr_token"), QStringLiteral("T1"));
+        storage->values.insert(QStringLiteral("zr_email"), QStringLiteral("anna@bottega.it"));
+        h.channels->serveMethod(engine::channel::secureStorage, [storage](QString method, QVariant arguments) {
+            return serialCall(storage, std::move(method), std::move(arguments));
+        });
+        auto store = h.c.read(sessionStoreProvider);
+        store->prefetch();
+        const QStringList startKeys{"zr_env", "zr_token", "zr_token_issued_at", "zr_email", "zr_name", "zr_selected_site"};
+        QCOMPARE(storage->asked, startKeys);  // all on their way before any answer
+        auto token = store->token();
+        auto email = store->email();
+        auto name = store->name();
+        QCOMPARE(await(std::move(token)), std::optional<QString>("T1"));
+        QCOMPARE(await(std::move(email)), std::optional<QString>("anna@bottega.it"));
+        QCOMPARE(await(std::move(name)), std::nullopt);
+        QCOMPARE(await(store->environment()), std::optional<QString>("dev"));
+        QCOMPARE(await(store->selectedSiteId()), std::nullopt);
+        QCOMPARE(await(store->tokenIssuedAt()), std::nullopt);
+        store->prefetch();  // everything is known now
+        QCOMPARE(storage->asked, startKeys);
+
+        // A reader that comes once a write of its key began asks again, after the write: the
+        // answer on its way is the old value.
+        SessionStore fresh(h.channels, h.clock);
+        fresh.prefetch();
+        auto saving = fresh.saveSelectedSite(QStringLiteral("s2"));
+        auto selected = fresh.selectedSiteId();
+        await(std::move(saving));
+        QCOMPARE(await(std::move(selected)), std::optional<QString>("s2"));
     }
 
     void restore_data()

@@ -1,0 +1,4 @@
+#pragma once
+
+// On the keyring's thread, before its first job.
+void keepRunningWhenTheBusCloses();
