@@ -1584,36 +1584,61 @@ QCoro::Task<void> LocalStore::syncToDisk()
 
 // --- push support ------------------------------------------------------------------------
 
+namespace {
+
+LocalStore::OutboxPage readPendingPage(sqlite::Database &db, const std::string &site, LocalStore::QueuePlace after, int limit)
+{
+    LocalStore::OutboxPage page;
+    page.next = after;
+    auto read = [&](sqlite::Query &q) {
+        while (q.next()) {
+            const auto payload = q.textView(3);
+            if (payload.empty() || payload.front() != '{' || !Json::accept(payload.begin(), payload.end()))
+                throw FormatError(QStringLiteral("payload dell'operazione salvato non è un oggetto JSON"));
+            page.ops.append({q.text(0), q.text(1), q.text(2), QByteArray(payload.data(), qsizetype(payload.size()))});
+            page.next = {q.int64(4), q.int64(5)};
+        }
+    };
+    // The rest of the same millisecond, then what follows: two index seeks, where one
+    // comparison of (createdAt, rowid) would walk every tie of that millisecond again.
+    {
+        auto q = db.query("SELECT opId, type, at, payload, createdAt, rowid FROM outbox"
+                          " WHERE site = ?1 AND status = ?2 AND createdAt = ?3 AND rowid > ?4 ORDER BY rowid LIMIT ?5");
+        q.bind(1, site).bind(2, pendingStatus).bind(3, after.createdAt).bind(4, after.rowid).bind(5, qint64(limit));
+        read(q);
+    }
+    if (page.ops.size() < limit) {
+        auto q = db.query("SELECT opId, type, at, payload, createdAt, rowid FROM outbox"
+                          " WHERE site = ?1 AND status = ?2 AND createdAt > ?3 ORDER BY createdAt, rowid LIMIT ?4");
+        q.bind(1, site).bind(2, pendingStatus).bind(3, after.createdAt).bind(4, qint64(limit - page.ops.size()));
+        read(q);
+    }
+    return page;
+}
+
+void writeSettlements(sqlite::Database &db, const std::vector<LocalStore::Settlement> &settled)
+{
+    sqlite::Transaction t(db);
+    auto remove = db.query("DELETE FROM outbox WHERE opId = ?1");
+    auto mark = db.query("UPDATE outbox SET status = ?2, reason = ?3 WHERE opId = ?1");
+    for (const LocalStore::Settlement &s : settled) {
+        if (!s.issue) {
+            remove.bind(1, s.opId).runAgain();
+            continue;
+        }
+        mark.bind(1, s.opId).bind(2, *s.issue);
+        s.reason ? mark.bind(3, *s.reason) : mark.bindNull(3);
+        mark.runAgain();
+    }
+    t.commit();
+}
+
+}  // namespace
+
 QCoro::Task<LocalStore::OutboxPage> LocalStore::pendingPage(QString site, QueuePlace after, int limit)
 {
-    return run<OutboxPage>([site = utf8(site), after, limit](Job &job) {
-        OutboxPage page;
-        page.next = after;
-        auto read = [&](sqlite::Query &q) {
-            while (q.next()) {
-                const auto payload = q.textView(3);
-                if (payload.empty() || payload.front() != '{' || !Json::accept(payload.begin(), payload.end()))
-                    throw FormatError(QStringLiteral("payload dell'operazione salvato non è un oggetto JSON"));
-                page.ops.append({q.text(0), q.text(1), q.text(2), QByteArray(payload.data(), qsizetype(payload.size()))});
-                page.next = {q.int64(4), q.int64(5)};
-            }
-        };
-        // The rest of the same millisecond, then what follows: two index seeks, where one
-        // comparison of (createdAt, rowid) would walk every tie of that millisecond again.
-        {
-            auto q = job.db.query("SELECT opId, type, at, payload, createdAt, rowid FROM outbox"
-                                  " WHERE site = ?1 AND status = ?2 AND createdAt = ?3 AND rowid > ?4 ORDER BY rowid LIMIT ?5");
-            q.bind(1, site).bind(2, pendingStatus).bind(3, after.createdAt).bind(4, after.rowid).bind(5, qint64(limit));
-            read(q);
-        }
-        if (page.ops.size() < limit) {
-            auto q = job.db.query("SELECT opId, type, at, payload, createdAt, rowid FROM outbox"
-                                  " WHERE site = ?1 AND status = ?2 AND createdAt > ?3 ORDER BY createdAt, rowid LIMIT ?4");
-            q.bind(1, site).bind(2, pendingStatus).bind(3, after.createdAt).bind(4, qint64(limit - page.ops.size()));
-            read(q);
-        }
-        return page;
-    });
+    return run<OutboxPage>(
+        [site = utf8(site), after, limit](Job &job) { return readPendingPage(job.db, site, after, limit); });
 }
 
 QCoro::Task<void> LocalStore::settleOps(QString site, std::vector<Settlement> settled)
@@ -1622,19 +1647,7 @@ QCoro::Task<void> LocalStore::settleOps(QString site, std::vector<Settlement> se
         return nothingToDo();
     return run<void>(
         [site, settled = std::move(settled)](Job &job) {
-            sqlite::Transaction t(job.db);
-            auto remove = job.db.query("DELETE FROM outbox WHERE opId = ?1");
-            auto mark = job.db.query("UPDATE outbox SET status = ?2, reason = ?3 WHERE opId = ?1");
-            for (const Settlement &s : settled) {
-                if (!s.issue) {
-                    remove.bind(1, s.opId).runAgain();
-                    continue;
-                }
-                mark.bind(1, s.opId).bind(2, *s.issue);
-                s.reason ? mark.bind(3, *s.reason) : mark.bindNull(3);
-                mark.runAgain();
-            }
-            t.commit();
+            writeSettlements(job.db, settled);
             job.notify(site, outboxKey);
         },
         WaitForDisk::No);
@@ -1748,6 +1761,31 @@ QCoro::Task<void> LocalStore::transact(QString site, std::function<void(Tx &)> w
             throw sqlite::Error(0, QStringLiteral("Transazione interrotta"));
         t.commit();
     });
+}
+
+LocalStore::OutboxJob::OutboxJob(Job &job, QString site) : m_job(job), m_site(std::move(site)), m_siteUtf8(utf8(m_site)) {}
+
+void LocalStore::OutboxJob::settle(const std::vector<Settlement> &settled)
+{
+    if (settled.empty())
+        return;
+    writeSettlements(m_job.db, settled);
+    m_job.notify(m_site, outboxKey);
+}
+
+LocalStore::OutboxPage LocalStore::OutboxJob::pendingPage(QueuePlace after, int limit)
+{
+    return readPendingPage(m_job.db, m_siteUtf8, after, limit);
+}
+
+QCoro::Task<void> LocalStore::outboxJob(QString site, std::function<void(OutboxJob &)> work)
+{
+    return run<void>(
+        [site = std::move(site), work = std::move(work)](Job &job) {
+            OutboxJob outbox(job, site);
+            work(outbox);
+        },
+        WaitForDisk::No);
 }
 
 }  // namespace qv

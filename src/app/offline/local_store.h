@@ -531,6 +531,13 @@ private:
     // The writes of a batch built now, inside the transaction of `tx`.
     static void runBatch(Job &job, Tx &tx, const std::function<void(Batch &)> &build);
     static void runWrites(Job &job, const Batch &batch);
+
+public:
+    // Work of the push in one job on the store's worker: `work` settles answers (each call one
+    // transaction, as settleOps) and reads pages (as pendingPage) through the OutboxJob. It runs
+    // on the worker: keep it to what it owns. Jobs run one after the other, in the order asked.
+    class OutboxJob;
+    QCoro::Task<void> outboxJob(QString site, std::function<void(OutboxJob &)> work);
 };
 
 class LocalStore::Reader {
@@ -625,6 +632,20 @@ private:
     };
     std::optional<WrittenRow> m_lastPut;
     bool m_broken = false;  // a savepoint could not be undone: the transaction must not commit
+};
+
+// The outbox as one job of LocalStore::outboxJob sees it, used on the store's worker only.
+class LocalStore::OutboxJob {
+public:
+    void settle(const std::vector<Settlement> &settled);
+    OutboxPage pendingPage(QueuePlace after, int limit);
+
+private:
+    friend class LocalStore;
+    OutboxJob(Job &job, QString site);
+    Job &m_job;
+    QString m_site;
+    std::string m_siteUtf8;
 };
 
 }  // namespace qv

@@ -7,6 +7,9 @@
 
 #include <QSet>
 
+#include <atomic>
+#include <deque>
+
 namespace qv {
 
 // Everything a pass needs lives here, shared by the passes themselves, so a pass that is
@@ -70,13 +73,20 @@ const std::string *textAt(const Json &object, std::string_view key)
     return nullptr;
 }
 
-// The results of one answer, in its order: each settling one moves into `finals` at once and
-// comes back as the outbox change it makes. A result of an unexpected type fails before
-// anything of the answer is recorded.
-std::vector<LocalStore::Settlement> recordFinals(Core &d, const std::vector<Json *> &results)
+// What an answer decides: the outbox change of each settling result, and the result itself,
+// moved out of the answer, for `finals`.
+struct Decided {
+    std::vector<LocalStore::Settlement> settled;
+    std::vector<std::pair<QString, Json>> finals;
+};
+
+// The results of one answer, in its order. A result of an unexpected type fails before
+// anything of the answer is decided. Touches nothing but the results: runs on the store's
+// worker for the push.
+Decided decideResults(const std::vector<Json *> &results)
 {
-    std::vector<std::pair<LocalStore::Settlement, Json *>> found;
-    found.reserve(results.size());
+    Decided out;
+    std::vector<Json *> settling;
     for (Json *result : results) {
         const Json &opIdValue = json::at(*result, "opId");
         if (!opIdValue.is_null() && !opIdValue.is_string())
@@ -92,41 +102,48 @@ std::vector<LocalStore::Settlement> recordFinals(Core &d, const std::vector<Json
             if (reason)
                 s.reason = fromStd(*reason);
         }
-        found.push_back({std::move(s), result});
+        out.settled.push_back(std::move(s));
+        settling.push_back(result);
     }
-    std::vector<LocalStore::Settlement> settled;
-    settled.reserve(found.size());
-    for (auto &[s, result] : found) {
-        if (d.finals.size() > SyncEngine::kMaxFinals)
-            d.finals.clear();
-        d.finals.insert(s.opId, std::move(*result));
-        settled.push_back(std::move(s));
-    }
-    return settled;
+    out.finals.reserve(settling.size());
+    for (std::size_t i = 0; i < settling.size(); ++i)
+        out.finals.emplace_back(out.settled[i].opId, std::move(*settling[i]));
+    return out;
 }
 
-// The next chunk: its place in the outbox and the body that sends it (empty when the outbox
-// has nothing more), or what kept it from being read. Read and built while the chunk before is
-// on the wire; awaited on every way out, it never throws into the wrong place.
-struct ChunkRead {
-    LocalStore::QueuePlace next;
-    QByteArray body;
-    std::exception_ptr failure;
-};
-
-QCoro::Task<ChunkRead> readChunk(std::shared_ptr<LocalStore> store, QString site, LocalStore::QueuePlace after,
-                                 QString deviceId)
+// Moves the results into `finals`. What is dropped from it comes back, for the caller to free
+// where it suits: the push frees it on the store's worker, where it was made.
+std::vector<QHash<QString, Json>> recordFinals(Core &d, std::vector<std::pair<QString, Json>> &finals)
 {
-    ChunkRead read;
-    try {
-        const LocalStore::OutboxPage page = co_await store->pendingPage(site, after, SyncEngine::kChunk);
-        read.next = page.next;
-        if (!page.ops.isEmpty())
-            read.body = hub::opsBodyText(deviceId, page.ops);
-    } catch (...) {
-        read.failure = std::current_exception();
+    std::vector<QHash<QString, Json>> dropped;
+    for (auto &[opId, result] : finals) {
+        if (d.finals.size() > SyncEngine::kMaxFinals) {
+            dropped.push_back(std::exchange(d.finals, {}));
+            d.finals.reserve(SyncEngine::kMaxFinals + 1);
+        }
+        d.finals.emplace(opId, std::move(result));  // insert() would copy it
     }
-    co_return read;
+    return dropped;
+}
+
+// The outbox changes of one push answer and its settling results. An answer of an unexpected
+// shape is a FormatError before anything of it is decided.
+Decided decideAnswer(const QByteArray &body)
+{
+    Json answer = body.trimmed().isEmpty() ? Json() : parseJson(body);
+    if (!answer.is_null() && !answer.is_object())
+        throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
+    std::vector<Json *> results;
+    if (answer.is_object()) {
+        const auto it = answer.find("results");
+        if (it != answer.end() && !it->is_null()) {
+            json::array(answer, "results");  // throws when it is not a list
+            for (Json &result : *it)
+                if (result.is_object())
+                    results.push_back(&result);
+        }
+    }
+    return decideResults(results);
 }
 
 // The answer to one chunk, its body as it came, or the failure that ended the request.
@@ -146,24 +163,66 @@ QCoro::Task<ChunkAnswer> postChunk(Http http, QString path, QByteArray body)
     co_return answer;
 }
 
-// The outbox changes one answer makes, its settling results moved into `finals` first. An
-// answer of an unexpected shape is a FormatError before anything of it is recorded.
-std::vector<LocalStore::Settlement> settlementsOf(Core &d, const QByteArray &body)
+// The push's place in the outbox and what ended it, carried from one store job to the next
+// (they run on the worker one after the other, in the order they were started).
+struct PushTrack {
+    QString deviceId;
+    LocalStore::QueuePlace place;  // after the last page read; worker only once jobs run
+    bool readEnded = false;        // a read failed: no more pages; worker only
+    // An answer could not be decoded or settled: no later answer settles. Set on the worker;
+    // the interface thread reads it to send nothing more.
+    std::atomic<bool> settleFailed{false};
+};
+
+// What one store job of the push hands back: the settling results of the answer it settled,
+// and the body of the page it read.
+struct ChunkTurn {
+    std::vector<std::pair<QString, Json>> finals;  // for `finals`
+    std::exception_ptr failure;                    // decoding or settling: nothing of it committed
+    QByteArray body;                               // empty: no page, or the outbox has no more
+    std::exception_ptr readFailure;
+};
+
+// One job on the store's worker: `answer` (when given) decoded and settled, then (when asked)
+// the next page read and its body built, so the interface thread only posts.
+QCoro::Task<std::shared_ptr<ChunkTurn>> chunkTurn(std::shared_ptr<LocalStore> store, QString site,
+                                                  std::shared_ptr<PushTrack> track, std::optional<QByteArray> answer,
+                                                  bool readNext, std::vector<QHash<QString, Json>> toFree)
 {
-    Json answer = body.trimmed().isEmpty() ? Json() : parseJson(body);
-    if (!answer.is_null() && !answer.is_object())
-        throw FormatError(QStringLiteral("Risposta della sync che non è un oggetto"));
-    std::vector<Json *> results;
-    if (answer.is_object()) {
-        const auto it = answer.find("results");
-        if (it != answer.end() && !it->is_null()) {
-            json::array(answer, "results");  // throws when it is not a list
-            for (Json &result : *it)
-                if (result.is_object())
-                    results.push_back(&result);
+    auto turn = std::make_shared<ChunkTurn>();
+    // `toFree` goes with the job and is freed on the worker, where the job's function ends.
+    // Named, not a temporary inside the co_await: GCC 12 destroys some of those twice.
+    std::function<void(LocalStore::OutboxJob &)> work = [turn, track, answer = std::move(answer), readNext,
+                                                         toFree = std::move(toFree)](LocalStore::OutboxJob &job) {
+        if (answer && !track->settleFailed) {
+            try {
+                Decided decided = decideAnswer(*answer);
+                turn->finals = std::move(decided.finals);
+                job.settle(decided.settled);
+            } catch (...) {
+                turn->failure = std::current_exception();
+                track->settleFailed = true;
+            }
         }
+        if (!readNext || track->readEnded || track->settleFailed)
+            return;
+        try {
+            const LocalStore::OutboxPage page = job.pendingPage(track->place, SyncEngine::kChunk);
+            track->place = page.next;
+            if (!page.ops.isEmpty())
+                turn->body = hub::opsBodyText(track->deviceId, page.ops);
+        } catch (...) {
+            turn->readFailure = std::current_exception();
+            track->readEnded = true;
+        }
+    };
+    try {
+        co_await store->outboxJob(site, std::move(work));
+    } catch (...) {
+        turn->failure = std::current_exception();
+        track->settleFailed = true;
     }
-    return recordFinals(d, results);
+    co_return turn;
 }
 
 QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
@@ -173,63 +232,51 @@ QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
     const LocalStore::OutboxPage first = co_await d->store->pendingPage(site, start, SyncEngine::kChunk);
     if (first.ops.isEmpty())
         co_return;
-    const QString deviceId = co_await device(d);
+    auto track = std::make_shared<PushTrack>();
+    track->deviceId = co_await device(d);
+    track->place = first.next;
     const QString path = opsPath(site);
-    // Chunks go out one after the other, each once the one before has been answered. While a
-    // chunk travels, the next page of the outbox is read and its body built, and the answer
-    // before it is decoded, recorded in `finals` and its settlements committed (commits stay in
-    // answer order). A resend after a crash is harmless: the cloud answers a known operation id
-    // as the first time. Neither running task throws, so each is awaited on every way out.
-    std::optional<QCoro::Task<ChunkRead>> reading;
+    // Chunks go out one after the other, each once the one before has been answered. The store
+    // keeps two pages read ahead, so the next chunk leaves as soon as an answer arrives; each
+    // answer is decoded and settled by the job that reads a later page, in answer order. Once an
+    // answer cannot be settled nothing later settles: what was sent after it goes out again
+    // next pass (the cloud answers a known operation id as the first time). No running task
+    // throws; every one is awaited before the push ends.
     std::optional<QCoro::Task<ChunkAnswer>> sending;
-    std::optional<QCoro::Task<void>> settling;
-    reading.emplace(readChunk(d->store, site, first.next, deviceId));
-    sending.emplace(postChunk(d->http, path, hub::opsBodyText(deviceId, first.ops)));
-    for (;;) {
+    std::deque<QCoro::Task<std::shared_ptr<ChunkTurn>>> turns;
+    sending.emplace(postChunk(d->http, path, hub::opsBodyText(track->deviceId, first.ops)));
+    turns.push_back(chunkTurn(d->store, site, track, std::nullopt, true, {}));
+    turns.push_back(chunkTurn(d->store, site, track, std::nullopt, true, {}));
+    std::exception_ptr failure;
+    std::exception_ptr readFailure;
+    while (sending) {
         ChunkAnswer answer = co_await std::move(*sending);
-        ChunkRead next = co_await std::move(*reading);
-        std::exception_ptr failure = answer.failure;
-        const bool more = !failure && !next.failure && !next.body.isEmpty();
-        if (more) {
-            reading.emplace(readChunk(d->store, site, next.next, deviceId));
-            sending.emplace(postChunk(d->http, path, std::move(next.body)));
-        }
-        std::vector<LocalStore::Settlement> settled;
-        if (!failure) {
-            try {
-                settled = settlementsOf(*d, answer.body);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        // What earlier chunks settled is committed before any failure goes on.
-        if (settling) {
-            try {
-                co_await std::move(*settling);
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-            settling.reset();
-        }
-        if (!failure && !settled.empty())
-            settling.emplace(d->store->settleOps(site, std::move(settled)));
+        sending.reset();
+        const std::shared_ptr<ChunkTurn> ready = co_await std::move(turns.front());
+        turns.pop_front();
         if (!failure)
-            failure = next.failure;
-        if (failure) {
-            if (more) {
-                co_await std::move(*sending);
-                co_await std::move(*reading);
-            }
-            if (settling)
-                co_await std::move(*settling);
-            std::rethrow_exception(failure);
-        }
-        if (!more)
-            break;
+            failure = answer.failure ? answer.failure : ready->failure;
+        if (!readFailure)
+            readFailure = ready->readFailure;
+        // The next chunk leaves first; what the job before found is recorded while it travels.
+        const bool more = !failure && !track->settleFailed && !readFailure && !ready->body.isEmpty();
+        if (more)
+            sending.emplace(postChunk(d->http, path, std::move(ready->body)));
+        std::vector<QHash<QString, Json>> dropped = recordFinals(*d, ready->finals);
+        if (!failure)
+            turns.push_back(chunkTurn(d->store, site, track, std::move(answer.body), more, std::move(dropped)));
     }
-    if (settling)
-        co_await std::move(*settling);
+    while (!turns.empty()) {
+        const std::shared_ptr<ChunkTurn> done = co_await std::move(turns.front());
+        turns.pop_front();
+        recordFinals(*d, done->finals);
+        if (!failure)
+            failure = done->failure;
+    }
+    if (!failure)
+        failure = readFailure;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> applyPull(std::shared_ptr<Core> d, QString site, Json data, SyncEngine::PullScope scope)
@@ -322,8 +369,9 @@ QCoro::Task<void> hubFallback(std::shared_ptr<Core> d, QString site)
             for (Json &result : *results)
                 if (json::at(result, "final") == Json(true))
                     fromCloud.push_back(&result);
-            std::vector<LocalStore::Settlement> settled = recordFinals(*d, fromCloud);
-            co_await d->store->settleOps(site, std::move(settled));
+            Decided decided = decideResults(fromCloud);
+            recordFinals(*d, decided.finals);
+            co_await d->store->settleOps(site, std::move(decided.settled));
         }
     }
     co_await hubPull(d, site);

@@ -69,6 +69,7 @@ class TestSyncEngine : public QObject {
 
 private Q_SLOTS:
     void pushSendsChunksOfAHundredOneAfterTheOther();
+    void failedChunkKeepsWhatEarlierChunksSettled_data();
     void failedChunkKeepsWhatEarlierChunksSettled();
     void pushBodyIsTheProtocolsBody_data();
     void pushBodyIsTheProtocolsBody();
@@ -136,16 +137,32 @@ void TestSyncEngine::pushSendsChunksOfAHundredOneAfterTheOther()
     QCOMPARE(f.h.cloud.count("GET", kPull), 1);
 }
 
+void TestSyncEngine::failedChunkKeepsWhatEarlierChunksSettled_data()
+{
+    QTest::addColumn<CloudReply>("second");  // the answer to the second chunk
+    QTest::addColumn<int>("posts");
+    QTest::addColumn<bool>("reachesCaller");
+    // The failure is known before anything more goes out; the pass falls back to the hub.
+    QTest::newRow("second chunk refused") << CloudReply::status(502) << 2 << false;
+    // The third chunk leaves before the second answer is read; answered well, it is still not
+    // settled, since the one before it was not.
+    QTest::newRow("second answer malformed") << CloudReply::json(Json{{"results", {{"opId", "op-100"}}}}) << 3
+                                             << true;
+}
+
 void TestSyncEngine::failedChunkKeepsWhatEarlierChunksSettled()
 {
+    QFETCH(CloudReply, second);
+    QFETCH(int, posts);
+    QFETCH(bool, reachesCaller);
     SyncFixture f;
     f.enqueue(S, 250);
-    int posts = 0;
-    f.h.cloud.onHandler("POST", kOps, [&posts](const RecordedRequest &r) {
-        return ++posts == 2 ? CloudReply::status(502) : CloudReply::json(resultsFor(r.json()));
+    int answered = 0;
+    f.h.cloud.onHandler("POST", kOps, [&answered, second](const RecordedRequest &r) {
+        return ++answered == 2 ? second : CloudReply::json(resultsFor(r.json()));
     });
-    await(f.engine->sync(S));                    // the failure ends in the hub fallback, not at the caller
-    QCOMPARE(f.h.cloud.count("POST", kOps), 2);  // nothing after the failed chunk
+    QCOMPARE(bool(failureOf(f.engine->sync(S))), reachesCaller);  // otherwise it ends in the hub fallback
+    QCOMPARE(f.h.cloud.count("POST", kOps), posts);
     const QStringList left = f.pendingIds(S);
     QCOMPARE(left.size(), 150);
     QCOMPARE(left.first(), u"op-100"_qs);
