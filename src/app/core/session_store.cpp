@@ -24,13 +24,9 @@ struct SessionStore::Impl {
     // meanwhile; a failed write forgets the key, since its state in the keyring is unknown.
     QHash<QString, std::optional<QString>> known;
     quint64 writesBegun = 0;
-    // Reads on their way, so a second reader of a key waits for the same answer; a reader that
-    // comes after a write began asks again.
-    struct Flight {
-        quint64 writesBefore;
-        std::shared_ptr<detail::Outcome<std::optional<QString>>> out;
-    };
-    QHash<QString, Flight> reading;
+    // Reads on their way, so a second reader of a key waits for the same answer; a write that
+    // begins detaches them all, so a reader after it asks again.
+    QHash<QString, SharedTask<std::optional<QString>>> reading;
     quint64 generation = 0;
     // Writes run one after the other, so a logout never interleaves with a token save.
     bool writing = false;
@@ -86,33 +82,14 @@ QCoro::Task<std::optional<QString>> fetchKey(std::shared_ptr<Impl> impl, QString
     co_return *it;
 }
 
-using ReadOutcome = detail::Outcome<std::optional<QString>>;
-
-QCoro::Task<void> fly(std::shared_ptr<Impl> impl, QString key, std::shared_ptr<ReadOutcome> out)
-{
-    co_await detail::driveInto<std::optional<QString>>(fetchKey(impl, key), out);
-    if (auto it = impl->reading.find(key); it != impl->reading.end() && it->out == out)
-        impl->reading.erase(it);
-}
-
-// The answer of the read on its way for `key`, or of a new one.
-std::shared_ptr<ReadOutcome> flightFor(const std::shared_ptr<Impl> &impl, const QString &key)
-{
-    if (auto it = impl->reading.constFind(key); it != impl->reading.constEnd() && it->writesBefore == impl->writesBegun)
-        return it->out;
-    auto out = std::make_shared<ReadOutcome>();
-    impl->reading.insert(key, Impl::Flight{impl->writesBegun, out});
-    fly(impl, key, out);  // may end right here, before the caller waits
-    return out;
-}
-
 QCoro::Task<std::optional<QString>> readKey(std::shared_ptr<Impl> impl, QString key)
 {
     if (!impl->memoryOnly)
         if (auto it = impl->known.constFind(key); it != impl->known.constEnd())
             co_return *it;
-    std::shared_ptr<ReadOutcome> out = flightFor(impl, key);  // not a temporary in the co_await (GCC 12)
-    co_return co_await detail::awaitOutcome<std::optional<QString>>(std::move(out));
+    // Not a temporary in the co_await (GCC 12).
+    QCoro::Task<std::optional<QString>> read = impl->reading[key].run([impl, key] { return fetchKey(impl, key); });
+    co_return co_await std::move(read);
 }
 
 // `value` none deletes the key.
@@ -121,6 +98,8 @@ QCoro::Task<void> writeKey(std::shared_ptr<Impl> impl, QString key, std::optiona
     if (!impl->memoryOnly) {
         ++impl->writesBegun;
         impl->known.remove(key);
+        for (SharedTask<std::optional<QString>> &flight : impl->reading)
+            flight.detach();
         try {
             QVariantMap args;
             args.insert(QStringLiteral("key"), key);
@@ -300,8 +279,7 @@ void SessionStore::prefetch()
     if (m_impl->memoryOnly)
         return;
     for (const char *key : keys)
-        if (const QString name = QString::fromLatin1(key); !m_impl->known.contains(name))
-            flightFor(m_impl, name);
+        fireAndForget(readKey(m_impl, QString::fromLatin1(key)), QStringLiteral("Lettura anticipata della sessione"));
 }
 
 quint64 SessionStore::generation() const { return m_impl->generation; }

@@ -11,7 +11,9 @@
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
+#ifdef QV_KEYRING_ON_SESSION_BUS
 #include "keyring_bus.h"
+#endif
 #include "secure_storage_plugin.h"
 
 #include <plugin_api.h>
@@ -98,7 +100,9 @@ public:
             m_thread.setObjectName(QStringLiteral("keyring"));
             m_thread.start();
             qAddPostRoutine(&KeyringThread::stop);
+#ifdef QV_KEYRING_ON_SESSION_BUS
             QMetaObject::invokeMethod(m_context, &keepRunningWhenTheBusCloses, Qt::QueuedConnection);
+#endif
         }
         QObject *context = m_context;
         QMetaObject::invokeMethod(
