@@ -3,9 +3,11 @@
 // memory then; against a bare Qt Quick window started the same way. Both are timed by the same
 // preloaded frame probe, in alternate starts, and the medians are printed side by side.
 // Usage: quorvel_startup_bench [runs]   (under a display, or with QT_QPA_PLATFORM=offscreen)
+// With QV_BENCH_LOG=<file>, each start's output is appended there (for tracing a start).
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include "demo_sync.h"
@@ -65,10 +67,22 @@ bool startOnce(const QString &program, QProcessEnvironment env, bool waitForPage
         process.kill();
         process.waitForFinished();
     }
+    out += process.readAllStandardOutput();
+    const QByteArray errors = process.readAllStandardError();
+    if (const QString log = qEnvironmentVariable("QV_BENCH_LOG"); !log.isEmpty()) {
+        QFile file(log);
+        if (file.open(QIODevice::Append))
+            file.write("=== " + program.toUtf8() + '\n' + out + errors);
+    }
     if (!reached)
         std::fprintf(stderr, "%s: %s not reached\n%s%s", qPrintable(program), waitForPage ? "the shell" : "the first frame",
-                     out.constData(), process.readAllStandardError().constData());
-    return reached;
+                     out.constData(), errors.constData());
+    // A start whose program then crashes on the way out is no start.
+    const bool clean = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (reached && !clean)
+        std::fprintf(stderr, "%s did not end cleanly (exit code %d)\n%s%s", qPrintable(program), process.exitCode(),
+                     out.constData(), errors.constData());
+    return reached && clean;
 }
 
 double median(std::vector<double> values)
@@ -152,6 +166,8 @@ int main(int argc, char **argv)
         Sample bare, host;
         if (!startOnce(QStringLiteral(QV_BARE_PROGRAM), env, false, 0, bare) || !startOnce(QStringLiteral(QV_HOST_PROGRAM), env, true, 0, host))
             return 1;
+        std::printf("start %d: bare window %6.1f ms %7ld kB, home shell %6.1f ms %7ld kB\n", i + 1, bare.firstMs, bare.firstKb,
+                    host.pageMs, host.pageKb);
         bareMs.push_back(bare.firstMs);
         bareKb.push_back(double(bare.firstKb));
         firstMs.push_back(host.firstMs);

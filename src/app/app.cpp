@@ -12,6 +12,7 @@
 
 #include <app_context.h>
 #include <channels.h>
+#include <plugin_channels.h>
 
 #include "base/async.h"
 #include "base/container.h"
@@ -167,11 +168,15 @@ void *startApp(engine::AppContext &context)
     // list now, it opens while the root page loads and the first frame is drawn; the home gate's
     // read of that list then finds it open and the list in its cache.
     fireAndForget(warmKeptSites(app->container().read(localStoreProvider)), QStringLiteral("Apertura dell'archivio locale"));
+    // A host that registers its plug-ins before the app starts gets the keyring read while the
+    // root page loads; otherwise the first turn of the event loop asks.
+    if (context.channels().serves(engine::channel::secureStorage))
+        app->container().read(sessionStoreProvider)->prefetch();
     if (!app->loadRoot()) {
         delete app;
         return nullptr;
     }
-    // The host registers the plug-ins right after this entry point returns: everything that
+    // A host may register its plug-ins only after this entry point returns: everything else that
     // calls a channel starts on the first turn of the event loop.
     QTimer::singleShot(0, app, [app] { fireAndForget(app->run(), QStringLiteral("Avvio dell'app")); });
     return app;

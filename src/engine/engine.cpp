@@ -182,6 +182,9 @@ struct QvViewController final : qv::engine::AppContext {
         if (appHandle && stop)
             stop(appHandle);
         appHandle = nullptr;
+        // Pages the app's navigators let go are deleted later; with the event loop over, that
+        // would be after the application object, where laying out their text aborts.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         surface.window.reset();
         engine.reset();
     }

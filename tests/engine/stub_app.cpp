@@ -1,6 +1,8 @@
 // A stand-in for app.so: the entry points the engine expects plus a few broken ones. With
 // QV_STUB_REPORT=1 it prints what it received, and which channels are served once the host
 // has registered its plug-ins.
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
 
@@ -23,6 +25,8 @@ StubRecord &record()
     return r;
 }
 
+QPointer<QQuickItem> page;
+
 void report(const QString &line)
 {
     std::printf("stub: %s\n", qPrintable(line));
@@ -42,6 +46,13 @@ STUB_EXPORT void *quorvel_app_main(qv::engine::AppContext *context)
     r.arguments = context->arguments();
     r.assetsPath = context->assetsPath();
     context->view().setColor(QColor(0x17, 0x33, 0x7f));
+    if (r.pageAtStop) {
+        r.pageGone = -1;
+        page = new QQuickItem(context->view().contentItem());
+        page->setParentItem(context->view().contentItem());
+        QPointer<QQuickView> view(&context->view());
+        QObject::connect(page, &QObject::destroyed, [view] { record().pageGone = view ? 1 : 0; });
+    }
     if (qEnvironmentVariable("QV_STUB_REPORT") == QLatin1String("1")) {
         report(QStringLiteral("args=") + r.arguments.join(QLatin1Char('|')));
         report(QStringLiteral("assets=") + r.assetsPath);
@@ -62,6 +73,11 @@ STUB_EXPORT void quorvel_app_stop(void *handle)
 {
     if (handle == &record())
         ++record().stops;
+    if (page) {
+        page->setParentItem(nullptr);
+        page->setParent(nullptr);
+        page->deleteLater();
+    }
 }
 
 STUB_EXPORT void *stub_null_main(qv::engine::AppContext *) { return nullptr; }

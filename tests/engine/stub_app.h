@@ -12,6 +12,11 @@ struct StubRecord {
     QQuickView *view = nullptr;
     QStringList arguments;
     QString assetsPath;
+    // With `pageAtStop`, the start puts a page in the view and the stop lets it go as a
+    // navigator does (deleteLater); `pageGone` then tells when it went: 1 while the window was
+    // still there, 0 after it.
+    bool pageAtStop = false;
+    int pageGone = -1;
 };
 
 using StubRecordFn = StubRecord *(*)();

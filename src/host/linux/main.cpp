@@ -104,13 +104,14 @@ int main(int argc, char **argv)
     EngineWindow window;
     const char *exitFlag = std::getenv("QUORVEL_EXIT_AFTER_FIRST_FRAME");
     window.exitAfterFirstFrame = exitFlag && std::strcmp(exitFlag, "1") == 0;
+    // Before the app starts: its first keyring reads go out at its entry point.
+    registerNativePlugins(engine);
     window.controller = qv_view_controller_create(kWidth, kHeight, engine);
     QvView *view = qv_view_controller_get_view(window.controller);
     if (!view) {
         qv_view_controller_destroy(window.controller);
         return 1;
     }
-    registerNativePlugins(qv_view_controller_get_engine(window.controller));
     qv_view_set_title(view, "quorvel");
     qv_view_set_position(view, 10, 10);
     qv_engine_set_next_frame_callback(qv_view_controller_get_engine(window.controller), showOnFirstFrame, &window);

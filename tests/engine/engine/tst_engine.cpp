@@ -138,6 +138,19 @@ private Q_SLOTS:
         QCOMPARE(stub().stops, stops + 1);
     }
 
+    // A navigator lets its pages go with deleteLater; once the event loop is over that would be
+    // after the window and the application, where a page's text can no longer be laid out.
+    void pagesLetGoAtTheStopGoBeforeTheWindow()
+    {
+        Project project{"data/assets", QByteArray(QV_STUB_APP), {}, {}, {}};
+        stub().pageAtStop = true;
+        QvViewController *controller = startController(project);
+        QVERIFY(qv_view_controller_get_view(controller));
+        qv_view_controller_destroy(controller);
+        stub().pageAtStop = false;
+        QCOMPARE(stub().pageGone, 1);
+    }
+
     // The host shows its window from this callback: it must come once per request, after a
     // frame, and while the window is still held out of sight.
     void nextFrameCallback()
