@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -22,6 +23,7 @@
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
 #include "features/home/home_gate.h"
+#include "features/page/page_state.h"
 #include "offline/local_store.h"
 #include "router/root_navigator.h"
 #include "router/router.h"
@@ -137,6 +139,10 @@ bool QuorvelApp::loadRoot()
     }
     m_loaded = true;
     rootNavigatorKey.attach(view.rootObject());
+    // The pages of a usual start, compiled on the engine's loader thread while the first frame
+    // is drawn and the keyring answers; making them later finds their types ready.
+    for (const char *page : {"features/home/HomeGate.qml", "features/home/HomeTab.qml"})
+        m_preloads.push_back(std::make_unique<QQmlComponent>(view.engine(), moduleFile(page), QQmlComponent::Asynchronous));
     return true;
 }
 

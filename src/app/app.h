@@ -5,9 +5,11 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
+class QQmlComponent;
 class QTranslator;
 
 namespace qv {
@@ -43,6 +45,7 @@ private:
     engine::AppContext &m_context;
     std::unique_ptr<state::Container> m_container;
     std::unique_ptr<QTranslator> m_translator;
+    std::vector<std::unique_ptr<QQmlComponent>> m_preloads;
     bool m_loaded = false;
     bool m_shown = false;
 };
