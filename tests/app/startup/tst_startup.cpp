@@ -5,8 +5,12 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <qcoro/qcorotimer.h>
 
 #include "app.h"
 #include "isolated_env.h"
@@ -111,6 +115,37 @@ private Q_SLOTS:
         QTRY_VERIFY(routerOf(engine));
         QTRY_COMPARE(routerOf(engine)->location(), QStringLiteral("/"));
         stopApp(app);
+    }
+
+    // Once the root page's first frame is drawn, the warm-up goes in for one frame under its
+    // cover; the first page is made after that frame was handed over, and the warm-up goes with
+    // the page's first frame. It loads without a warning.
+    void warmupBetweenTheFirstFrameAndTheFirstPage()
+    {
+        FakeCloud prod, dev;
+        prod.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "1.0.0"}}));
+        AppEnvironment env(prod, dev);
+        TestEngine engine;
+        engine.fakeChannels().serveAll();
+        // A keyring slower than the first frame, as on a real desktop.
+        engine.fakeChannels().serveMethod(engine::channel::secureStorage, [](QString, QVariant) -> QCoro::Task<QVariant> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+            co_return QVariant();
+        });
+        engine.view().resize(640, 480);
+        engine.view().show();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Push disabilitate: "));
+        QTest::failOnWarning(QRegularExpression(".*"));
+        void *app = startApp(engine);
+        QVERIFY(app);
+        const auto stop = qScopeGuard([app] { stopApp(app); });
+        QQuickItem *root = engine.view().rootObject();
+        QSignalSpy warming(root, SIGNAL(warmingUpChanged()));
+        QTRY_VERIFY(routerOf(engine));
+        QCOMPARE(warming.size(), 1);  // in before the page, and there still
+        QVERIFY(root->property("warmingUp").toBool());
+        QTRY_VERIFY(!root->property("warmingUp").toBool());
+        QCOMPARE(warming.size(), 2);
     }
 
     // The toolkit's own texts (standard buttons and the like) are Italian, and stay so only
