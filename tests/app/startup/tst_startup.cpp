@@ -6,9 +6,10 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 #include <qcoro/qcorotimer.h>
 
@@ -53,6 +54,16 @@ Router *routerOf(TestEngine &engine)
 
 class TestStartup : public QObject {
     Q_OBJECT
+
+    std::function<void()> m_noteWarmup;
+
+public Q_SLOTS:
+    // Not a test: what a test wants done at a change of the root page's warm-up.
+    void noteWarmup()
+    {
+        if (m_noteWarmup)
+            m_noteWarmup();
+    }
 
 private Q_SLOTS:
     void firstRequestIsTheVersionCheck_data()
@@ -129,7 +140,7 @@ private Q_SLOTS:
         engine.fakeChannels().serveAll();
         // A keyring slower than the first frame, as on a real desktop.
         engine.fakeChannels().serveMethod(engine::channel::secureStorage, [](QString, QVariant) -> QCoro::Task<QVariant> {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+            co_await QCoro::sleepFor(std::chrono::milliseconds(500));
             co_return QVariant();
         });
         engine.view().resize(640, 480);
@@ -140,12 +151,16 @@ private Q_SLOTS:
         QVERIFY(app);
         const auto stop = qScopeGuard([app] { stopApp(app); });
         QQuickItem *root = engine.view().rootObject();
-        QSignalSpy warming(root, SIGNAL(warmingUpChanged()));
+        QList<std::pair<bool, bool>> changes;  // (warming up, a page shown) at each change
+        connect(root, SIGNAL(warmingUpChanged()), this, SLOT(noteWarmup()));
+        m_noteWarmup = [root, &changes, &engine] {
+            changes.append({root->property("warmingUp").toBool(), routerOf(engine) != nullptr});
+        };
         QTRY_VERIFY(routerOf(engine));
-        QCOMPARE(warming.size(), 1);  // in before the page, and there still
-        QVERIFY(root->property("warmingUp").toBool());
-        QTRY_VERIFY(!root->property("warmingUp").toBool());
-        QCOMPARE(warming.size(), 2);
+        QTRY_COMPARE(changes.size(), 2);
+        m_noteWarmup = nullptr;
+        QCOMPARE(changes.at(0), std::make_pair(true, false));  // in before the page
+        QCOMPARE(changes.at(1), std::make_pair(false, true));  // out with it
     }
 
     // The toolkit's own texts (standard buttons and the like) are Italian, and stay so only
