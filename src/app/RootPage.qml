@@ -7,7 +7,6 @@ import Quorvel
 Item {
     id: root
     property QtObject router: null  // the app's Router
-    property bool warmingUp: false  // set by the app between the first frame and the first page
     required property QvDialogs dialogs
     required property QvSnackbar snackbar
 
@@ -20,12 +19,6 @@ Item {
             return
         stack.clear(StackView.Immediate)
         stack.push(root.router.page, root.router.pageProperties, StackView.Immediate)
-    }
-
-    Loader {
-        anchors.fill: parent
-        active: root.warmingUp
-        sourceComponent: StartWarmup {}
     }
 
     StackView {

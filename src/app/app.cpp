@@ -9,8 +9,6 @@
 #include <QQuickView>
 #include <QTimer>
 #include <QTranslator>
-
-#include <qcoro/qcorosignal.h>
 #include <QUrl>
 
 #include <app_context.h>
@@ -117,12 +115,6 @@ QCoro::Task<void> QuorvelApp::run()
     co_await std::move(keptRead);
     if (!self)
         co_return;
-    // The warm-up's frame handed to the render thread first: it draws while the page is made.
-    if (m_warmingUp && !m_warmupSynchronized) {
-        co_await qCoro(this, &QuorvelApp::warmupSynchronized, std::chrono::milliseconds(100));
-        if (!self)
-            co_return;
-    }
     const bool ok = show();
     Q_EMIT started(ok);
 }
@@ -147,10 +139,6 @@ bool QuorvelApp::loadRoot()
     }
     m_loaded = true;
     rootNavigatorKey.attach(view.rootObject());
-    // The first frame shows the root page alone: the window appears only once it is drawn, and
-    // the interface thread waits for all of it. The warm-up comes in the frame after.
-    connect(&view, &QQuickWindow::frameSwapped, this, &QuorvelApp::startWarmup,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     // The pages of a usual start, compiled on the engine's loader thread while the first frame
     // is drawn and the keyring answers; making them later finds their types ready.
     for (const char *page : {"features/home/HomeGate.qml", "features/home/HomeTab.qml"})
@@ -158,32 +146,11 @@ bool QuorvelApp::loadRoot()
     return true;
 }
 
-void QuorvelApp::startWarmup()
-{
-    QQuickItem *root = m_context.view().rootObject();
-    if (m_shown || !root)
-        return;
-    m_warmingUp = true;
-    connect(
-        &m_context.view(), &QQuickWindow::afterSynchronizing, this,
-        [this] {
-            m_warmupSynchronized = true;
-            Q_EMIT warmupSynchronized();
-        },
-        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    root->setProperty("warmingUp", true);
-}
-
 bool QuorvelApp::show()
 {
     QQuickItem *root = m_context.view().rootObject();
     if (!root)
         return false;
-    if (m_warmingUp) {
-        // Until the first page's frame: by then the warm-up has been drawn.
-        connect(&m_context.view(), &QQuickWindow::frameSwapped, root, [root] { root->setProperty("warmingUp", false); },
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    }
     // The first read of the router starts at "/" and so restores the session.
     std::shared_ptr<Router> router = m_container->read(routerProvider);
     root->setProperty("router", QVariant::fromValue(router.get()));

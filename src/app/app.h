@@ -38,11 +38,9 @@ public:
 
 Q_SIGNALS:
     void started(bool ok);
-    void warmupSynchronized();
 
 private:
     bool show();
-    void startWarmup();
 
     engine::AppContext &m_context;
     std::unique_ptr<state::Container> m_container;
@@ -50,7 +48,6 @@ private:
     std::vector<std::unique_ptr<QQmlComponent>> m_preloads;
     bool m_loaded = false;
     bool m_shown = false;
-    bool m_warmingUp = false, m_warmupSynchronized = false;
 };
 
 // Builds the app into the engine's view; returns its handle, or null when it could not start.

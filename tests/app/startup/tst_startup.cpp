@@ -5,13 +5,8 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <functional>
-
-#include <qcoro/qcorotimer.h>
 
 #include "app.h"
 #include "isolated_env.h"
@@ -54,16 +49,6 @@ Router *routerOf(TestEngine &engine)
 
 class TestStartup : public QObject {
     Q_OBJECT
-
-    std::function<void()> m_noteWarmup;
-
-public Q_SLOTS:
-    // Not a test: what a test wants done at a change of the root page's warm-up.
-    void noteWarmup()
-    {
-        if (m_noteWarmup)
-            m_noteWarmup();
-    }
 
 private Q_SLOTS:
     void firstRequestIsTheVersionCheck_data()
@@ -126,41 +111,6 @@ private Q_SLOTS:
         QTRY_VERIFY(routerOf(engine));
         QTRY_COMPARE(routerOf(engine)->location(), QStringLiteral("/"));
         stopApp(app);
-    }
-
-    // Once the root page's first frame is drawn, the warm-up goes in for one frame under its
-    // cover; the first page is made after that frame was handed over, and the warm-up goes with
-    // the page's first frame. It loads without a warning.
-    void warmupBetweenTheFirstFrameAndTheFirstPage()
-    {
-        FakeCloud prod, dev;
-        prod.on("GET", "/api/config/app", CloudReply::json(Json{{"minVersion", "1.0.0"}}));
-        AppEnvironment env(prod, dev);
-        TestEngine engine;
-        engine.fakeChannels().serveAll();
-        // A keyring slower than the first frame, as on a real desktop.
-        engine.fakeChannels().serveMethod(engine::channel::secureStorage, [](QString, QVariant) -> QCoro::Task<QVariant> {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(500));
-            co_return QVariant();
-        });
-        engine.view().resize(640, 480);
-        engine.view().show();
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Push disabilitate: "));
-        QTest::failOnWarning(QRegularExpression(".*"));
-        void *app = startApp(engine);
-        QVERIFY(app);
-        const auto stop = qScopeGuard([app] { stopApp(app); });
-        QQuickItem *root = engine.view().rootObject();
-        QList<std::pair<bool, bool>> changes;  // (warming up, a page shown) at each change
-        connect(root, SIGNAL(warmingUpChanged()), this, SLOT(noteWarmup()));
-        m_noteWarmup = [root, &changes, &engine] {
-            changes.append({root->property("warmingUp").toBool(), routerOf(engine) != nullptr});
-        };
-        QTRY_VERIFY(routerOf(engine));
-        QTRY_COMPARE(changes.size(), 2);
-        m_noteWarmup = nullptr;
-        QCOMPARE(changes.at(0), std::make_pair(true, false));  // in before the page
-        QCOMPARE(changes.at(1), std::make_pair(false, true));  // out with it
     }
 
     // The toolkit's own texts (standard buttons and the like) are Italian, and stay so only
