@@ -49,7 +49,6 @@ STUB_EXPORT void *quorvel_app_main(qv::engine::AppContext *context)
     if (r.pageAtStop) {
         r.pageGone = -1;
         page = new QQuickItem(context->view().contentItem());
-        page->setParentItem(context->view().contentItem());
         QPointer<QQuickView> view(&context->view());
         QObject::connect(page, &QObject::destroyed, [view] { record().pageGone = view ? 1 : 0; });
     }
