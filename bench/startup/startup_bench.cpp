@@ -1,7 +1,9 @@
 // Start-up benchmark: from starting the process to the first frame of the home shell, with a
 // session stored in a real keyring and a local store filled by an earlier run, and the resident
-// memory then; against a bare Qt Quick window started the same way. Both are timed by the same
-// preloaded frame probe, in alternate starts, and the medians are printed side by side.
+// memory then; against a bare Qt Quick window started the same way. All are timed by the same
+// preloaded frame probe, in alternate starts, and the medians are printed side by side. A plain
+// Qt Quick window drawing a page like the shell's is timed beside them: what the picture alone
+// costs, apart from what the program adds to it.
 // Usage: quorvel_startup_bench [runs]   (under a display, or with QT_QPA_PLATFORM=offscreen)
 // With QV_BENCH_LOG=<file>, each start's output is appended there (for tracing a start).
 #include <QCoreApplication>
@@ -158,18 +160,22 @@ int main(int argc, char **argv)
     }
     // The first starts warm the page and shader caches.
     Sample warm;
-    if (!startOnce(QStringLiteral(QV_BARE_PROGRAM), env, false, 0, warm) || !startOnce(QStringLiteral(QV_HOST_PROGRAM), env, true, 0, warm))
+    if (!startOnce(QStringLiteral(QV_BARE_PROGRAM), env, false, 0, warm) || !startOnce(QStringLiteral(QV_HOST_PROGRAM), env, true, 0, warm)
+        || !startOnce(QStringLiteral(QV_CONTENT_PROGRAM), env, false, 0, warm))
         return 1;
 
-    std::vector<double> bareMs, bareKb, firstMs, firstKb, shellMs, shellKb;
+    std::vector<double> bareMs, bareKb, contentMs, contentKb, firstMs, firstKb, shellMs, shellKb;
     for (int i = 0; i < runs; ++i) {
-        Sample bare, host;
-        if (!startOnce(QStringLiteral(QV_BARE_PROGRAM), env, false, 0, bare) || !startOnce(QStringLiteral(QV_HOST_PROGRAM), env, true, 0, host))
+        Sample bare, host, content;
+        if (!startOnce(QStringLiteral(QV_BARE_PROGRAM), env, false, 0, bare) || !startOnce(QStringLiteral(QV_HOST_PROGRAM), env, true, 0, host)
+            || !startOnce(QStringLiteral(QV_CONTENT_PROGRAM), env, false, 0, content))
             return 1;
-        std::printf("start %d: bare window %6.1f ms %7ld kB, home shell %6.1f ms %7ld kB\n", i + 1, bare.firstMs, bare.firstKb,
-                    host.pageMs, host.pageKb);
+        std::printf("start %d: bare window %6.1f ms %7ld kB, home shell %6.1f ms %7ld kB, same page in plain Qt Quick %6.1f ms %7ld kB\n",
+                    i + 1, bare.firstMs, bare.firstKb, host.pageMs, host.pageKb, content.firstMs, content.firstKb);
         bareMs.push_back(bare.firstMs);
         bareKb.push_back(double(bare.firstKb));
+        contentMs.push_back(content.firstMs);
+        contentKb.push_back(double(content.firstKb));
         firstMs.push_back(host.firstMs);
         firstKb.push_back(double(host.firstKb));
         shellMs.push_back(host.pageMs);
@@ -187,6 +193,9 @@ int main(int argc, char **argv)
     std::printf("bare window        : first frame %7.1f ms, VmRSS %8.0f kB\n", bMs, bKb);
     std::printf("quorvel first frame: first frame %7.1f ms, VmRSS %8.0f kB\n", median(firstMs), median(firstKb));
     std::printf("quorvel home shell : first frame %7.1f ms, VmRSS %8.0f kB\n", sMs, sKb);
+    std::printf("plain page         : first frame %7.1f ms, VmRSS %8.0f kB\n", median(contentMs), median(contentKb));
     std::printf("shell / bare       : time %.2fx (goal at most 1.3x), memory %.2fx (goal at most 1.2x)\n", sMs / bMs, sKb / bKb);
+    std::printf("plain page / bare  : time %.2fx, memory %.2fx (the picture alone, with no app)\n", median(contentMs) / bMs,
+                median(contentKb) / bKb);
     return 0;
 }
