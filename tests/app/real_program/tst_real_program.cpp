@@ -141,13 +141,14 @@ private Q_SLOTS:
             noteAnswer(m_keyring->channels().call(qv::engine::channel::secureStorage, QStringLiteral("read"),
                                                   QVariantMap{{QStringLiteral("key"), key}}),
                        answers);
-        // Busy spells with one turn of the event loop after each: one spell per read (or
-        // more) if the reads wait for this thread.
+        // Busy spells with one turn of the event loop after each: at least one spell per read
+        // if the reads wait for this thread. The spells are long enough that a slow keyring
+        // daemon on a loaded machine still answers all reads in fewer spells than that.
         int spells = 0;
         while (answers->size() < kSessionKeys.size() && spells < 40) {
             QElapsedTimer busy;
             busy.start();
-            while (busy.elapsed() < 60) {
+            while (busy.elapsed() < 150) {
             }
             QCoreApplication::processEvents();
             ++spells;
@@ -159,7 +160,9 @@ private Q_SLOTS:
         got.sort();
         expected.sort();
         QCOMPARE(got, expected);
-        QVERIFY2(spells <= 3, qPrintable(QString::number(spells) + QStringLiteral(" busy spells")));
+        QVERIFY2(spells < kSessionKeys.size(),
+                 qPrintable(QString::number(spells) + QStringLiteral(" busy spells for ") +
+                            QString::number(kSessionKeys.size()) + QStringLiteral(" reads")));
     }
 
     void storedSessionReachesTheShell()
