@@ -189,9 +189,11 @@ void TestHubServer::eventsSocket()
     QTRY_COMPARE(hub.server->clientCount(), 1);
 
     for (int i = 0; i < 4; ++i) {  // a burst: 4 writes 60 ms apart
+        // Timed from before the write: its change can reach the server before the write's
+        // answer reaches this loop.
+        since.start();
         await(hub.f.store->putBlob(site, QStringLiteral("burst"), Json(i)));
         await(hub.f.store->putBlob(QStringLiteral("other"), QStringLiteral("burst"), Json(i)));
-        since.start();
         QTest::qWait(60);
     }
     QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{QStringLiteral("sync")}, 3000);

@@ -122,9 +122,10 @@ void TestOfflineCreates::waitIsBounded()
     const qint64 elapsed = timer.elapsed();
 
     QCOMPARE(r, (CreateResult{r.clientId, std::nullopt, 0, true, true}));
-    // Never the 30 s of the API client's inactivity bound; the slack is for a loaded machine's
-    // disk (the placeholder is written before the wait starts).
-    QVERIFY2(elapsed <= boundMs + 1500, qPrintable(QString::number(elapsed)));
+    // Never the 30 s of the API client's inactivity bound, nor a table order waiting out a
+    // booking's 8 s; the slack is for a loaded machine's disk (the placeholder is written before
+    // the wait starts: 5.7 s was seen under the sanitizers at full load).
+    QVERIFY2(elapsed <= boundMs + 4000, qPrintable(QString::number(elapsed)));
     if (silentCloud)
         QVERIFY2(elapsed >= boundMs - 50, qPrintable(QString::number(elapsed)));
     QVERIFY(!await(f.store->row(site, domain, r.clientId)).is_null());

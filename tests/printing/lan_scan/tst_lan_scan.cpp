@@ -10,6 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "await.h"
 #include "black_hole.h"
 #include "printing/lan_scan.h"
@@ -20,20 +25,19 @@ using Addresses = QList<QHostAddress>;
 
 QHostAddress loopback(int host) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(host)); }
 
-// Listeners on some 127.0.0.x addresses, all on one port.
+// Listeners on some 127.0.0.x addresses, all on one port. The port is also held, bound but
+// not listening, on every other host a scan probes (except `leftFree`), so no server of a test
+// running alongside can take it there and be found by the scan.
 class Listeners {
 public:
-    explicit Listeners(const QList<int> &hosts)
+    explicit Listeners(const QList<int> &hosts, const QList<int> &leftFree = {})
     {
-        for (int host : hosts) {
-            auto server = std::make_unique<QTcpServer>();
-            if (!server->listen(loopback(host), m_port))
-                return;
-            m_port = server->serverPort();
-            m_servers.push_back(std::move(server));
-        }
-        m_ok = true;
+        for (int attempt = 0; attempt < 20 && !m_ok; ++attempt)
+            m_ok = open(hosts, leftFree);
     }
+    ~Listeners() { release(); }
+    Listeners(const Listeners &) = delete;
+    Listeners &operator=(const Listeners &) = delete;
     bool ok() const { return m_ok; }
     quint16 port() const { return m_port; }
     // Connections that reached any listener, taken without waiting.
@@ -52,7 +56,44 @@ public:
     }
 
 private:
+    bool open(const QList<int> &hosts, const QList<int> &leftFree)
+    {
+        release();
+        for (int host : hosts) {
+            auto server = std::make_unique<QTcpServer>();
+            if (!server->listen(loopback(host), m_port))
+                return false;
+            m_port = server->serverPort();
+            m_servers.push_back(std::move(server));
+        }
+        for (int host = 1; host <= 254; ++host) {
+            if (hosts.contains(host) || leftFree.contains(host))
+                continue;
+            // Without SO_REUSEADDR: nobody else can bind this address and port while it is held.
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return false;
+            m_held.push_back(fd);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(m_port);
+            address.sin_addr.s_addr = htonl(loopback(host).toIPv4Address());
+            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                return false;  // taken there already: try another port
+        }
+        return true;
+    }
+    void release()
+    {
+        m_servers.clear();
+        for (int fd : m_held)
+            ::close(fd);
+        m_held.clear();
+        m_port = 0;
+    }
+
     std::vector<std::unique_ptr<QTcpServer>> m_servers;
+    std::vector<int> m_held;
     quint16 m_port = 0;
     bool m_ok = false;
 };
@@ -129,10 +170,13 @@ void TestLanScan::scanFindsOpenHostsSortedAsText()
 void TestLanScan::scanOfSilentHostsTakesEightRounds()
 {
     // One host that never answers in each batch of 32: every round waits out its 400 ms.
-    Listeners open({50});
+    QList<int> silentHosts;
+    for (int host = 5; host <= 254; host += 32)
+        silentHosts << host;
+    Listeners open({50}, silentHosts);
     QVERIFY(open.ok());
     std::vector<std::unique_ptr<BlackHole>> silent;
-    for (int host = 5; host <= 254; host += 32) {
+    for (int host : silentHosts) {
         silent.push_back(std::make_unique<BlackHole>(loopback(host), open.port()));
         QVERIFY(silent.back()->isValid());
     }
