@@ -57,3 +57,23 @@ BlackHole::~BlackHole()
     if (m_listener >= 0)
         ::close(m_listener);
 }
+
+HeldPort::HeldPort(const QHostAddress &address, quint16 port)
+{
+    if (!address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return;
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0)
+        return;
+    const sockaddr_in in = socketAddress(address, port);
+    if (::bind(m_fd, reinterpret_cast<const sockaddr *>(&in), sizeof in) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+HeldPort::~HeldPort()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}

@@ -23,3 +23,18 @@ private:
     bool m_filled = false;
     std::vector<int> m_fillers;
 };
+
+// A loopback address and port bound but not listening, without SO_REUSEADDR: connection attempts
+// are refused, as with nothing there, and no other socket can take that address and port.
+class HeldPort {
+public:
+    HeldPort(const QHostAddress &address, quint16 port);
+    ~HeldPort();
+    HeldPort(const HeldPort &) = delete;
+    HeldPort &operator=(const HeldPort &) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};

@@ -10,11 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "await.h"
 #include "black_hole.h"
 #include "printing/lan_scan.h"
@@ -35,9 +30,6 @@ public:
         for (int attempt = 0; attempt < 20 && !m_ok; ++attempt)
             m_ok = open(hosts, leftFree);
     }
-    ~Listeners() { release(); }
-    Listeners(const Listeners &) = delete;
-    Listeners &operator=(const Listeners &) = delete;
     bool ok() const { return m_ok; }
     quint16 port() const { return m_port; }
     // Connections that reached any listener, taken without waiting.
@@ -69,16 +61,8 @@ private:
         for (int host = 1; host <= 254; ++host) {
             if (hosts.contains(host) || leftFree.contains(host))
                 continue;
-            // Without SO_REUSEADDR: nobody else can bind this address and port while it is held.
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd < 0)
-                return false;
-            m_held.push_back(fd);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(m_port);
-            address.sin_addr.s_addr = htonl(loopback(host).toIPv4Address());
-            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            m_held.push_back(std::make_unique<HeldPort>(loopback(host), m_port));
+            if (!m_held.back()->isValid())
                 return false;  // taken there already: try another port
         }
         return true;
@@ -86,14 +70,12 @@ private:
     void release()
     {
         m_servers.clear();
-        for (int fd : m_held)
-            ::close(fd);
         m_held.clear();
         m_port = 0;
     }
 
     std::vector<std::unique_ptr<QTcpServer>> m_servers;
-    std::vector<int> m_held;
+    std::vector<std::unique_ptr<HeldPort>> m_held;
     quint16 m_port = 0;
     bool m_ok = false;
 };
