@@ -201,6 +201,15 @@ void TestSyncEngine::pushBodyIsTheProtocolsBody()
     QVERIFY(f.pendingIds(S).isEmpty());
 }
 
+// Returns once the store's worker has run every job queued before the call.
+static void drainWorker(LocalStore &store)
+{
+    QObject gate;
+    gate.moveToThread(store.workerThread());
+    // Let go of it on the worker, so it can end here.
+    QMetaObject::invokeMethod(&gate, [&gate] { gate.moveToThread(nullptr); }, Qt::BlockingQueuedConnection);
+}
+
 // A store failure at any statement after the answer leaves no chunk half-settled, and the next
 // pass sends again what is still queued and settles it.
 void TestSyncEngine::settlementFailingAtEachStatementIsResent()
@@ -211,7 +220,10 @@ void TestSyncEngine::settlementFailingAtEachStatementIsResent()
         f.enqueue(S, 3);
         f.h.cloud.on("GET", kPull, CloudReply::json(emptyPull()));
         f.h.cloud.onHandler("POST", kOps, [&f, n](const RecordedRequest &r) {
-            f.store->failStatement(n);  // counted from the answer on: the settlement's statements
+            // Counted from the answer on: the settlement's statements. The pages read ahead are
+            // queued on the worker before this answer; they finish first, or they take the count.
+            drainWorker(*f.store);
+            f.store->failStatement(n);
             Json answer = resultsFor(r.json());
             answer["results"][1]["outcome"] = "rejected";
             answer["results"][1]["reason"] = "Tavolo chiuso";
