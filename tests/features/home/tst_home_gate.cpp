@@ -181,7 +181,14 @@ void TestHomeGate::offlineStartUsesTheKeptList()
     }
     QTRY_COMPARE(gate.face(), HomeGateState::Shell);
     QCOMPARE(gate.shell()->siteId(), shellSite);
-    QVERIFY(offline.c().read(homeSitesProvider).value().kept);
+    // The first shell can come from the early read of the kept list, before the failed answer
+    // has settled the sites: once it has, they are the kept list and the same shell stays.
+    QTRY_VERIFY(offline.c().read(homeSitesProvider).isSettled());
+    const state::AsyncValue<HomeSites> sites = offline.c().read(homeSitesProvider);
+    QVERIFY(sites.hasValue());
+    QVERIFY(sites.value().kept);
+    QCOMPARE(gate.face(), HomeGateState::Shell);
+    QCOMPARE(gate.shell()->siteId(), shellSite);
     // The shell keeps the hub control of its site running: the till works offline.
     QVERIFY(offline.c().isAlive(hubControllerProvider(shellSite)));
 }
@@ -393,7 +400,11 @@ void TestHomeGate::connectionBackRefreshesTheKeptList()
     QTRY_COMPARE(gate.face(), HomeGateState::Shell);
     QPointer<HomeShellState> shell = gate.shell();
     QCOMPARE(shell->siteId(), u"s2"_qs);
+    // Drawn from the early read of the kept list; the failed answer then settles on the same.
+    QTRY_VERIFY(f.c().read(homeSitesProvider).isSettled());
+    QVERIFY(f.c().read(homeSitesProvider).hasValue());
     QVERIFY(f.c().read(homeSitesProvider).value().kept);
+    QCOMPARE(gate.shell(), shell.data());
     auto settledAfter = [&](int before) {
         QTRY_VERIFY(f.h.cloud.count("GET", kSitesPath) > before);
         QTRY_VERIFY(!f.c().read(homeSitesProvider).isLoading());
