@@ -4,9 +4,11 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
@@ -48,13 +50,16 @@ struct Mailbox {
     class PendingJob *target = nullptr;
 };
 
-// One call waiting on the thread that made it.
+// One call waiting on the thread that made it. It ends once: answered, closed or out of time.
 class PendingJob : public QObject {
     Q_OBJECT
 public:
     explicit PendingJob(QObject *parent) : QObject(parent), mailbox(std::make_shared<Mailbox>())
     {
         mailbox->target = this;
+        m_bound.setSingleShot(true);
+        connect(&m_bound, &QTimer::timeout, this, &PendingJob::end);
+        m_bound.start(kJobTimeout);
     }
     ~PendingJob() override
     {
@@ -68,13 +73,36 @@ public:
 
     void deliver(Answer a)
     {
+        if (m_ended)
+            return;  // too late: the call has given up
         answer = std::move(a);
         finished = true;
-        Q_EMIT done();
+        end();
+    }
+    void close()
+    {
+        if (m_ended)
+            return;
+        closed = true;
+        end();
     }
 
 Q_SIGNALS:
+    // Emitted once. The waiting call hears it through a queued call; a second one, posted
+    // before the first had run, would reach the waiting frame after it has gone.
     void done();
+
+private:
+    void end()
+    {
+        if (std::exchange(m_ended, true))
+            return;
+        m_bound.stop();
+        Q_EMIT done();
+    }
+
+    QTimer m_bound{this};
+    bool m_ended = false;
 };
 
 // The keyring library runs one job at a time per process and finishes each through the event
@@ -176,10 +204,7 @@ public:
         request.key = channel::requiredText(name, arguments, QStringLiteral("key"));
         auto *pending = new PendingJob(this);
         // Closing the plug-in answers its waiting calls at once.
-        QObject::connect(this, &QObject::destroyed, pending, [pending] {
-            pending->closed = true;
-            Q_EMIT pending->done();
-        });
+        QObject::connect(this, &QObject::destroyed, pending, [pending] { pending->close(); });
         KeyringThread::instance().submit(request, pending->mailbox);
         return wait(pending, request.kind == Kind::read);
     }
@@ -188,7 +213,7 @@ private:
     static QCoro::Task<QVariant> wait(PendingJob *pending, bool read)
     {
         QPointer<PendingJob> alive(pending);
-        co_await qCoro(pending, &PendingJob::done, kJobTimeout);
+        co_await qCoro(pending, &PendingJob::done);
         if (alive)
             pending->deleteLater();  // an answer that comes later goes nowhere
         if (!alive || pending->closed)
