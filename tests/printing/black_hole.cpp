@@ -1,5 +1,7 @@
 #include "black_hole.h"
 
+#include <memory>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -65,15 +67,26 @@ HeldPort::HeldPort(const QHostAddress &address, quint16 port)
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return;
-    const sockaddr_in in = socketAddress(address, port);
+    sockaddr_in in = socketAddress(address, port);
     if (::bind(m_fd, reinterpret_cast<const sockaddr *>(&in), sizeof in) != 0) {
         ::close(m_fd);
         m_fd = -1;
+        return;
     }
+    socklen_t length = sizeof in;
+    ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&in), &length);
+    m_port = ntohs(in.sin_port);
 }
 
 HeldPort::~HeldPort()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+quint16 refusingPort()
+{
+    static std::vector<std::unique_ptr<HeldPort>> held;  // freed when the process ends
+    held.push_back(std::make_unique<HeldPort>(QHostAddress(QHostAddress::LocalHost)));
+    return held.back()->port();
 }

@@ -28,13 +28,20 @@ private:
 // are refused, as with nothing there, and no other socket can take that address and port.
 class HeldPort {
 public:
-    HeldPort(const QHostAddress &address, quint16 port);
+    // port 0 picks a free one.
+    HeldPort(const QHostAddress &address, quint16 port = 0);
     ~HeldPort();
     HeldPort(const HeldPort &) = delete;
     HeldPort &operator=(const HeldPort &) = delete;
 
     bool isValid() const { return m_fd >= 0; }
+    quint16 port() const { return m_port; }
 
 private:
     int m_fd = -1;
+    quint16 m_port = 0;
 };
+
+// A loopback port that refuses every connection for the rest of the process: unlike a port
+// found free and let go, no socket of a test running alongside can take it meanwhile.
+quint16 refusingPort();

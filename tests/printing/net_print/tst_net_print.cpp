@@ -55,13 +55,6 @@ std::optional<PrinterConnectionError> printFailure(const QString &host, int port
     return qv::test::await(failureOf(qv::netPrint(host, port, job)));
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 }  // namespace
 
 class TestNetPrint : public QObject {
@@ -133,7 +126,7 @@ void TestNetPrint::refusedPortFailsAtOnce()
 {
     QElapsedTimer clock;
     clock.start();
-    const auto failure = printFailure(u"127.0.0.1"_qs, closedPort(), ticket());
+    const auto failure = printFailure(u"127.0.0.1"_qs, refusingPort(), ticket());
     QVERIFY(failure);
     QCOMPARE(failure->kind(), Kind::Refused);
     QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "await.h"
+#include "black_hole.h"
 #include "base/clock.h"
 #include "fake_printer.h"
 #include "json_compare.h"
@@ -62,13 +63,6 @@ QByteArray row(const QByteArray &left, const QByteArray &right, int columns, boo
 QByteArray job(const QByteArray &body) { return kInit + body + kCut; }
 
 // A port where nothing listens: connections are refused at once.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 Json printerAt(quint16 port, int widthMm = 80, int copies = 1)
 {
     return Json{{"enabled", true}, {"ip", "127.0.0.1"}, {"port", port}, {"widthMm", widthMm}, {"copies", copies}};
@@ -490,12 +484,12 @@ void TestPrintService::copiesAndTransportFailures()
     QVERIFY(failureOf<PrinterConnectionError>(station.service.printBill(kSite, bill, u"1"_qs)));
     QCOMPARE(broken.connections().size(), 1);
 
-    station.printers(Json{{"departments", {{"cucina", printerAt(closedPort())}}}});
+    station.printers(Json{{"departments", {{"cucina", printerAt(refusingPort())}}}});
     const auto refused = failureOf<PrinterConnectionError>(
         station.service.printTicket(kSite, Ticket::fromJson(ticketRow(u"t1"_qs, u"cucina"_qs))));
     QVERIFY(refused);
     QCOMPARE(refused->kind(), PrinterConnectionError::Kind::Refused);
-    QVERIFY(failureOf<PrinterConnectionError>(station.service.printTest(PrinterProfile(true, u"127.0.0.1"_qs, closedPort()))));
+    QVERIFY(failureOf<PrinterConnectionError>(station.service.printTest(PrinterProfile(true, u"127.0.0.1"_qs, refusingPort()))));
 }
 
 void TestPrintService::malformedSetupFailsEveryOperation_data()
@@ -547,8 +541,8 @@ void TestPrintService::queuedComanda()
     QFETCH(bool, printed);
     Station station;
     FakePrinter first, second;
-    const quint16 firstPort = firstReachable ? first.port() : closedPort();
-    const quint16 secondPort = secondReachable ? second.port() : closedPort();
+    const quint16 firstPort = firstReachable ? first.port() : refusingPort();
+    const quint16 secondPort = secondReachable ? second.port() : refusingPort();
     if (departments)
         station.printers(
             Json{{"departments",
@@ -690,7 +684,7 @@ void TestPrintService::autoPrintFailedPrintReturnsToThePool()
     const Json pizzeria = disabledPrinter();
 
     // The kitchen printer is off: the ticket is neither printed nor marked...
-    station.printers(Json{{"departments", {{"cucina", printerAt(closedPort())}, {"pizzeria", pizzeria}}}});
+    station.printers(Json{{"departments", {{"cucina", printerAt(refusingPort())}, {"pizzeria", pizzeria}}}});
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(u"^Stampa automatica della comanda t1 non riuscita"_qs));
     await(station.service.autoPrintNew(kSite));
     QVERIFY(station.marks->marked.isEmpty());
