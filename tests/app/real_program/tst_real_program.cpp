@@ -259,9 +259,10 @@ private Q_SLOTS:
         const bool signedIn = !QTest::currentTestFailed();
         QVERIFY2(!output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(output()));
 
-        // Closing the client ends the script, which stops its devcloud.
+        // Closing the client ends the script, which stops its devcloud. Under the sanitizers on
+        // a loaded machine the killed client alone takes half a minute to be gone.
         stopChildNamed(run.processId(), QStringLiteral("quorvel"));
-        QVERIFY2(run.waitForFinished(15000), qPrintable(output()));
+        QVERIFY2(run.waitForFinished(90000), qPrintable(output()));
         QVERIFY(signedIn);
         QCOMPARE(m_keyring->read(QStringLiteral("zr_selected_site")), kSite);
     }
