@@ -20,24 +20,38 @@ sockaddr_in socketAddress(const QHostAddress &address, quint16 port)
     return in;
 }
 
+// A TCP socket bound to `address` and `port` (0: a free one), and in `bound` where it is; -1
+// when it cannot be. Loopback only: these helpers must never send anything elsewhere.
+int boundSocket(const QHostAddress &address, quint16 port, sockaddr_in &bound)
+{
+    if (!address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return -1;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    bound = socketAddress(address, port);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&bound), sizeof bound) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    socklen_t length = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &length);
+    return fd;
+}
+
 }  // namespace
 
 BlackHole::BlackHole(const QHostAddress &address, quint16 port)
 {
-    // Loopback only: this helper must never send anything elsewhere.
-    if (!address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
-        return;
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in in{};
+    m_listener = boundSocket(address, port, in);
     if (m_listener < 0)
         return;
-    sockaddr_in in = socketAddress(address, port);
-    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&in), sizeof in) != 0 || ::listen(m_listener, 0) != 0) {
+    if (::listen(m_listener, 0) != 0) {
         ::close(m_listener);
         m_listener = -1;
         return;
     }
-    socklen_t length = sizeof in;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&in), &length);
     m_port = ntohs(in.sin_port);
 
     // With a backlog of 0 one connection fills the queue; it is never accepted. A second one
@@ -62,20 +76,10 @@ BlackHole::~BlackHole()
 
 HeldPort::HeldPort(const QHostAddress &address, quint16 port)
 {
-    if (!address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
-        return;
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0)
-        return;
-    sockaddr_in in = socketAddress(address, port);
-    if (::bind(m_fd, reinterpret_cast<const sockaddr *>(&in), sizeof in) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-        return;
-    }
-    socklen_t length = sizeof in;
-    ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&in), &length);
-    m_port = ntohs(in.sin_port);
+    sockaddr_in in{};
+    m_fd = boundSocket(address, port, in);
+    if (m_fd >= 0)
+        m_port = ntohs(in.sin_port);
 }
 
 HeldPort::~HeldPort()

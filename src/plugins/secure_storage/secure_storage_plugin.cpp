@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <memory>
-#include <utility>
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
@@ -95,8 +94,7 @@ Q_SIGNALS:
 private:
     void end()
     {
-        if (std::exchange(m_ended, true))
-            return;
+        m_ended = true;
         m_bound.stop();
         Q_EMIT done();
     }

@@ -62,7 +62,6 @@ QByteArray row(const QByteArray &left, const QByteArray &right, int columns, boo
 
 QByteArray job(const QByteArray &body) { return kInit + body + kCut; }
 
-// A port where nothing listens: connections are refused at once.
 Json printerAt(quint16 port, int widthMm = 80, int copies = 1)
 {
     return Json{{"enabled", true}, {"ip", "127.0.0.1"}, {"port", port}, {"widthMm", widthMm}, {"copies", copies}};
