@@ -24,62 +24,21 @@ QCoro::Task<void> keepSelection(QPointer<state::Container> c, QString siteId)
     const SessionState session = c->read(sessionProvider);
     if (!isSignedIn(session))
         co_return;
-    co_await keepSelectedSite(c->read(localStoreProvider), keptSitesOwner(session), siteId);
+    QCoro::Task<void> kept = keepSelectedSite(c->read(localStoreProvider), keptSitesOwner(session), std::move(siteId));
+    co_await std::move(kept);
 }
 
 // The device's copy of the signed-in account's sites, handed to the gate while the cloud's
 // list is on its way.
 QCoro::Task<void> readKeptForGate(QPointer<HomeGateState> gate, std::shared_ptr<LocalStore> store, QString owner)
 {
-    std::optional<HomeSites> kept;
-    try {
-        kept = co_await keptSites(store, owner);
-    } catch (...) {
-        diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
-    }
-    if (gate && kept && !kept->sites.isEmpty())
+    QCoro::Task<std::optional<HomeSites>> read = keptSitesToShow(std::move(store), std::move(owner));
+    std::optional<HomeSites> kept = co_await std::move(read);
+    if (gate && kept)
         gate->showKeptWhileLoading(std::move(*kept));
 }
 
-QCoro::Task<KeptSitesAtStart> loadKeptSitesAtStart(state::Ref ref)
-{
-    std::shared_ptr<SessionStore> session = ref.watch(sessionStoreProvider);
-    std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
-    KeptSitesAtStart out;
-    try {
-        // The same reads the session's restore makes, answered once for both.
-        const std::optional<QString> token = co_await session->token();
-        const std::optional<QString> email = co_await session->email();
-        if (!token)
-            co_return out;
-        out.owner = keptSitesOwner(SessionAuthenticated{email, std::nullopt});
-        out.sites = co_await keptSites(store, out.owner);
-    } catch (...) {
-        diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
-        out.sites.reset();
-    }
-    co_return out;
-}
-
 }  // namespace
-
-const state::FutureProvider<KeptSitesAtStart> keptSitesAtStartProvider{"keptSitesAtStartProvider", loadKeptSitesAtStart,
-                                                                       false};
-
-namespace {
-QCoro::Task<void> untilSet(std::shared_ptr<detail::Latch> latch) { co_await *latch; }
-}  // namespace
-
-QCoro::Task<void> keptSitesAtStartRead(QPointer<state::Container> container, std::chrono::milliseconds bound)
-{
-    if (!container || !container->read(keptSitesAtStartProvider).isLoading())
-        co_return;
-    auto ready = std::make_shared<detail::Latch>();
-    Subscription watch = container->listen(keptSitesAtStartProvider, [ready] { ready->set(); });
-    auto bounded = withTimeout(untilSet(ready), bound);  // not a temporary in the co_await (GCC 12)
-    co_await std::move(bounded);
-    ready->set();  // after a time-out too, so the waiting frame ends
-}
 
 PageRoute homeRoute() { return pageRoute<HomeGateState>(QStringLiteral("/"), "features/home/HomeGate.qml"); }
 
@@ -91,14 +50,9 @@ HomeGateState::HomeGateState(state::Container &container, QObject *parent) : qv:
     // when it comes, takes over (the same site keeps the same shell).
     const SessionState session = container.read(sessionProvider);
     if (isSignedIn(session) && !container.read(homeSitesProvider).hasValue()) {
-        // Read at start, it is drawn right away. It serves one gate: the next one finds it
-        // being read afresh and reads on its own.
-        const state::AsyncValue<KeptSitesAtStart> atStart = container.read(keptSitesAtStartProvider);
-        container.invalidate(keptSitesAtStartProvider);
-        if (atStart.hasValue() && !atStart.isLoading() && atStart.value().sites && !atStart.value().sites->sites.isEmpty() &&
-            atStart.value().owner == keptSitesOwner(session))
-            m_keptWhileLoading = atStart.value().sites;
-        else
+        // Read at start, it is drawn right away; otherwise it is read now.
+        m_keptWhileLoading = takeKeptSitesAtStart(container);
+        if (!m_keptWhileLoading)
             start(readKeptForGate(this, container.read(localStoreProvider), keptSitesOwner(session)),
                   QStringLiteral("Elenco dei siti salvato"));
     }

@@ -11,7 +11,6 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -80,17 +79,5 @@ private:
 };
 
 PageRoute homeRoute();
-
-// The device's kept site list of the account in the keyring, read at start beside the keyring
-// reads, so the gate can draw the shell in its first frame instead of a spinner. `owner` is the
-// account it belongs to (empty without a stored session).
-struct KeptSitesAtStart {
-    QString owner;
-    std::optional<HomeSites> sites;
-};
-extern const state::FutureProvider<KeptSitesAtStart> keptSitesAtStartProvider;
-// Starts that read and waits for it, at most `bound`: the start waits for it before it shows the
-// router's first page rather than draw a spinner that lasts a frame.
-QCoro::Task<void> keptSitesAtStartRead(QPointer<state::Container> container, std::chrono::milliseconds bound);
 
 }  // namespace qv
