@@ -63,9 +63,10 @@ QCoro::Task<void> keepSites(std::shared_ptr<LocalStore> store, QString owner, QL
     });
 }
 
-QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, QString siteId)
+QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, std::optional<QString> siteId)
 {
-    return store->batch(kKeptSitesSite, [who = Json(toStd(owner)), id = toStd(siteId)](LocalStore::Batch &b) {
+    const Json id = siteId ? Json(toStd(*siteId)) : Json();
+    return store->batch(kKeptSitesSite, [who = Json(toStd(owner)), id](LocalStore::Batch &b) {
         b.mutateBlob(kKeptSitesBlob, [who, id](Json kept) {
             // No list of this account to go with it: left as it is.
             if (kept.is_object() && kept.value("owner", Json()) == who)

@@ -38,7 +38,8 @@ inline const QString kKeptSitesSite = QStringLiteral("_device");
 inline const QString kKeptSitesBlob = QStringLiteral("homeSites");
 
 QCoro::Task<void> keepSites(std::shared_ptr<LocalStore> store, QString owner, QList<UserSite> sites);
-QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, QString siteId);
+// Keeps the chosen site beside `owner`'s list; none forgets the choice.
+QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, std::optional<QString> siteId);
 // The kept copy of `owner`, or none (another account's copy, nothing kept, a bad copy).
 QCoro::Task<std::optional<HomeSites>> keptSites(std::shared_ptr<LocalStore> store, QString owner);
 // The kept copy of `owner` when it can stand in for the cloud's list: it has a site and the

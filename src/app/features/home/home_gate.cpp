@@ -17,7 +17,8 @@ namespace qv {
 
 namespace {
 
-QCoro::Task<void> keepSelection(QPointer<state::Container> c, QString siteId)
+// Keeps the chosen site with the device's copy of the list; none forgets it.
+QCoro::Task<void> keepSelection(QPointer<state::Container> c, std::optional<QString> siteId)
 {
     if (!c)
         co_return;
@@ -45,7 +46,8 @@ PageRoute homeRoute() { return pageRoute<HomeGateState>(QStringLiteral("/"), "fe
 HomeGateState::HomeGateState(state::Container &container, QObject *parent) : qv::PageState(container, parent)
 {
     m_sitesWatch = container.listen(homeSitesProvider, [this] { update(); });
-    m_selectedWatch = container.listen(selectedSiteIdProvider, [this] { update(); });
+    m_selected = container.read(selectedSiteIdProvider);
+    m_selectedWatch = container.listen(selectedSiteIdProvider, [this] { onSelection(); });
     // A device that kept this account's sites draws their shell at once; the cloud's list,
     // when it comes, takes over (the same site keeps the same shell).
     const SessionState session = container.read(sessionProvider);
@@ -85,11 +87,29 @@ void HomeGateState::onConnectivity(const QStringList &kinds)
 {
     if (!isConnected(kinds) || !shown())
         return;
-    // The shell runs on the list kept on the device, or its last refresh failed: the connection
-    // is back, ask the cloud again. A refresh that fails keeps the shell.
+    // The shell or the picker shows the list kept on the device, or the shell's last refresh
+    // failed: the connection is back, ask the cloud again. A refresh that fails keeps the shell.
     const state::AsyncValue<HomeSites> sites = m_container->read(homeSitesProvider);
-    if (m_face == Shell && !sites.isLoading() && (!sites.hasValue() || sites.value().kept))
+    if (sites.isLoading())
+        return;
+    const bool keptShown = sites.hasValue() && sites.value().kept;
+    if ((m_face == Shell && (keptShown || !sites.hasValue())) || (m_face == Picker && keptShown))
         m_container->invalidate(homeSitesProvider);
+}
+
+void HomeGateState::onSelection()
+{
+    if (!shown())
+        return;
+    const std::optional<QString> selected = m_container->read(selectedSiteIdProvider);
+    if (m_selected && !selected) {
+        // The selection was cleared ("Cambia sito"): the device's choice goes too, or it would
+        // bring the same shell straight back, now and at the next start without a connection.
+        m_keptChoiceDropped = true;
+        start(keepSelection(m_container, std::nullopt), QStringLiteral("Sito scelto non dimenticato"));
+    }
+    m_selected = selected;
+    update();
 }
 
 void HomeGateState::selectSoon(const QString &siteId)
@@ -177,8 +197,9 @@ void HomeGateState::update()
         return;
     }
     std::optional<QString> selected = c.read(selectedSiteIdProvider);
-    // The device's choice stands in only when the cloud cannot be reached.
-    const bool keptChoice = !selected && list.kept && !early;
+    // The device's choice stands in only when the cloud cannot be reached, and never for a
+    // selection cleared here.
+    const bool keptChoice = !selected && list.kept && !early && !m_keptChoiceDropped;
     if (keptChoice)
         selected = list.keptSelection;
     const UserSite *site = nullptr;

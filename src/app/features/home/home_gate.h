@@ -64,6 +64,7 @@ private:
     void endShell();
     void selectSoon(const QString &siteId);
     void onConnectivity(const QStringList &kinds);
+    void onSelection();
     void stopListening();
 
     Face m_face = Loading;
@@ -71,6 +72,9 @@ private:
     QList<UserSite> m_sites;  // the list on show
     HomeShellState *m_shell = nullptr;
     bool m_selecting = false;
+    // The last selection seen, and whether a cleared one ended the device's kept choice.
+    std::optional<QString> m_selected;
+    bool m_keptChoiceDropped = false;
     std::optional<HomeSites> m_keptWhileLoading;
     Subscription m_sitesWatch;
     Subscription m_selectedWatch;
