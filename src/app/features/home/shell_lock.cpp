@@ -26,12 +26,6 @@ std::optional<ShellLockConfig> ShellLock::config() const
     return std::nullopt;
 }
 
-bool ShellLock::unreadable() const
-{
-    const state::AsyncValue<KioskConfig> value = m_container->read(kioskConfigProvider(m_siteId));
-    return !value.hasValue() && value.hasError();
-}
-
 bool ShellLock::unlocked() const { return m_container->read(kioskUnlockProvider); }
 
 bool ShellLock::locked() const

@@ -38,8 +38,6 @@ public:
     // The settings as the shell applies them: none while they are read; settings that cannot be
     // read count as a lock in force that allows nothing.
     std::optional<ShellLockConfig> config() const;
-    // The settings failed to load (a spoiled blob).
-    bool unreadable() const;
     bool unlocked() const;
     // Locked: the settings are in force and the device is not unlocked.
     bool locked() const;
