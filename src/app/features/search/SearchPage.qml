@@ -43,9 +43,10 @@ Rectangle {
         id: failure
         objectName: "searchFailure"
         anchors.top: field.bottom
-        x: 16
-        width: parent.width - 32
-        height: visible ? implicitHeight + 8 : 0
+        anchors.topMargin: visible ? 6 : 0
+        x: 20
+        width: parent.width - 40
+        height: visible ? implicitHeight + 6 : 0
         visible: page.pageState.failureText !== ""
         text: page.pageState.failureText
         textFormat: Text.PlainText
