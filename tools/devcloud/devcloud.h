@@ -61,9 +61,14 @@ private:
 // Whether a request carries a valid bearer token of the demo account.
 using Authorized = std::function<bool(const RecordedRequest &)>;
 
+class DemoSites;
+// The demo sites' data, filled as a new server finds it (demo_sync.h).
+std::shared_ptr<DemoSites> makeDemoSites();
+
 struct Context {
     std::shared_ptr<Demo> demo;
     Authorized authorized;
+    std::shared_ptr<DemoSites> sites = makeDemoSites();
 };
 
 QString randomHex(int bytes);

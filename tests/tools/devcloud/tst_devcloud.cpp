@@ -18,6 +18,8 @@
 using namespace qv;
 using namespace qv::test;
 
+const QString kToken = QStringLiteral("demo-prova-ricerca");
+
 class TestDevcloud : public QObject {
     Q_OBJECT
 
@@ -90,7 +92,7 @@ private Q_SLOTS:
         if (!QFileInfo(QDir(QCoreApplication::applicationDirPath()).filePath("../bin/devcloud")).isExecutable())
             QSKIP("devcloud is not built in this tree");
         QVERIFY(m_dir.isValid());
-        m_port = start(m_devcloud, m_dir.filePath("port"));
+        m_port = start(m_devcloud, m_dir.filePath("port"), {"--token", kToken});
         QVERIFY(m_port != 0);
         QTRY_VERIFY((m_output += QString::fromUtf8(m_devcloud.readAllStandardOutput()))
                         .contains(QStringLiteral("in ascolto su http://127.0.0.1:%1").arg(m_port)));
@@ -168,6 +170,78 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
         await(engine.sync(site));
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);
+    }
+
+    // The search answers from the demo sites' own data: today's bookings and reservations with
+    // their dates as the agenda has them, the menu, the contact requests; one site's data only.
+    void searchFindsTheDemoData_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("found");  // "type: title | subtitle | date", in order
+
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QTest::newRow("a client of today's agenda")
+            << "demo-parrucchiere"
+            << "galli"
+            << QStringList{"cliente: Sara Galli | +39 333 222 4455 | ",
+                           "prenotazione: Sara Galli | Taglio donna | " + today + "T09:30:00"};
+        QTest::newRow("a dish") << "demo-ristorante"
+                                << "Carbonara" << QStringList{"piatto: Spaghetti alla carbonara | Primi | "};
+        QTest::newRow("a reservation of tonight")
+            << "demo-ristorante"
+            << "rossi"
+            << QStringList{"cliente: Marco Rossi | +39 333 111 2233 | ", "prenotazione: Marco Rossi, 4 persone | Sala | " + today + "T20:30:00"};
+        QTest::newRow("a contact request by its text") << "demo-ristorante"
+                                                       << "glutine"
+                                                       << QStringList{"richiesta: Marco Riva | Fate anche piatti senza glutine? | " +
+                                                                      QDate::currentDate().addDays(-1).toString(Qt::ISODate) +
+                                                                      "T18:40:00"};
+        QTest::newRow("another site's dish") << "demo-parrucchiere"
+                                             << "carbonara" << QStringList{};
+        QTest::newRow("nothing") << "demo-ristorante"
+                                 << "zzz" << QStringList{};
+        QTest::newRow("an unknown site") << "altro-sito"
+                                         << "galli" << QStringList{};
+    }
+    void searchFindsTheDemoData()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, query);
+        QFETCH(QStringList, found);
+        const auto [status, answer] = ask(m_port, "GET", "/api/me/sites/" + site + "/search?q=" + query, kToken);
+        QCOMPARE(status, 200);
+        QStringList got;
+        for (const Json &hit : answer.at("results"))
+            got << QString::fromStdString(hit.value("type", "") + ": " + hit.value("title", "") + " | " +
+                                          (hit["subtitle"].is_string() ? hit["subtitle"].get<std::string>() : "") + " | " +
+                                          hit.value("date", ""));
+        QCOMPARE(got, found);
+        QCOMPARE(ask(m_port, "GET", "/api/me/sites/" + site + "/search?q=" + query, {}).first, 401);
+    }
+
+    // A booking the client synchronised is found like the others.
+    void searchFindsWhatTheClientAdded()
+    {
+        const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        const auto [pushed, answer] = ask(m_port, "POST", "/api/me/sites/demo-parrucchiere/sync/ops", kToken,
+                                          Json{{"deviceId", "d"},
+                                               {"ops",
+                                                {{{"opId", "op-lana"},
+                                                  {"type", "appuntamento.crea"},
+                                                  {"at", "2025-03-10T11:00:00.000Z"},
+                                                  {"payload",
+                                                   {{"clientId", "c-lana"},
+                                                    {"name", "Giorgio Lana"},
+                                                    {"phone", "+39 340 000 1111"},
+                                                    {"date", tomorrow.toStdString()},
+                                                    {"time", "16:00"}}}}}}});
+        QCOMPARE(pushed, 200);
+        QCOMPARE(answer.at("results").at(0).value("outcome", ""), std::string("applied"));
+        const auto [status, found] = ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/search?q=lana", kToken);
+        QCOMPARE(status, 200);
+        QCOMPARE(found.at("results").size(), std::size_t(2));
+        QCOMPARE(found.at("results").at(1).value("date", ""), (tomorrow + "T16:00:00").toStdString());
     }
 
     // Who is signed in is kept in the state file: the session and the known device still hold
