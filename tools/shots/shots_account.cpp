@@ -19,7 +19,7 @@ QVariantMap accountBlock(Fixture &f, bool expanded)
     settle(150);
     state->setExpanded(expanded);
     settle(150);
-    return {{QStringLiteral("section"), QVariant::fromValue(state)}};
+    return {{QStringLiteral("pageState"), QVariant::fromValue(state)}};
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The search page: the hint, results of every kind, nothing found.
+// The search page: the hint, results of every kind, nothing found, a search that failed.
 
 #include "features/search/search_page.h"
 #include "shooter.h"
@@ -47,4 +47,15 @@ QV_SHOTS(search)
     shooter.shoot(QStringLiteral("search-hint"), search, [](Fixture &f) { return searchFor(f, {}); });
     shooter.shoot(QStringLiteral("search-hits"), search, [](Fixture &f) { return searchFor(f, QStringLiteral("ro")); });
     shooter.shoot(QStringLiteral("search-none"), search, [](Fixture &f) { return searchFor(f, QStringLiteral("zzz")); });
+    // The cloud lost after the first search: the hits stay, the line says why.
+    shooter.shoot(QStringLiteral("search-offline"), search, [](Fixture &f) {
+        QVariantMap page = searchFor(f, QStringLiteral("ro"));
+        f.cloud.clearRoutes();
+        f.cloud.on("GET", "/api/me/sites/demo-ristorante/search", test::CloudReply::dropped());
+        auto *state = qobject_cast<SearchPageState *>(page.value(QStringLiteral("pageState")).value<QObject *>());
+        state->setQuery(QStringLiteral("ros"));
+        state->submit();
+        settle(700);
+        return page;
+    });
 }
