@@ -75,6 +75,7 @@ Column {
             Text {
                 width: parent.width
                 text: row.title
+                textFormat: Text.PlainText
                 font: Theme.text(15, row.weight).font
                 color: row.tone
                 wrapMode: Text.Wrap
@@ -83,6 +84,7 @@ Column {
                 width: parent.width
                 visible: row.subtitle !== ""
                 text: row.subtitle
+                textFormat: Text.PlainText
                 font: Theme.bodySmall.font
                 color: Theme.muted
                 wrapMode: Text.Wrap
@@ -142,6 +144,7 @@ Column {
                         objectName: "accountLetter"
                         anchors.centerIn: parent
                         text: root.section.letter
+                        textFormat: Text.PlainText
                         font: Theme.display(17, Theme.ink).font
                         color: Theme.ink
                     }
@@ -156,6 +159,7 @@ Column {
                     Text {
                         width: parent.width
                         text: root.section.title
+                        textFormat: Text.PlainText
                         font: Theme.text(16, 700).font
                         color: Theme.ink
                         elide: Text.ElideRight
@@ -164,6 +168,7 @@ Column {
                         width: parent.width
                         visible: root.section.subtitle !== ""
                         text: root.section.subtitle
+                        textFormat: Text.PlainText
                         font: Theme.bodySmall.font
                         color: Theme.muted
                         elide: Text.ElideRight

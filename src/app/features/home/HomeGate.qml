@@ -31,6 +31,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: gate.pageState.errorText
+                textFormat: Text.PlainText
                 font: Theme.bodyLarge.font
                 color: Theme.ink
                 horizontalAlignment: Text.AlignHCenter

@@ -130,6 +130,7 @@ Rectangle {
                                 width: parent.width - 72
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.pageState.unreadCardText
+                                textFormat: Text.PlainText
                                 font: Theme.text(15, 700).font
                                 color: Theme.ink
                                 wrapMode: Text.Wrap
@@ -206,6 +207,7 @@ Rectangle {
                                                 id: count
                                                 anchors.centerIn: parent
                                                 text: module.modelData.badge
+                                                textFormat: Text.PlainText
                                                 font: Theme.text(11, 700).font
                                                 color: Theme.white
                                             }
@@ -218,6 +220,7 @@ Rectangle {
                                         Text {
                                             width: parent.width
                                             text: module.modelData.title
+                                            textFormat: Text.PlainText
                                             font: Theme.text(15, 600).font
                                             color: Theme.ink
                                             elide: Text.ElideRight
@@ -225,6 +228,7 @@ Rectangle {
                                         Text {
                                             width: parent.width
                                             text: module.modelData.subtitle
+                                            textFormat: Text.PlainText
                                             font: Theme.bodyMedium.font
                                             color: Theme.muted
                                             wrapMode: Text.Wrap
@@ -276,6 +280,7 @@ Rectangle {
                                         Text {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: shortcut.modelData.label
+                                            textFormat: Text.PlainText
                                             font: Theme.text(15, 600).font
                                             color: Theme.ink
                                         }
