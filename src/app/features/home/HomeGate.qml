@@ -80,15 +80,18 @@ Rectangle {
         }
     }
 
-    // One shell per site: another site makes a new one.
+    // One shell per site: another site makes a new one. The shell sits in a Loader that drops it
+    // as soon as its row goes: that ends every binding under the old shell at once (a dropped
+    // Repeater row keeps its nested pages bound until they are deleted, after the old state).
     Repeater {
         model: gate.pageState.shell ? [gate.pageState.shell] : []
-        delegate: HomeShell {
+        delegate: Loader {
+            id: shellLoader
             required property HomeShellState modelData
             width: gate.width
             height: gate.height
-            shellState: modelData
-            animated: gate.animated
+            Component.onCompleted: shellLoader.setSource("HomeShell.qml", {"shellState": shellLoader.modelData, "animated": gate.animated})
+            Component.onDestruction: shellLoader.active = false
         }
     }
 }
