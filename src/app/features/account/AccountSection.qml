@@ -30,6 +30,46 @@ Column {
         }
     }
 
+    // Opened, the new rows come into view in the page that scrolls the block: each time the
+    // page's content grows while they are laid out, until the view got there or the user
+    // scrolls it himself.
+    readonly property bool opened: root.section.expanded
+    property bool revealing: false
+    readonly property Flickable scroller: root.findScroller()
+    onOpenedChanged: root.revealing = root.opened
+
+    function findScroller(): Flickable {
+        for (let p = root.parent; p; p = p.parent) {
+            if (p instanceof Flickable)
+                return p;
+        }
+        return null;
+    }
+    function reveal() {
+        const view = root.scroller;
+        const from = revealAnimation.running ? revealAnimation.to : view.contentY;
+        const top = card.mapToItem(view.contentItem, 0, 0).y;
+        const to = Qv.revealContentY(from, view.height, top, top + card.height, 16);
+        if (to !== from) {
+            revealAnimation.to = to;
+            revealAnimation.restart();
+        }
+    }
+    Connections {
+        target: root.scroller
+        enabled: root.revealing
+        function onContentHeightChanged() { root.reveal(); }
+        function onMovementStarted() { root.revealing = false; }
+    }
+    NumberAnimation {
+        id: revealAnimation
+        target: root.scroller
+        property: "contentY"
+        duration: 220
+        easing.type: Easing.OutCubic
+        onFinished: root.revealing = false
+    }
+
     component AccountRow: Item {
         id: row
         property string icon
@@ -114,6 +154,7 @@ Column {
     QvEyebrow { text: "Il tuo account" }
 
     QvCard {
+        id: card
         width: root.width
         padding: 0
         height: body.implicitHeight
