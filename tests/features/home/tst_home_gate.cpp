@@ -558,7 +558,7 @@ void TestHomeGate::siteSwitchOnScreen()
         if (!QTest::qWaitFor(
                 [&] { return (section = itemNamed(root, u"accountSection"_qs)) && itemNamed(root, u"siteDesktopTab"_qs); }))
             return nullptr;
-        section->property("section").value<QObject *>()->setProperty("expanded", true);
+        section->property("pageState").value<QObject *>()->setProperty("expanded", true);
         return gate.shell();
     };
     QPointer<HomeShellState> first = shown(u"s1"_qs);

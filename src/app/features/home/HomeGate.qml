@@ -10,7 +10,10 @@ Rectangle {
     property bool animated: true
 
     color: Theme.cream
-    Component.onDestruction: gate.pageState.pageClosed()
+    PageLife {
+        page: gate
+        pageState: gate.pageState
+    }
 
     // Only the face shown is made: the shell's first frame should not carry the others.
     Repeater {
@@ -90,7 +93,7 @@ Rectangle {
             required property HomeShellState modelData
             width: gate.width
             height: gate.height
-            Component.onCompleted: shellLoader.setSource("HomeShell.qml", {"shellState": shellLoader.modelData, "animated": gate.animated})
+            Component.onCompleted: shellLoader.setSource("HomeShell.qml", {"pageState": shellLoader.modelData, "animated": gate.animated})
             Component.onDestruction: shellLoader.active = false
         }
     }
