@@ -1,6 +1,6 @@
 // The home gate against a fake cloud: which face it shows for the account's sites and the
-// stored choice, the picker, the offline start from the kept list, a failed refresh under a
-// shown shell, and a site switch that ends the old site's background work.
+// stored choice, the picker, the offline start from the kept list and a change of site on it,
+// a failed refresh under a shown shell, and a site switch that ends the old site's background work.
 
 #include "features/home/home_gate.h"
 
@@ -82,6 +82,8 @@ private Q_SLOTS:
     void shownShellPullsItsSite();
     void connectionBackRefreshesTheKeptList_data();
     void connectionBackRefreshesTheKeptList();
+    void changeOfSiteOfflineShowsTheKeptList_data();
+    void changeOfSiteOfflineShowsTheKeptList();
     void siteSwitchEndsTheOldSitesWork_data();
     void siteSwitchEndsTheOldSitesWork();
     void gateLoadsWithoutWarnings_data();
@@ -452,6 +454,58 @@ void TestHomeGate::connectionBackRefreshesTheKeptList()
     } else {
         QVERIFY(f.c().read(homeSitesProvider).value().kept);
     }
+}
+
+void TestHomeGate::changeOfSiteOfflineShowsTheKeptList_data()
+{
+    QTest::addColumn<bool>("storedChoice");  // the secure store still holds the choice at the restart
+    QTest::newRow("choice stored") << true;
+    QTest::newRow("only the kept choice") << false;
+}
+
+void TestHomeGate::changeOfSiteOfflineShowsTheKeptList()
+{
+    QFETCH(bool, storedChoice);
+    const QString owner = QStringLiteral("anna@bottega.it");
+    QTemporaryDir device;
+    pickTheSecondOnline(device.path());
+    if (QTest::currentTestFailed())
+        return;
+    {
+        HomeFixture f = restart(device.path(), owner, storedChoice ? u"s2"_qs : QString());
+        f.failSites(CloudReply::dropped());
+        HomeGateState gate(f.c());
+        QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+        QTRY_VERIFY(f.c().read(homeSitesProvider).isSettled());
+        QVERIFY(f.c().read(homeSitesProvider).value().kept);
+        QTRY_COMPARE(f.c().read(selectedSiteIdProvider), std::optional<QString>(QStringLiteral("s2")));
+        // "Cambia sito": the picker, on the kept list, and the kept choice goes with the selection.
+        await(f.c().notifier(selectedSiteIdProvider).select(std::nullopt));
+        QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+        QVERIFY(!gate.shell());
+        QCOMPARE(gate.pickerSites().size(), 3);
+        QTRY_VERIFY(!await(keptSites(f.store, owner)).value_or(HomeSites{}).keptSelection);
+        QCOMPARE(await(keptSites(f.store, owner)).value_or(HomeSites{}).sites.size(), 3);
+        QCOMPARE(gate.face(), HomeGateState::Picker);
+    }
+    // Started again before a site was picked: still the picker; the connection coming back
+    // brings the cloud's list into it, and a tap opens that site.
+    HomeFixture f = restart(device.path(), owner, {}, true);
+    f.failSites(CloudReply::dropped());
+    HomeGateState gate(f.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+    QTRY_VERIFY(f.c().read(homeSitesProvider).isSettled());
+    QCOMPARE(gate.pickerSites().size(), 3);
+    Json renamed = twoSites();
+    renamed[0]["businessName"] = "Trattoria da Gino e Pina";
+    f.serveSites(renamed);
+    f.h.channels->setConnectivity({QStringLiteral("wifi")});
+    QTRY_COMPARE(gate.pickerSites().value(0).toMap().value(QStringLiteral("title")).toString(), u"Trattoria da Gino e Pina"_qs);
+    QVERIFY(!f.c().read(homeSitesProvider).value().kept);
+    gate.pick(QStringLiteral("s1"));
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    QCOMPARE(gate.shell()->siteId(), u"s1"_qs);
+    QTRY_COMPARE(await(keptSites(f.store, owner)).value_or(HomeSites{}).keptSelection, std::optional<QString>(QStringLiteral("s1")));
 }
 
 void TestHomeGate::siteSwitchEndsTheOldSitesWork_data()

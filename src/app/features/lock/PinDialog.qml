@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The workstation PIN dialog: a keypad, or the account password when the PIN is forgotten.
