@@ -88,6 +88,7 @@ private Q_SLOTS:
     void siteSwitchEndsTheOldSitesWork();
     void gateLoadsWithoutWarnings_data();
     void gateLoadsWithoutWarnings();
+    void siteSwitchOnScreen();
 };
 
 void TestHomeGate::faces_data()
@@ -586,6 +587,49 @@ void TestHomeGate::gateLoadsWithoutWarnings()
     for (const QString &other : {u"gateNoSite"_qs, u"gateError"_qs, u"sitePicker"_qs, u"homeShell"_qs})
         QVERIFY2(other == faceItem || !itemNamed(root, other), qPrintable(other));
     QTest::qWait(50);
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+}
+
+// "Cambia sito" from the account block, the picker, another site, then straight back to the
+// first: each old shell's pages go with their states and no binding of theirs reads a state
+// that is gone.
+void TestHomeGate::siteSwitchOnScreen()
+{
+    HomeFixture f(twoSites());
+    f.c().notifier(selectedSiteIdProvider);  // built before the gate, so the choice below counts
+    await(f.c().notifier(selectedSiteIdProvider).select(QStringLiteral("s1")));
+    HomeGateState gate(f.c());
+    QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
+    auto *root = qobject_cast<QQuickItem *>(
+        qml.load("features/home/HomeGate.qml", {{"pageState", QVariant::fromValue(&gate)}, {"animated", false}}));
+    QVERIFY2(root, qPrintable(qml.errorString()));
+    // The shell of `site` with its site tab and its account block (made after the first frame)
+    // opened, so their rows and switches are bound too.
+    const auto shown = [&](const QString &site) -> QPointer<HomeShellState> {
+        if (!QTest::qWaitFor([&] { return gate.shell() && gate.shell()->siteId() == site; }))
+            return nullptr;
+        QQuickItem *section = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (section = itemNamed(root, u"accountSection"_qs)) && itemNamed(root, u"siteDesktopTab"_qs); }))
+            return nullptr;
+        section->property("pageState").value<QObject *>()->setProperty("expanded", true);
+        return gate.shell();
+    };
+    QPointer<HomeShellState> first = shown(u"s1"_qs);
+    QVERIFY(first);
+    QQuickItem *change = itemNamed(root, u"changeSiteRow"_qs);
+    QTRY_VERIFY(change->isVisible());
+    QMetaObject::invokeMethod(change, "clicked");
+    QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+    QTRY_VERIFY(!first);
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = itemNamed(root, u"siteCard_s2"_qs)));
+    QMetaObject::invokeMethod(card, "clicked");
+    QPointer<HomeShellState> second = shown(u"s2"_qs);
+    QVERIFY(second);
+    gate.pick(u"s1"_qs);  // from one shell straight to another
+    QVERIFY(shown(u"s1"_qs));
+    QTRY_VERIFY(!second);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }
 
