@@ -3,6 +3,7 @@
 // tables and table orders written the way the cloud's pull writes them, on the local-first
 // harness (no hub, an empty cloud pull). The clock reads 2025-03-10 12:00 UTC, 13:00 in Rome.
 
+#include <QColor>
 #include <QDateTime>
 #include <QTest>
 
@@ -18,6 +19,9 @@
 namespace qv::test {
 
 inline const QString kSite = QStringLiteral("s1");
+
+inline Json j(const char *text) { return Json::parse(text); }
+inline QColor rgb(QRgb c) { return QColor::fromRgba(c); }
 
 inline UserSite tablesSite()
 {

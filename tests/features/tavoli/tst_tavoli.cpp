@@ -49,9 +49,6 @@ KeyedListModel::Row rowOf(const KeyedListModel *model, const QString &id)
     return i < 0 ? KeyedListModel::Row{} : model->rows().at(i);
 }
 
-QColor rgb(QRgb c) { return QColor::fromRgba(c); }
-
-Json j(const char *text) { return Json::parse(text); }
 
 }  // namespace
 

@@ -81,6 +81,9 @@ PageOpen comandaPage(state::Container &, const UserSite &, const QString &, cons
     return placeholderPage(QStringLiteral("Nuova comanda"));
 }
 
+const state::Provider<ComandaPageFactory> comandaPageProvider{"comandaPageProvider",
+                                                              [](state::Ref) { return ComandaPageFactory(comandaPage); }};
+
 TavoloSheetState::TavoloSheetState(state::Container &container, UserSite site, SiteTable table, QString roomName,
                                    TablesConfig config, QObject *parent)
     : qv::PageState(container, parent),
@@ -217,7 +220,8 @@ QCoro::Task<void> TavoloSheetState::nuovaComandaSteps(QPointer<TavoloSheetState>
 {
     const QString site = self->siteId();
     const QString label = self->m_table.label();
-    QCoro::Task<QVariant> entry = self->awaitPage(comandaPage(*self->m_container, self->m_site, self->tableId(), label));
+    const ComandaPageFactory page = self->m_container->read(comandaPageProvider);
+    QCoro::Task<QVariant> entry = self->awaitPage(page(*self->m_container, self->m_site, self->tableId(), label));
     const QVariant result = co_await std::move(entry);
     if (!self || !self->shown())
         co_return;

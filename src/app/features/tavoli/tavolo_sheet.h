@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -27,10 +28,13 @@ namespace qv {
 
 class QvDialogRequest;
 
-// The order entry of a table, awaited by the sheet: it answers the TableOrder it sent (number 0
-// when queued), or nothing when left without sending. Until it is in this version, the
-// placeholder page stands for it.
+// The order entry of a table, awaited by the sheet: its page answers the TableOrder it sent
+// (number 0 when queued), or nothing when left without sending. Until the order entry is in
+// this version, the placeholder page stands for it.
+using ComandaPageFactory =
+    std::function<PageOpen(state::Container &container, const UserSite &site, const QString &tableId, const QString &tableLabel)>;
 PageOpen comandaPage(state::Container &container, const UserSite &site, const QString &tableId, const QString &tableLabel);
+extern const state::Provider<ComandaPageFactory> comandaPageProvider;
 
 class TavoloSheetState : public qv::PageState {
     Q_OBJECT
