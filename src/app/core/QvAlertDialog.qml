@@ -41,6 +41,7 @@ Column {
 
             QvButton {
                 required property var modelData
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 kind: modelData.filled === true ? "filled" : "text"
                 compact: true
                 accent: modelData.fill !== undefined ? modelData.fill : "transparent"

@@ -78,7 +78,7 @@ Item {
             QvEmpty {
                 objectName: "noOrders"
                 visible: pane.pageState.orders.count === 0
-                y: 44
+                y: 16
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width - 48, 420)
                 message: pane.pageState.ordersEmptyText

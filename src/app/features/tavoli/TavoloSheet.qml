@@ -71,6 +71,9 @@ Column {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height
+        ScrollIndicator.vertical: ScrollIndicator {
+            active: billScroll.interactive
+        }
 
         Column {
             id: bill
