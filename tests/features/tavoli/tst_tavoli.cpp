@@ -45,8 +45,10 @@ public:
 
 KeyedListModel::Row rowOf(const KeyedListModel *model, const QString &id)
 {
-    const int i = model->indexOf(id);
-    return i < 0 ? KeyedListModel::Row{} : model->rows().at(i);
+    for (const KeyedListModel::Row &row : model->rows())
+        if (row.value(QStringLiteral("id")) == id)
+            return row;
+    return {};
 }
 
 

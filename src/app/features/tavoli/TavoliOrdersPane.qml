@@ -68,10 +68,8 @@ Item {
                 // An empty list still pulls down to reload.
                 boundsBehavior: Flickable.DragOverBounds
                 delegate: ComandaCard {
-                    required property var model
                     width: list.width - 32
                     pageState: pane.pageState
-                    order: model
                 }
             }
             // Over the empty list, which still takes the pull.

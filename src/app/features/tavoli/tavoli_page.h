@@ -45,7 +45,8 @@ class TavoliPageState : public qv::PageState {
     // The shown room's floor plan address; empty without one.
     Q_PROPERTY(QString floorplan READ floorplan NOTIFY mapChanged)
     Q_PROPERTY(bool roomWithoutTables READ roomWithoutTables NOTIFY mapChanged)
-    // The shown room's chips: id, label, secondLine, x, y (percent), radius, border, fill, bill, opacity.
+    // The shown room's chips, by their place in the room: slot, id, label, secondLine, x, y
+    // (percent), radius, border, fill, bill, opacity.
     Q_PROPERTY(qv::KeyedListModel *tables READ tables CONSTANT)
     // [{label, border, fill}]
     Q_PROPERTY(QVariantList legend READ legend CONSTANT)
@@ -62,8 +63,8 @@ class TavoliPageState : public qv::PageState {
     Q_PROPERTY(bool ordersHasValue READ ordersHasValue NOTIFY ordersChanged)
     Q_PROPERTY(QString ordersError READ ordersError NOTIFY ordersChanged)
     Q_PROPERTY(QString ordersEmptyText READ ordersEmptyText NOTIFY ordersChanged)
-    // One card per order: id, number, title, sourceLabel, sourceColor, statusLabel, statusColor,
-    // lines, note, total, open, nextLabel, nextStatus.
+    // One card per order: id (and orderId), number, title, sourceLabel, sourceColor, statusLabel,
+    // statusColor, lines, note, total, open, nextLabel, nextStatus.
     Q_PROPERTY(qv::KeyedListModel *orders READ orders CONSTANT)
 
 public:
