@@ -15,6 +15,7 @@ Item {
         hasValue: pane.pageState.mapHasValue
         errorText: pane.pageState.mapError
         retryLabel: "Riprova"
+        retryKind: "filled"
         onRetry: pane.pageState.reloadMap()
 
         QvRefreshable {

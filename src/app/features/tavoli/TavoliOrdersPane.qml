@@ -44,6 +44,7 @@ Item {
         hasValue: pane.pageState.ordersHasValue
         errorText: pane.pageState.ordersError
         retryLabel: "Riprova"
+        retryKind: "filled"
         onRetry: pane.pageState.reloadOrders()
 
         QvRefreshable {
