@@ -1,5 +1,6 @@
 #pragma once
-// Listeners on some 127.0.0.x addresses, all on one free port, for tests of the /24 probing.
+// Listeners on some 127.0.0.x addresses (maybe none), all on one free port, for tests of the /24
+// probing.
 // The port is also held, bound but not listening, on every other host a scan probes (except
 // `leftFree`), so no server of a test running alongside can take it there and be found.
 
@@ -56,6 +57,8 @@ private:
             m_held.push_back(std::make_unique<HeldPort>(loopbackHost(host), m_port));
             if (!m_held.back()->isValid())
                 return false;  // taken there already: try another port
+            if (m_port == 0)  // no listener at all: the first held port is the one
+                m_port = m_held.back()->port();
         }
         return true;
     }
