@@ -1,4 +1,7 @@
-#include "demo_sync.h"
+// The synchronisation endpoints for the demo sites: a believable restaurant (rooms, tables,
+// menu, open table orders, kitchen tickets, reservations) and a salon's bookings, which change
+// as the client's queued operations arrive.
+//   GET /api/me/sites/{siteId}/sync and POST /api/me/sites/{siteId}/sync/ops
 
 #include <QDateTime>
 #include <QHash>
@@ -10,12 +13,9 @@
 #include <memory>
 #include <string>
 
-using qv::Json;
-using qv::test::CloudReply;
-using qv::test::FakeCloud;
-using qv::test::RecordedRequest;
+#include "devcloud.h"
 
-namespace devcloud {
+using namespace devcloud;
 
 namespace {
 
@@ -31,12 +31,6 @@ std::string randomKey()
     QByteArray raw(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
     return raw.toHex().toStdString();
-}
-
-std::string text(const Json &o, const char *key, const std::string &fallback = {})
-{
-    const auto it = o.find(key);
-    return it != o.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 // One site's data as the cloud holds it. Every row change takes a new revision; the cursor is
@@ -65,14 +59,14 @@ struct Site {
     Json *table(const std::string &id)
     {
         for (auto &t : blobs["tables"])
-            if (text(t, "id") == id)
+            if (textAt(t, "id") == id)
                 return &t;
         return nullptr;
     }
     const Json *dish(const std::string &menuItemId)
     {
         for (const auto &d : blobs["catalog"]["menu"])
-            if (text(d, "menuItemId") == menuItemId)
+            if (textAt(d, "menuItemId") == menuItemId)
                 return &d;
         return nullptr;
     }
@@ -105,7 +99,7 @@ Json orderLine(const Json &dishJson, int quantity, Json note = nullptr)
 void addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId, Json note, const std::string &at)
 {
     const Json *t = s.table(tableId);
-    const std::string label = t ? text(*t, "label") : tableId;
+    const std::string label = t ? textAt(*t, "label") : tableId;
     qint64 total = 0;
     for (const auto &line : items)
         if (line["priceCents"].is_number())
@@ -279,15 +273,15 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
 {
     const std::string now = iso(QDateTime::currentDateTimeUtc());
     if (type == "tavolo.comanda") {
-        const std::string clientId = text(p, "clientId");
-        const std::string tableId = text(p, "tableId");
+        const std::string clientId = textAt(p, "clientId");
+        const std::string tableId = textAt(p, "tableId");
         if (clientId.empty())
             return outcome(opId, "rejected", "clientId mancante");
         if (!s.table(tableId))
             return outcome(opId, "rejected", "Tavolo non trovato");
         Json lines = Json::array();
         for (const auto &item : p.value("items", Json::array())) {
-            std::string menuId = text(item, "menuItemId");
+            std::string menuId = textAt(item, "menuItemId");
             if (menuId.rfind("menu:", 0) == 0)
                 menuId = menuId.substr(5);
             const Json *d = s.dish(menuId);
@@ -305,7 +299,7 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         return outcome(opId, "applied", nullptr, s.nextNumber - 1);
     }
     if (type == "ordine.crea" || type == "appuntamento.crea" || type == "prenotazione.crea") {
-        const std::string clientId = text(p, "clientId");
+        const std::string clientId = textAt(p, "clientId");
         if (clientId.empty())
             return outcome(opId, "rejected", "clientId mancante");
         const qint64 number = s.nextNumber++;
@@ -314,8 +308,8 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                   Json{{"id", s.newId("ord-")},
                        {"clientId", clientId},
                        {"number", number},
-                       {"name", text(p, "name", "Cliente")},
-                       {"phone", text(p, "phone")},
+                       {"name", textAt(p, "name", "Cliente")},
+                       {"phone", textAt(p, "phone")},
                        {"fulfillment", "pickup"},
                        {"requestedFor", now},
                        {"status", "confirmed"},
@@ -327,7 +321,7 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                        {"items", p.value("items", Json::array())}});
         } else {
             const QDateTime start =
-                QDateTime::fromString(QString::fromStdString(text(p, "date") + "T" + text(p, "time", "12:00")), Qt::ISODate);
+                QDateTime::fromString(QString::fromStdString(textAt(p, "date") + "T" + textAt(p, "time", "12:00")), Qt::ISODate);
             if (!start.isValid())
                 return outcome(opId, "rejected", "Data non valida");
             const bool booking = type == "appuntamento.crea";
@@ -335,8 +329,8 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                      {"clientId", clientId},
                      {"startAt", iso(start)},
                      {"endAt", iso(start.addSecs(booking ? 3600 : 7200))},
-                     {"name", text(p, "name")},
-                     {"phone", text(p, "phone")},
+                     {"name", textAt(p, "name")},
+                     {"phone", textAt(p, "phone")},
                      {"note", p.value("note", Json())},
                      {"status", "confirmed"},
                      {"source", "manual"}};
@@ -349,42 +343,42 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         return outcome(opId, "applied", nullptr, number);
     }
     if (type == "ordine.stato")
-        return setStatus(s, opId, "orders", text(p, "orderId"), text(p, "status"));
+        return setStatus(s, opId, "orders", textAt(p, "orderId"), textAt(p, "status"));
     if (type == "comanda.stato")
-        return setStatus(s, opId, "tickets", text(p, "ticketId"), text(p, "status"));
+        return setStatus(s, opId, "tickets", textAt(p, "ticketId"), textAt(p, "status"));
     if (type == "prenotazione.stato" || type == "prenotazione.conferma" || type == "prenotazione.annulla")
-        return setStatus(s, opId, "reservations", text(p, "reservationId"),
-                         type == "prenotazione.stato"          ? text(p, "status")
+        return setStatus(s, opId, "reservations", textAt(p, "reservationId"),
+                         type == "prenotazione.stato"          ? textAt(p, "status")
                              : type == "prenotazione.conferma" ? "confirmed"
                                                                : "cancelled_owner");
     if (type == "appuntamento.stato" || type == "appuntamento.conferma" || type == "appuntamento.annulla")
-        return setStatus(s, opId, "bookings", text(p, "bookingId"),
-                         type == "appuntamento.stato"          ? text(p, "status")
+        return setStatus(s, opId, "bookings", textAt(p, "bookingId"),
+                         type == "appuntamento.stato"          ? textAt(p, "status")
                              : type == "appuntamento.conferma" ? "confirmed"
                                                                : "cancelled_owner");
     if (type == "comanda.stampata") {
-        if (Json *row = s.find("tickets", text(p, "ticketId"))) {
+        if (Json *row = s.find("tickets", textAt(p, "ticketId"))) {
             (*row)["printedAt"] = now;
-            s.touch("tickets", text(p, "ticketId"));
+            s.touch("tickets", textAt(p, "ticketId"));
         }
         return outcome(opId, "applied");
     }
     if (type == "ordine.pagato") {
-        Json *row = s.find("orders", text(p, "orderId"));
+        Json *row = s.find("orders", textAt(p, "orderId"));
         if (!row)
             return outcome(opId, "rejected", "Ordine non trovato");
         const bool paid = p.value("paid", false);
         (*row)["paid"] = paid;
         (*row)["paidAt"] = paid ? Json(now) : Json();
-        if (paid && text(*row, "status") != "canceled")
+        if (paid && textAt(*row, "status") != "canceled")
             (*row)["status"] = "completed";
-        s.touch("orders", text(p, "orderId"));
+        s.touch("orders", textAt(p, "orderId"));
         return outcome(opId, "applied");
     }
     if (type == "tavolo.conto" || type == "tavolo.chiudi" || type == "tavolo.sposta") {
-        const std::string from = text(p, type == "tavolo.sposta" ? "fromTableId" : "tableId");
+        const std::string from = textAt(p, type == "tavolo.sposta" ? "fromTableId" : "tableId");
         Json *source = s.table(from);
-        Json *target = type == "tavolo.sposta" ? s.table(text(p, "toTableId")) : nullptr;
+        Json *target = type == "tavolo.sposta" ? s.table(textAt(p, "toTableId")) : nullptr;
         if (!source || (type == "tavolo.sposta" && !target))
             return outcome(opId, "rejected", "Tavolo non trovato");
         if (type == "tavolo.conto") {
@@ -395,9 +389,9 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         const bool paid = p.value("paid", false);
         for (auto &[id, entry] : s.rows["orders"]) {
             Json &row = entry.first;
-            const std::string status = text(row, "status");
+            const std::string status = textAt(row, "status");
             const bool open = status == "new" || status == "confirmed" || status == "preparing" || status == "ready";
-            if (!open || text(row, "tableId") != from)
+            if (!open || textAt(row, "tableId") != from)
                 continue;
             if (target) {
                 row["tableId"] = (*target)["id"];
@@ -423,7 +417,7 @@ struct Cloud {
     std::map<QString, Site> sites;
     Site *site(const RecordedRequest &r)
     {
-        const auto it = sites.find(r.path.section(QLatin1Char('/'), 4, 4));
+        const auto it = sites.find(siteIdOf(r));
         return it == sites.end() ? nullptr : &it->second;
     }
 };
@@ -464,12 +458,12 @@ CloudReply pushOps(Site &s, const RecordedRequest &r)
         return CloudReply::json(Json{{"message", "Da 1 a 100 operazioni per richiesta."}}, 400);
     Json results = Json::array();
     for (const auto &op : ops) {
-        const std::string opId = text(op, "opId");
+        const std::string opId = textAt(op, "opId");
         if (opId.empty())
             continue;
         const QString key = QString::fromStdString(opId);
         if (!s.answers.contains(key))
-            s.answers.insert(key, apply(s, opId, text(op, "type"), op.value("payload", Json::object())));
+            s.answers.insert(key, apply(s, opId, textAt(op, "type"), op.value("payload", Json::object())));
         results.push_back(s.answers.value(key));
     }
     return CloudReply::json(Json{{"results", results}});
@@ -477,15 +471,16 @@ CloudReply pushOps(Site &s, const RecordedRequest &r)
 
 }  // namespace
 
-void scriptSync(FakeCloud &cloud, Authorized authorized)
+QV_DEVCLOUD_ROUTES(sync)
 {
     auto state = std::make_shared<Cloud>();
     fillRestaurant(state->sites[QStringLiteral("demo-ristorante")]);
     fillSalon(state->sites[QStringLiteral("demo-parrucchiere")]);
+    const Authorized authorized = context.authorized;
     auto guarded = [state, authorized](CloudReply (*handle)(Site &, const RecordedRequest &)) {
         return [state, authorized, handle](const RecordedRequest &r) {
             if (!authorized(r))
-                return CloudReply::json(Json{{"message", "Sessione scaduta: accedi di nuovo."}}, 401);
+                return unauthorized();
             Site *s = state->site(r);
             if (!s)
                 return CloudReply::json(Json{{"message", "Sito non trovato."}}, 404);
@@ -495,5 +490,3 @@ void scriptSync(FakeCloud &cloud, Authorized authorized)
     cloud.onHandler("GET", QStringLiteral("/api/me/sites/*/sync"), guarded(pull));
     cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/sync/ops"), guarded(pushOps));
 }
-
-}  // namespace devcloud

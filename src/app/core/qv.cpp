@@ -63,7 +63,10 @@ bool pageMayLeave(const QObject *page)
 {
     if (!page)
         return true;
+    // A page's own guard, else its state (every page binds its state as `pageState`).
     QObject *guard = page->property("leaveGuard").value<QObject *>();
+    if (!guard)
+        guard = page->property("pageState").value<QObject *>();
     if (!guard)
         return true;
     const QMetaObject *meta = guard->metaObject();

@@ -44,7 +44,7 @@ bool headerShowsBack(std::optional<bool> forced, bool canPop);
 double fabLift(const QRectF &button, const QRectF &snackBar);
 
 // Whether the page on top of a navigation stack lets itself be left: its `leaveGuard` object,
-// when it has one with `mayLeave()`, decides; any other page may be left.
+// else its `pageState`, when it has `mayLeave()`, decides; any other page may be left.
 bool pageMayLeave(const QObject *page);
 
 // What a data screen shows: progress only until the first answer, then the last value, or

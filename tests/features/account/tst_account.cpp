@@ -154,7 +154,7 @@ private Q_SLOTS:
         if (isOperator)
             QCOMPARE(section.operatorTile()->value(), true);
 
-        QSignalSpy opened(&section, &AccountSectionState::openPage);
+        QSignalSpy opened(&section, &PageState::pageRequested);
         section.openModules();
         section.openAlexa();
         QStringList titles;
@@ -368,7 +368,7 @@ private Q_SLOTS:
         AccountSectionState section(f.h.c, site());
         QTRY_VERIFY(f.h.c.read(operatorStatusProvider).isSettled());
         QmlLoad qml;
-        QObject *item = qml.load("features/account/AccountSection.qml", {{"section", QVariant::fromValue(&section)}});
+        QObject *item = qml.load("features/account/AccountSection.qml", {{"pageState", QVariant::fromValue(&section)}});
         QVERIFY2(item, qPrintable(qml.errorString()));
         QCOMPARE(item->findChild<QObject *>("accountLetter")->property("text").toString(), QString("A"));
         if (expanded) {
@@ -387,7 +387,7 @@ private Q_SLOTS:
         AccountSectionState section(f.h.c, site());
         section.setExpanded(true);
         QmlLoad qml;
-        QObject *item = qml.load("features/account/AccountSection.qml", {{"section", QVariant::fromValue(&section)}});
+        QObject *item = qml.load("features/account/AccountSection.qml", {{"pageState", QVariant::fromValue(&section)}});
         QVERIFY2(item, qPrintable(qml.errorString()));
         auto *toggle = item->findChild<QQuickItem *>("onCallSwitch");
         QVERIFY(toggle);

@@ -182,7 +182,7 @@ QCoro::Task<void> OperatorOnCallTileState::save(bool onCall)
 // ---------------------------------------------------------------------------------------------
 
 AccountSectionState::AccountSectionState(state::Container &container, UserSite site, QObject *parent)
-    : QObject(parent), m_container(&container), m_site(std::move(site))
+    : qv::PageState(container, parent), m_site(std::move(site))
 {
     m_session = container.listen(sessionProvider, [this] { Q_EMIT changed(); });
     m_operatorStatus = container.listen(operatorStatusProvider, [this] {
@@ -254,14 +254,14 @@ void AccountSectionState::openModules()
 {
     if (!showsModules())
         return;
-    const PageOpen page = placeholderPage(QStringLiteral("Moduli e abbonamento"));
-    Q_EMIT openPage(page.page, page.properties);
+    if (m_container)
+        openPage(openScreen(Screen::Modules, *m_container, m_site));
 }
 
 void AccountSectionState::openAlexa()
 {
-    const PageOpen page = placeholderPage(QStringLiteral("Assistente vocale"));
-    Q_EMIT openPage(page.page, page.properties);
+    if (m_container)
+        openPage(openScreen(Screen::Alexa, *m_container, m_site));
 }
 
 void AccountSectionState::changeSite()

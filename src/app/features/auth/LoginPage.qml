@@ -11,7 +11,10 @@ Rectangle {
     property bool animated: true
 
     color: Theme.cream
-    Component.onDestruction: page.pageState.pageClosed()
+    PageLife {
+        page: page
+        pageState: page.pageState
+    }
 
     Flickable {
         id: scroller

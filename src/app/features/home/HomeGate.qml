@@ -10,7 +10,10 @@ Rectangle {
     property bool animated: true
 
     color: Theme.cream
-    Component.onDestruction: gate.pageState.pageClosed()
+    PageLife {
+        page: gate
+        pageState: gate.pageState
+    }
 
     // Only the face shown is made: the shell's first frame should not carry the others.
     Repeater {
@@ -86,7 +89,7 @@ Rectangle {
             required property HomeShellState modelData
             width: gate.width
             height: gate.height
-            shellState: modelData
+            pageState: modelData
             animated: gate.animated
         }
     }

@@ -13,6 +13,11 @@ Rectangle {
 
     color: Theme.cream
 
+    PageLife {
+        page: page
+        pageState: page.pageState
+    }
+
     component TapCard: AbstractButton {
         id: tap
         default property alias body: inner.data
@@ -186,7 +191,7 @@ Rectangle {
                             width: parent ? parent.width : 0
                             QvEyebrow { text: module.modelData.eyebrow }
                             TapCard {
-                                objectName: "card_" + module.modelData.screen
+                                objectName: "card_" + module.modelData.key
                                 onClicked: page.pageState.openCard(module.modelData.screen)
                                 Row {
                                     width: parent.width

@@ -10,6 +10,11 @@ Rectangle {
 
     color: Theme.cream
 
+    PageLife {
+        page: page
+        pageState: page.pageState
+    }
+
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
