@@ -10,12 +10,14 @@ Item {
     required property QvDialogRequest request
     property string title: ""
     property var nameFilters: []
+    property url folder
 
     FileDialog {
         id: dialog
         title: root.title
         nameFilters: root.nameFilters
         fileMode: FileDialog.OpenFile
+        currentFolder: root.folder
         onAccepted: root.request.finish(dialog.selectedFile)
         onRejected: root.request.finish(null)
     }

@@ -1,7 +1,9 @@
 #include "core/file_picker.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -38,9 +40,17 @@ PickedFile readFile(const QString &path, qint64 maxBytes)
     return picked;
 }
 
+// The user's pictures folder when there is one, else the home folder.
+QUrl picturesFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QUrl::fromLocalFile(QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+}
+
 QVariantMap imagePickerProps()
 {
     return {{QStringLiteral("title"), QStringLiteral("Scegli immagine")},
+            {QStringLiteral("folder"), picturesFolder()},
             {QStringLiteral("nameFilters"),
              QStringList{QStringLiteral("Immagini (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"), QStringLiteral("Tutti i file (*)")}}};
 }
