@@ -43,6 +43,7 @@ Column {
                 required property var modelData
                 objectName: "kioskTab_" + tabBox.modelData.key
                 width: root.width
+                text: tabBox.modelData.label
                 checked: tabBox.modelData.checked
                 onToggled: root.model.toggle(tabBox.modelData.key)
                 contentItem: Row {

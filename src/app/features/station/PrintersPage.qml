@@ -10,9 +10,15 @@ Rectangle {
     objectName: "printersPage"
     required property PrintersPageState pageState
     property real bottomInset: 0
+    // The height that shows the whole page without scrolling (pictures of it).
+    readonly property real fullHeight: header.height + column.implicitHeight + 40 + page.bottomInset
 
     color: Theme.cream
-    Component.onDestruction: page.pageState.pageClosed()
+
+    PageLife {
+        page: page
+        pageState: page.pageState
+    }
 
     // A round icon button with a tooltip.
     component IconAction: AbstractButton {

@@ -22,7 +22,6 @@
 #include "base/stream.h"
 #include "features/home/home_shell.h"
 #include "features/page/page_state.h"
-#include "features/placeholder/placeholder_page.h"
 #include "models/user_site.h"
 #include "printing/printer_setup.h"
 #include "state/hub_providers.h"
