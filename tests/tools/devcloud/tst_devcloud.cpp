@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "session_harness.h"
+#include "state/postazione_backup.h"
 #include "sync_fixture.h"
 
 using namespace qv;
@@ -32,6 +33,20 @@ class TestDevcloud : public QObject {
         for (auto it = matches; it.hasNext();)
             code = it.next().captured(1);
         return code;
+    }
+
+    // The demo account on this harness, with the e-mailed code when its device is new.
+    void signIn(SessionHarness &h)
+    {
+        h.settings.apiProd = QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+        auto s = h.settings;
+        h.c.overrideWith(settingsProvider, [s](state::Ref) { return s; });
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+        if (await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo"))) {
+            QString code;
+            QTRY_VERIFY(!(code = lastCode()).isEmpty());
+            await(h.session().verifyOtp("demo@quorvel.it", code));
+        }
     }
 
 private Q_SLOTS:
@@ -88,15 +103,7 @@ private Q_SLOTS:
     void syncsTheDemoRestaurant()
     {
         SessionHarness h;
-        h.settings.apiProd = QStringLiteral("http://127.0.0.1:%1").arg(m_port);
-        auto s = h.settings;
-        h.c.overrideWith(settingsProvider, [s](state::Ref) { return s; });
-        QTRY_VERIFY(isSignedOut(h.sessionState()));
-        if (await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo"))) {
-            QString code;
-            QTRY_VERIFY(!(code = lastCode()).isEmpty());
-            await(h.session().verifyOtp("demo@quorvel.it", code));
-        }
+        signIn(h);
         QVERIFY(isSignedIn(h.sessionState()));
         QTemporaryDir dir;
         auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
@@ -104,7 +111,16 @@ private Q_SLOTS:
         const QString site = QStringLiteral("demo-ristorante");
         await(engine.sync(site));
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 3);
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 3);
+        // One ticket per department an order reaches: two orders have drinks for the bar.
+        const auto tickets = await(store->rows(site, QStringLiteral("tickets")));
+        QCOMPARE(tickets.size(), 5);
+        QStringList departments;
+        const Json catalog = await(store->blob(site, QStringLiteral("catalog")));
+        for (const Json &d : catalog.at("departments"))
+            departments.append(QString::fromStdString(d.at("id").get<std::string>()));
+        QCOMPARE(departments, (QStringList{"cucina", "bar"}));
+        for (const Json &ticket : tickets)
+            QVERIFY(departments.contains(QString::fromStdString(ticket.at("departmentId").get<std::string>())));
         QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 3);
         QVERIFY(!await(store->blob(site, QStringLiteral("hubKey"))).get<std::string>().empty());
         QCOMPARE(await(store->blob(site, QStringLiteral("catalog"))).at("menu").size(), std::size_t(10));
@@ -120,7 +136,7 @@ private Q_SLOTS:
         const auto orders = await(store->rows(site, QStringLiteral("orders")));
         QCOMPARE(orders.size(), 4);
         QVERIFY(!await(store->row(site, QStringLiteral("orders"), QStringLiteral("c-new"))).is_object());
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 4);
+        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 6);
         const Json first = *engine.finalResult(QStringLiteral("op-new"));
         QVERIFY(first.at("number").get<int>() > 0);
 
@@ -135,6 +151,35 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
         await(engine.sync(site));
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);
+    }
+
+    void keepsStationBackups()
+    {
+        SessionHarness h;
+        signIn(h);
+        QVERIFY(isSignedIn(h.sessionState()));
+        const QString site = QStringLiteral("demo-ristorante");
+        QTemporaryDir first;
+        auto saving = std::make_shared<LocalStore>(first.path(), h.clock);
+        await(saving->putBlob(site, QStringLiteral("hubMode"), true));
+        await(saving->putBlob(site, QStringLiteral("printers"), Json{{"receipt", Json{{"enabled", true}, {"ip", "10.0.0.9"}}}}));
+        PostazioneBackup backup(saving, h.http(), [] { return QStringLiteral("Cassa / sala"); });
+        await(backup.push(site));
+        const QList<PostazioneEntry> saved = await(backup.saved(site));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved[0].name, QString("Cassa / sala"));
+
+        // Another computer takes it over.
+        QTemporaryDir second;
+        auto taking = std::make_shared<LocalStore>(second.path(), h.clock);
+        PostazioneBackup other(taking, h.http(), [] { return QStringLiteral("nuovo"); });
+        QVERIFY(await(other.applica(site, "Cassa / sala")));
+        QCOMPARE(QString::fromStdString(await(taking->blob(site, QStringLiteral("printers"))).dump()),
+                 QString::fromStdString(await(saving->blob(site, QStringLiteral("printers"))).dump()));
+        QVERIFY(await(taking->blob(site, QStringLiteral("hubMode"))) == Json(true));
+        QCOMPARE(await(other.name(site)), QString("Cassa / sala"));
+        QVERIFY(!await(other.applica(site, "Mai salvata")));
+        QVERIFY(await(other.saved(QStringLiteral("demo-parrucchiere"))).isEmpty());
     }
 };
 
