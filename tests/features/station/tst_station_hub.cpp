@@ -56,6 +56,23 @@ private Q_SLOTS:
         QCOMPARE_JSON(d.blob("hubMode"), Json(false));
     }
 
+    void statusFollowedOnlyWhileSeen()
+    {
+        StationDevice d;
+        PrintersPageState &page = d.open();
+        QTRY_VERIFY(!page.hubLine().isEmpty());
+        const auto status = hubStatusProvider(kSite);
+        QVERIFY(d.c().isAlive(status));
+        page.setActive(false);  // covered by another page, or the app in the background
+        QTRY_VERIFY(!d.c().isAlive(status));
+        QVERIFY(!page.hubLine().isEmpty());  // the last line stays
+        d.putBlob("hubMode", true);
+        page.setActive(true);
+        QVERIFY(d.c().isAlive(status));
+        QTRY_COMPARE(page.hubLine(),
+                     QString("Cassa non attiva: serve almeno una sincronizzazione col cloud per la chiave di coppia."));
+    }
+
     void cashDeskWithoutItsKey()
     {
         StationDevice d;

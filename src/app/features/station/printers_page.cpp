@@ -170,11 +170,9 @@ PrintersPageState::PrintersPageState(state::Container &container, UserSite site,
     : PageState(container, parent), m_site(std::move(site))
 {
     const QString id = m_site.id();
-    m_hub = container.listen(hubStatusProvider(id), [this] {
-        if (const auto status = hubStatus(); status && m_cassaWanted && status->cassa == *m_cassaWanted)
-            m_cassaWanted.reset();
-        Q_EMIT hubChanged();
-    });
+    // The status is polled while watched: only while the page is seen.
+    connect(this, &PageState::activeChanged, this, &PrintersPageState::watchHub);
+    watchHub();
     m_kiosk = container.listen(kioskConfigProvider(id), [this] { Q_EMIT kioskChanged(); });
     m_sites = container.listen(homeSitesProvider, [this] { Q_EMIT kioskChanged(); });
     start(load(), QStringLiteral("postazione"));
@@ -259,13 +257,35 @@ QString PrintersPageState::logoText() const
                      : QStringLiteral("Nessun logo: scegli un'immagine (meglio se scura su fondo chiaro).");
 }
 
-std::optional<HubStatus> PrintersPageState::hubStatus() const
+void PrintersPageState::watchHub()
 {
-    if (!m_container || m_closed)
-        return std::nullopt;
-    const state::AsyncValue<HubStatus> status = m_container->read(hubStatusProvider(m_site.id()));
-    return status.hasValue() ? std::optional<HubStatus>(status.value()) : std::nullopt;
+    if (!active() || !m_container) {
+        m_hub.cancel();
+        return;
+    }
+    if (m_hub.active())
+        return;
+    const auto key = hubStatusProvider(m_site.id());
+    m_hub = m_container->listen(key, [this, key] {
+        if (!m_container)
+            return;
+        const state::AsyncValue<HubStatus> status = m_container->read(key);
+        if (!status.hasValue())
+            return;
+        m_hubStatus = status.value();
+        if (m_cassaWanted && m_hubStatus->cassa == *m_cassaWanted)
+            m_cassaWanted.reset();
+        Q_EMIT hubChanged();
+    });
+    // Another watcher may have it already: its value now, not at its next round.
+    const state::AsyncValue<HubStatus> status = m_container->read(key);
+    if (status.hasValue()) {
+        m_hubStatus = status.value();
+        Q_EMIT hubChanged();
+    }
 }
+
+std::optional<HubStatus> PrintersPageState::hubStatus() const { return m_closed ? std::nullopt : m_hubStatus; }
 
 bool PrintersPageState::cassa() const
 {

@@ -149,6 +149,7 @@ private:
     QString titleAt(int index) const;
     PrintersSetup withProfile(int index, const PrinterProfile &profile) const;
     std::optional<HubStatus> hubStatus() const;
+    void watchHub();
     static void backupAfterStored(QPointer<PrintersPageState> page, QPointer<state::Container> container, const QString &site);
     void snack(const QString &text) const;
 
@@ -160,6 +161,8 @@ private:
     std::optional<QString> m_name;
     // The switch as turned, until the status reports it.
     std::optional<bool> m_cassaWanted;
+    // The last status heard; kept while the page is not seen and its status not followed.
+    std::optional<HubStatus> m_hubStatus;
     RequestGeneration m_loads;
     std::shared_ptr<detail::Latch> m_backupDone;
     Subscription m_hub;
