@@ -135,9 +135,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen"))
         if (const QString error = desktop.startDisplay(); !error.isEmpty())
             return fail(error);
-    if (const QString error = desktop.startBus(); !error.isEmpty())
-        return fail(error);
-    if (const QString error = desktop.startKeyring(); !error.isEmpty())
+    if (const QString error = desktop.startKeyring(QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring")); !error.isEmpty())
         return fail(error);
     desktop.useBusInThisProcess();
 

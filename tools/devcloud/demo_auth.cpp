@@ -19,7 +19,7 @@ QV_DEVCLOUD_ROUTES(auth)
         const Json body = bodyOf(r);
         if (textAt(body, "email") != kEmail || QString::fromStdString(textAt(body, "password")) != demo->password)
             return CloudReply::json(Json{{"message", "Email o password non corretti."}}, 401);
-        if (!demo->devices.contains(QString::fromStdString(textAt(body, "deviceToken")))) {
+        if (!demo->knowsDevice(QString::fromStdString(textAt(body, "deviceToken")))) {
             demo->code = randomCode();
             say(QStringLiteral("nuovo dispositivo: codice inviato a %1: %2").arg(QLatin1String(kEmail), demo->code));
             return CloudReply::json(Json{{"otpRequired", true}});
@@ -40,15 +40,13 @@ QV_DEVCLOUD_ROUTES(auth)
             return CloudReply::json(Json{{"message", "Codice non valido o scaduto."}}, 400);
         demo->code.clear();
         Json session = demo->session(demo->issueToken());
-        const QString device = QStringLiteral("device-") + randomHex(16);
-        demo->devices.insert(device);
-        session["deviceToken"] = device.toStdString();
+        session["deviceToken"] = demo->issueDevice().toStdString();
         return CloudReply::json(session);
     });
     cloud.onHandler("POST", "/api/auth/refresh", [demo](const RecordedRequest &r) {
         if (!demo->authorized(r))
             return unauthorized();
-        demo->tokens.remove(QString::fromUtf8(r.header("authorization").mid(7)));
+        demo->revokeToken(QString::fromUtf8(r.header("authorization").mid(7)));
         return CloudReply::json(Json{{"token", demo->issueToken().toStdString()}});
     });
 }

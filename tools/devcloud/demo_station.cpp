@@ -2,6 +2,7 @@
 // stations, kept in memory for the run, so a newcomer can save a station and take it over on
 // another client.
 
+#include "demo_sync.h"
 #include "devcloud.h"
 #include "fake_cloud_postazioni.h"
 
@@ -10,11 +11,11 @@ using namespace devcloud;
 QV_DEVCLOUD_ROUTES(station)
 {
     const Authorized authorized = context.authorized;
-    qv::test::FakePostazioni backups([authorized](const RecordedRequest &r) -> std::optional<CloudReply> {
+    const std::shared_ptr<DemoSites> sites = context.sites;
+    qv::test::FakePostazioni backups([authorized, sites](const RecordedRequest &r) -> std::optional<CloudReply> {
         if (!authorized(r))
             return unauthorized();
-        const QString site = siteIdOf(r);
-        if (site != QLatin1String("demo-ristorante") && site != QLatin1String("demo-parrucchiere"))
+        if (!sites->find(siteIdOf(r)))
             return CloudReply::json(Json{{"message", "Sito non trovato."}}, 404);
         return std::nullopt;
     });

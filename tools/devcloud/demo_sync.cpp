@@ -1,6 +1,5 @@
-// The synchronisation endpoints for the demo sites: a believable restaurant (rooms, tables,
-// menu, open table orders, kitchen tickets, reservations) and a salon's bookings, which change
-// as the client's queued operations arrive.
+// The demo sites' data and the synchronisation endpoints that serve it and change it as the
+// client's queued operations arrive:
 //   GET /api/me/sites/{siteId}/sync and POST /api/me/sites/{siteId}/sync/ops
 
 #include <QDateTime>
@@ -13,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "devcloud.h"
+#include "demo_sync.h"
 
 using namespace devcloud;
 
@@ -32,45 +31,6 @@ std::string randomKey()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
     return raw.toHex().toStdString();
 }
-
-// One site's data as the cloud holds it. Every row change takes a new revision; the cursor is
-// the revision a device has seen.
-struct Site {
-    std::map<std::string, Json> blobs;
-    std::map<std::string, std::map<std::string, std::pair<Json, qint64>>> rows;  // domain -> id -> (row, revision)
-    QHash<QString, Json> answers;  // opId -> the first answer, given again for a repeat
-    qint64 revision = 0;
-    qint64 nextNumber = 41;
-    qint64 nextId = 1;
-
-    void put(const char *domain, Json row)
-    {
-        const std::string id = row.at("id").get<std::string>();
-        rows[domain][id] = {std::move(row), ++revision};
-    }
-    Json *find(const char *domain, const std::string &id)
-    {
-        auto &d = rows[domain];
-        const auto it = d.find(id);
-        return it == d.end() ? nullptr : &it->second.first;
-    }
-    void touch(const char *domain, const std::string &id) { rows[domain][id].second = ++revision; }
-    std::string newId(const char *prefix) { return prefix + std::to_string(nextId++); }
-    Json *table(const std::string &id)
-    {
-        for (auto &t : blobs["tables"])
-            if (textAt(t, "id") == id)
-                return &t;
-        return nullptr;
-    }
-    const Json *dish(const std::string &menuItemId)
-    {
-        for (const auto &d : blobs["catalog"]["menu"])
-            if (textAt(d, "menuItemId") == menuItemId)
-                return &d;
-        return nullptr;
-    }
-};
 
 Json option(const char *id, const char *name, int cents) { return Json{{"id", id}, {"name", name}, {"priceCents", cents}}; }
 
@@ -228,6 +188,35 @@ void fillRestaurant(Site &s)
                    {"note", nullptr},
                    {"status", r.status},
                    {"source", "site"}});
+    // Two requests still to read: one from this morning, one from last night.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    s.contacts = Json::array({
+        Json{{"id", "c-1"},
+             {"name", "Paola Neri"},
+             {"email", "paola.neri@example.it"},
+             {"phone", nullptr},
+             {"message", "Avete un tavolo per sei sabato sera?"},
+             {"status", "new"},
+             {"note", nullptr},
+             {"createdAt", iso(now.addSecs(-80 * 60))}},
+        Json{{"id", "c-2"},
+             {"name", "Marco Riva"},
+             {"email", nullptr},
+             {"phone", "+39 333 123 4567"},
+             {"message", "Fate anche piatti senza glutine?"},
+             {"status", "new"},
+             {"note", nullptr},
+             {"createdAt", iso(QDateTime(yesterday, QTime(18, 40)))}},
+        Json{{"id", "c-3"},
+             {"name", "Elena Gatti"},
+             {"email", "elena@example.it"},
+             {"phone", nullptr},
+             {"message", "Grazie per la cena di ieri!"},
+             {"status", "read"},
+             {"note", nullptr},
+             {"createdAt", iso(QDateTime(yesterday.addDays(-1), QTime(21, 5)))}},
+    });
 }
 
 void fillSalon(Site &s)
@@ -429,15 +418,6 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
     return outcome(opId, "rejected", "Operazione sconosciuta al cloud di prova");
 }
 
-struct Cloud {
-    std::map<QString, Site> sites;
-    Site *site(const RecordedRequest &r)
-    {
-        const auto it = sites.find(siteIdOf(r));
-        return it == sites.end() ? nullptr : &it->second;
-    }
-};
-
 CloudReply pull(Site &s, const RecordedRequest &r)
 {
     qint64 since = 0;
@@ -487,17 +467,33 @@ CloudReply pushOps(Site &s, const RecordedRequest &r)
 
 }  // namespace
 
+namespace devcloud {
+
+Site *DemoSites::find(const QString &id)
+{
+    const auto it = sites.find(id);
+    return it == sites.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<DemoSites> makeDemoSites()
+{
+    auto demo = std::make_shared<DemoSites>();
+    fillRestaurant(demo->sites[QStringLiteral("demo-ristorante")]);
+    fillSalon(demo->sites[QStringLiteral("demo-parrucchiere")]);
+    return demo;
+}
+
+}  // namespace devcloud
+
 QV_DEVCLOUD_ROUTES(sync)
 {
-    auto state = std::make_shared<Cloud>();
-    fillRestaurant(state->sites[QStringLiteral("demo-ristorante")]);
-    fillSalon(state->sites[QStringLiteral("demo-parrucchiere")]);
+    const std::shared_ptr<DemoSites> sites = context.sites;
     const Authorized authorized = context.authorized;
-    auto guarded = [state, authorized](CloudReply (*handle)(Site &, const RecordedRequest &)) {
-        return [state, authorized, handle](const RecordedRequest &r) {
+    auto guarded = [sites, authorized](CloudReply (*handle)(Site &, const RecordedRequest &)) {
+        return [sites, authorized, handle](const RecordedRequest &r) {
             if (!authorized(r))
                 return unauthorized();
-            Site *s = state->site(r);
+            Site *s = sites->find(siteIdOf(r));
             if (!s)
                 return CloudReply::json(Json{{"message", "Sito non trovato."}}, 404);
             return handle(*s, r);

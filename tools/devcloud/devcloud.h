@@ -28,25 +28,47 @@ using qv::test::RecordedRequest;
 extern const char *const kEmail;
 extern const char *const kName;
 
-// The demo account: its password, the last e-mailed code, the bearer tokens and the devices
-// that passed a code check.
-struct Demo {
+// The demo account: its password, the last e-mailed code, and who is signed in: the bearer
+// tokens and the devices that passed a code check. Those two are held as digests, as a server
+// holds them; with a state file they are kept there, so a session outlives a restart.
+class Demo {
+public:
     QString password;
     QString code;
-    QSet<QString> tokens;
-    QSet<QString> devices;
+
+    // Takes who is signed in from the state file and keeps it there from now on; a missing or
+    // unreadable file is an empty state.
+    void useStateFile(const QString &path);
 
     QString issueToken();
+    // Adds a token made elsewhere (a client started with a stored session).
+    void acceptToken(const QString &token);
+    void revokeToken(const QString &token);
+    QString issueDevice();
+    bool knowsDevice(const QString &device) const;
+
     bool authorized(const RecordedRequest &r) const;
     Json session(const QString &token) const;
+
+private:
+    void save() const;
+
+    QSet<QByteArray> m_tokens;
+    QSet<QByteArray> m_devices;
+    QString m_stateFile;
 };
 
 // Whether a request carries a valid bearer token of the demo account.
 using Authorized = std::function<bool(const RecordedRequest &)>;
 
+class DemoSites;
+// The demo sites' data, filled as a new server finds it (demo_sync.h).
+std::shared_ptr<DemoSites> makeDemoSites();
+
 struct Context {
     std::shared_ptr<Demo> demo;
     Authorized authorized;
+    std::shared_ptr<DemoSites> sites = makeDemoSites();
 };
 
 QString randomHex(int bytes);

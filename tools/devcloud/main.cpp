@@ -2,7 +2,7 @@
 // for running the client without the service. Each domain's routes are a demo_*.cpp of this
 // folder (see devcloud.h).
 //
-//   devcloud [--port 8787] [--port-file FILE] [--password TEXT] [--token TEXT] [--requests FILE]
+//   devcloud [--port 8787] [--port-file FILE] [--password TEXT] [--token TEXT] [--requests FILE] [--state FILE]
 //
 // Port 0 takes a free one. With --port-file the port listened on is written there once the
 // server answers, so a starter learns where its own devcloud is (never a stranger on the port).
@@ -11,6 +11,8 @@
 // --token signs the demo account in ahead with that bearer token, for a client started with a
 // stored session. --requests appends one JSON line per request received (method, path, query,
 // whether its bearer token was valid, never the token), for checking what a client asked.
+// --state keeps who is signed in (digests of the tokens and known devices) in that file, so a
+// client's stored session still holds after devcloud is started again.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -49,8 +51,13 @@ int main(int argc, char **argv)
     parser.addOption(portOption);
     parser.addOption(portFileOption);
     parser.addOption(passwordOption);
+    QCommandLineOption stateOption(
+        QStringLiteral("state"),
+        QStringLiteral("File in cui tenere gli accessi (sessioni e dispositivi) tra un avvio e l'altro."),
+        QStringLiteral("file"));
     parser.addOption(tokenOption);
     parser.addOption(requestsOption);
+    parser.addOption(stateOption);
     parser.process(app);
 
     bool ok = false;
@@ -62,8 +69,10 @@ int main(int argc, char **argv)
 
     auto demo = std::make_shared<Demo>();
     demo->password = parser.isSet(passwordOption) ? parser.value(passwordOption) : randomHex(4);
+    if (parser.isSet(stateOption))
+        demo->useStateFile(parser.value(stateOption));
     if (parser.isSet(tokenOption) && !parser.value(tokenOption).isEmpty())
-        demo->tokens.insert(parser.value(tokenOption));
+        demo->acceptToken(parser.value(tokenOption));
     FakeCloud cloud;
     // The scripted server also answers on the asked port, on loopback only.
     const quint16 listening = cloud.listen(QHostAddress::LocalHost, quint16(port));

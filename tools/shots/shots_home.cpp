@@ -84,6 +84,18 @@ QV_SHOTS(home)
         return homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere"), shotBookings);
     });
     shooter.shoot(
+        QStringLiteral("home-dashboard-account-open"), gate,
+        [](Fixture &f) { return homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere"), shotBookings); },
+        [](Fixture &) {
+            // The account block opened at the end of the page: its rows come into view.
+            if (lastGate() && lastGate()->shell()) {
+                QObject *section =
+                    lastGate()->shell()->dashboard()->accountProperties().value(QStringLiteral("pageState")).value<QObject *>();
+                if (section)
+                    section->setProperty("expanded", true);
+            }
+        });
+    shooter.shoot(
         QStringLiteral("home-shell-pushed"), gate,
         [](Fixture &f) { return homeGateWith(f, Json::array({shotSalon()}), QStringLiteral("demo-parrucchiere")); },
         [](Fixture &) {

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void siteTab_data();
     void siteTab();
     void pagesLoadWithoutWarnings();
+    void openedAccountBlockComesIntoView_data();
+    void openedAccountBlockComesIntoView();
 };
 
 void TestHomeDashboard::bookingsOfTodayAndTomorrow_data()
@@ -391,6 +393,52 @@ void TestHomeDashboard::pagesLoadWithoutWarnings()
     QTest::qWait(50);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     QVERIFY2(second.clean(), qPrintable(second.errorString()));
+}
+
+void TestHomeDashboard::openedAccountBlockComesIntoView_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("desktop") << QSize(1280, 720);
+    QTest::newRow("phone") << QSize(390, 844);
+}
+
+// Scrolled down to the account block and opened with a click: its rows, the last one too, come
+// into view, and its head stays there.
+void TestHomeDashboard::openedAccountBlockComesIntoView()
+{
+    QFETCH(QSize, window);
+    HomeFixture f;
+    await(f.store->putBlob(S, QStringLiteral("modules"), Json::array({"prenotazioni"})));
+    for (const QString &key : bookings().keys())
+        await(f.store->putRow(S, QStringLiteral("bookings"), bookings().value(key)));
+    Dashboard d(f, siteWith(R"({"id":"s1","businessName":"Salone Anna","modules":["prenotazioni","voce"]})"));
+    QmlLoad qml(QmlLoad::Warnings::Fail, window);
+    auto *page = qobject_cast<QQuickItem *>(
+        qml.load("features/home/HomeTab.qml", {{"pageState", QVariant::fromValue(&d.state)}, {"animated", false}}));
+    QVERIFY2(page, qPrintable(qml.errorString()));
+    QTRY_COMPARE(d.state.appointmentsBadge(), u"5 appuntamenti"_qs);
+    QQuickItem *head = nullptr;
+    QTRY_VERIFY((head = itemNamed(page, u"accountHead"_qs)));  // made after the first frame
+    QQuickItem *list = head;
+    while (list && !list->inherits("QQuickFlickable"))
+        list = list->parentItem();
+    QVERIFY(list);
+    // The part of `item` inside the scrolled view, as a user sees it.
+    const auto inView = [list](QQuickItem *item) {
+        const QRectF r = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+        return r.top() >= 0 && r.bottom() <= list->height();
+    };
+    QTRY_VERIFY(list->property("contentHeight").toDouble() > list->height());
+    list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());  // at the end
+    QTRY_VERIFY(inView(head));
+
+    QTest::mouseClick(qml.window(), Qt::LeftButton, {},
+                      head->mapToScene(QPointF(head->width() / 2, head->height() / 2)).toPoint());
+    QQuickItem *last = nullptr;
+    QTRY_VERIFY((last = itemNamed(page, u"logoutRow"_qs)) && last->isVisible());
+    QTRY_VERIFY2(inView(last), "the last row stays below the fold");
+    QVERIFY(inView(head) || head->height() + last->height() > list->height());
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }
 
 QTEST_MAIN(TestHomeDashboard)

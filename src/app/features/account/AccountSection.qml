@@ -17,6 +17,46 @@ Column {
         pageState: root.pageState
     }
 
+    // Opened, the new rows come into view in the page that scrolls the block: each time the
+    // page's content grows while they are laid out, until the view got there or the user
+    // scrolls it himself.
+    readonly property bool opened: root.pageState.expanded
+    property bool revealing: false
+    readonly property Flickable scroller: root.findScroller()
+    onOpenedChanged: root.revealing = root.opened
+
+    function findScroller(): Flickable {
+        for (let p = root.parent; p; p = p.parent) {
+            if (p instanceof Flickable)
+                return p;
+        }
+        return null;
+    }
+    function reveal() {
+        const view = root.scroller;
+        const from = revealAnimation.running ? revealAnimation.to : view.contentY;
+        const top = card.mapToItem(view.contentItem, 0, 0).y;
+        const to = Qv.revealContentY(from, view.height, top, top + card.height, 16);
+        if (to !== from) {
+            revealAnimation.to = to;
+            revealAnimation.restart();
+        }
+    }
+    Connections {
+        target: root.scroller
+        enabled: root.revealing
+        function onContentHeightChanged() { root.reveal(); }
+        function onMovementStarted() { root.revealing = false; }
+    }
+    NumberAnimation {
+        id: revealAnimation
+        target: root.scroller
+        property: "contentY"
+        duration: 220
+        easing.type: Easing.OutCubic
+        onFinished: root.revealing = false
+    }
+
     component AccountRow: Item {
         id: row
         property string icon
@@ -62,6 +102,7 @@ Column {
             Text {
                 width: parent.width
                 text: row.title
+                textFormat: Text.PlainText
                 font: Theme.text(15, row.weight).font
                 color: row.tone
                 wrapMode: Text.Wrap
@@ -70,6 +111,7 @@ Column {
                 width: parent.width
                 visible: row.subtitle !== ""
                 text: row.subtitle
+                textFormat: Text.PlainText
                 font: Theme.bodySmall.font
                 color: Theme.muted
                 wrapMode: Text.Wrap
@@ -99,6 +141,7 @@ Column {
     QvEyebrow { text: "Il tuo account" }
 
     QvCard {
+        id: card
         width: root.width
         padding: 0
         height: body.implicitHeight
@@ -129,6 +172,7 @@ Column {
                         objectName: "accountLetter"
                         anchors.centerIn: parent
                         text: root.pageState.letter
+                        textFormat: Text.PlainText
                         font: Theme.display(17, Theme.ink).font
                         color: Theme.ink
                     }
@@ -143,6 +187,7 @@ Column {
                     Text {
                         width: parent.width
                         text: root.pageState.title
+                        textFormat: Text.PlainText
                         font: Theme.text(16, 700).font
                         color: Theme.ink
                         elide: Text.ElideRight
@@ -151,6 +196,7 @@ Column {
                         width: parent.width
                         visible: root.pageState.subtitle !== ""
                         text: root.pageState.subtitle
+                        textFormat: Text.PlainText
                         font: Theme.bodySmall.font
                         color: Theme.muted
                         elide: Text.ElideRight

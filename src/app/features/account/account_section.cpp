@@ -291,7 +291,9 @@ QCoro::Task<void> AccountSectionState::editPhoneDialog()
     }
     if (!self || !c)
         co_return;
-    auto model = std::make_shared<PhoneDialogModel>(current, readFailed);
+    // The dialog's items go with the event loop's next turn; the model must not go before them.
+    std::shared_ptr<PhoneDialogModel> model(new PhoneDialogModel(current, readFailed),
+                                            [](PhoneDialogModel *m) { m->deleteLater(); });
     QQmlEngine::setObjectOwnership(model.get(), QQmlEngine::CppOwnership);
     std::shared_ptr<QvDialogs> dialogs = c->read(dialogsProvider);
     const QUrl url = moduleFile("features/account/PhoneDialog.qml");

@@ -51,6 +51,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: page.pageState.heading
+                textFormat: Text.PlainText
                 font: Theme.display(22, Theme.ink, 700).font
                 color: Theme.ink
                 wrapMode: Text.Wrap
@@ -60,6 +61,7 @@ Rectangle {
                 objectName: "subtitle"
                 width: parent.width
                 text: page.pageState.subtitle
+                textFormat: Text.PlainText
                 font: Theme.bodyMedium.font
                 color: Theme.muted
                 lineHeight: 1.3
@@ -122,6 +124,7 @@ Rectangle {
                     width: parent.width
                     visible: page.pageState.hasError
                     text: page.pageState.error
+                    textFormat: Text.PlainText
                     font: Theme.text(14, 600).font
                     color: Theme.errorRed
                     wrapMode: Text.Wrap
@@ -166,6 +169,7 @@ Rectangle {
         Text {
             anchors.centerIn: parent
             text: page.pageState.footerText
+            textFormat: Text.PlainText
             color: page.pageState.footerColor
             font.family: Theme.textFamily
             font.pixelSize: 12

@@ -34,6 +34,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: gate.pageState.errorText
+                textFormat: Text.PlainText
                 font: Theme.bodyLarge.font
                 color: Theme.ink
                 horizontalAlignment: Text.AlignHCenter
@@ -82,15 +83,18 @@ Rectangle {
         }
     }
 
-    // One shell per site: another site makes a new one.
+    // One shell per site: another site makes a new one. The shell sits in a Loader that drops it
+    // as soon as its row goes: that ends every binding under the old shell at once (a dropped
+    // Repeater row keeps its nested pages bound until they are deleted, after the old state).
     Repeater {
         model: gate.pageState.shell ? [gate.pageState.shell] : []
-        delegate: HomeShell {
+        delegate: Loader {
+            id: shellLoader
             required property HomeShellState modelData
             width: gate.width
             height: gate.height
-            pageState: modelData
-            animated: gate.animated
+            Component.onCompleted: shellLoader.setSource("HomeShell.qml", {"pageState": shellLoader.modelData, "animated": gate.animated})
+            Component.onDestruction: shellLoader.active = false
         }
     }
 }

@@ -135,6 +135,7 @@ Rectangle {
                                 width: parent.width - 72
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.pageState.unreadCardText
+                                textFormat: Text.PlainText
                                 font: Theme.text(15, 700).font
                                 color: Theme.ink
                                 wrapMode: Text.Wrap
@@ -211,6 +212,7 @@ Rectangle {
                                                 id: count
                                                 anchors.centerIn: parent
                                                 text: module.modelData.badge
+                                                textFormat: Text.PlainText
                                                 font: Theme.text(11, 700).font
                                                 color: Theme.white
                                             }
@@ -223,6 +225,7 @@ Rectangle {
                                         Text {
                                             width: parent.width
                                             text: module.modelData.title
+                                            textFormat: Text.PlainText
                                             font: Theme.text(15, 600).font
                                             color: Theme.ink
                                             elide: Text.ElideRight
@@ -230,6 +233,7 @@ Rectangle {
                                         Text {
                                             width: parent.width
                                             text: module.modelData.subtitle
+                                            textFormat: Text.PlainText
                                             font: Theme.bodyMedium.font
                                             color: Theme.muted
                                             wrapMode: Text.Wrap
@@ -281,6 +285,7 @@ Rectangle {
                                         Text {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: shortcut.modelData.label
+                                            textFormat: Text.PlainText
                                             font: Theme.text(15, 600).font
                                             color: Theme.ink
                                         }

@@ -28,6 +28,7 @@ Rectangle {
         Text {
             width: parent.width
             text: page.pageState.title
+            textFormat: Text.PlainText
             font: Theme.titleLarge.font
             color: Theme.ink
             horizontalAlignment: Text.AlignHCenter

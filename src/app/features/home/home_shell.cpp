@@ -551,7 +551,7 @@ void HomeTabState::openShortcut(const QString &key)
     } else if (key == QLatin1String("sito")) {
         // Only as http or https, "https://" added when the address has no scheme.
         if (const QUrl link = siteAddressLink(m_site); !link.isEmpty() && m_container)
-            openLink(m_container->read(channelsProvider), link);
+            openLink(*m_container, link);
     } else if (key == QLatin1String("moduli") && m_site.isOwner() && m_openScreen) {
         m_openScreen(Screen::Modules);
     }
@@ -607,7 +607,7 @@ bool SiteDesktopTabState::canOpen() const { return !siteAddressLink(m_site).isEm
 void SiteDesktopTabState::openSite()
 {
     if (const QUrl link = siteAddressLink(m_site); !link.isEmpty() && m_container)
-        openLink(m_container->read(channelsProvider), link);
+        openLink(*m_container, link);
 }
 
 }  // namespace qv

@@ -134,6 +134,7 @@ Rectangle {
                             Text {
                                 width: parent.width
                                 text: card.modelData.title
+                                textFormat: Text.PlainText
                                 font: Theme.text(15, 600).font
                                 color: Theme.ink
                                 elide: Text.ElideRight
@@ -143,6 +144,7 @@ Rectangle {
                                 width: parent.width
                                 visible: card.modelData.secondLine !== ""
                                 text: card.modelData.secondLine
+                                textFormat: Text.PlainText
                                 font: Theme.bodySmall.font
                                 color: Theme.muted
                                 elide: Text.ElideRight
