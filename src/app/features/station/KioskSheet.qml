@@ -56,6 +56,7 @@ Column {
                     }
                     Text {
                         text: tabBox.modelData.label
+                        textFormat: Text.PlainText
                         font: Theme.bodyLarge.font
                         color: Theme.ink
                         anchors.verticalCenter: parent.verticalCenter
@@ -97,6 +98,7 @@ Column {
         width: root.width
         visible: root.model.error !== ""
         text: root.model.error
+        textFormat: Text.PlainText
         font: Theme.bodyMedium.font
         color: Theme.errorRed
         wrapMode: Text.Wrap

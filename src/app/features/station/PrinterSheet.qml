@@ -110,6 +110,7 @@ Column {
                 objectName: "printerCopies"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.copiesText
+                textFormat: Text.PlainText
                 font: Theme.labelLarge.font
                 color: Theme.ink
             }

@@ -280,6 +280,7 @@ Rectangle {
                                         objectName: "logoText"
                                         width: parent.width
                                         text: page.pageState.logoText
+                                        textFormat: Text.PlainText
                                         font: Theme.bodySmall.font
                                         color: Theme.muted
                                         wrapMode: Text.Wrap
@@ -378,6 +379,7 @@ Rectangle {
                                 objectName: "kioskText"
                                 width: parent.width
                                 text: page.pageState.kioskText
+                                textFormat: Text.PlainText
                                 font: Theme.bodySmall.font
                                 color: Theme.muted
                                 wrapMode: Text.Wrap
