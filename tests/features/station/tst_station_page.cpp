@@ -511,6 +511,23 @@ private Q_SLOTS:
         QCOMPARE(PrintersSetup::fromJson(lastPut(d).json()["config"]["printers"]).header(), QString("Trattoria"));
     }
 
+    void quickChangesBuildOnEachOther()
+    {
+        StationDevice d;
+        acceptBackups(d);
+        d.putBlob("catalog", departmentsCatalog());
+        PrintersPageState &page = d.open();
+        // Three switches turned before the first one is stored: none undoes another.
+        page.setPrinterEnabled(0, true);
+        page.setPrinterEnabled(1, true);
+        page.setPrinterEnabled(-1, true);
+        QTRY_VERIFY(PrintersSetup::fromJson(d.blob("printers")).receipt().enabled());
+        const PrintersSetup stored = PrintersSetup::fromJson(d.blob("printers"));
+        QVERIFY(stored.department("cucina") && stored.department("cucina")->enabled());
+        QVERIFY(stored.department("bar") && stored.department("bar")->enabled());
+        QCOMPARE(*page.setup(), stored);
+    }
+
     void failedBackupIsDropped()
     {
         StationDevice d;
