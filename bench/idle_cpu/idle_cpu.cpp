@@ -102,7 +102,8 @@ int main(int argc, char **argv)
         if (const QString error = desktop.startDisplay(); !error.isEmpty())
             return fail(error);
     DevCloudProcess cloud;
-    if (const QString error = signInTheDemoAccount(desktop, cloud, QStringLiteral(QV_DEVCLOUD)); !error.isEmpty())
+    if (const QString error = signInTheDemoAccount(desktop, cloud, QStringLiteral(QV_DEVCLOUD),
+                                                    QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring")); !error.isEmpty())
         return fail(error);
     const QProcessEnvironment shellEnv = desktop.environment(cloud.origin());
 

@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include "demo_sync.h"
+#include "devcloud.h"
 #include "offline/local_store.h"
 #include "offline/sync_engine.h"
 #include "real_program.h"
@@ -110,7 +110,7 @@ void fillTheLocalStore(const QString &folder, const QString &site)
 {
     SessionHarness h;
     h.storeSession(QStringLiteral("fill"));
-    devcloud::scriptSync(h.cloud, [](const RecordedRequest &) { return true; });
+    devcloud::domains().at("sync")(h.cloud, devcloud::Context{nullptr, [](const RecordedRequest &) { return true; }});
     QDir().mkpath(folder);  // an existing folder: the store's file goes in it, named as the program names it
     auto store = std::make_shared<qv::LocalStore>(folder, h.clock);
     qv::SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
@@ -137,7 +137,8 @@ int main(int argc, char **argv)
 
     // The stored session, and devcloud that knows its token.
     DevCloudProcess cloud;
-    if (const QString error = signInTheDemoAccount(desktop, cloud, QStringLiteral(QV_DEVCLOUD)); !error.isEmpty())
+    if (const QString error = signInTheDemoAccount(desktop, cloud, QStringLiteral(QV_DEVCLOUD),
+                                                    QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring")); !error.isEmpty())
         return fail(error);
     const QProcessEnvironment env = desktop.environment(cloud.origin());
 
