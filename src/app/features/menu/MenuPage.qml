@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Quorvel
 
 // "Menù del ristorante": the search, the hint, then the active menus' dishes with their marks.
@@ -22,13 +23,37 @@ Rectangle {
         width: parent.width
         title: "Menù del ristorante"
         back: true
-        trailing: QvButton {
+        trailing: AbstractButton {
+            id: edit
             objectName: "menuEdit"
-            kind: "text"
-            iconName: "edit"
-            text: "Modifica"
+            implicitWidth: editRow.implicitWidth + 24
+            implicitHeight: 40
             enabled: page.pageState.editEnabled
+            hoverEnabled: true
             onClicked: page.pageState.openEditor()
+            background: Rectangle {
+                radius: 20
+                color: Theme.tint(Theme.white, edit.down ? 0.2 : edit.hovered ? 0.12 : 0)
+            }
+            contentItem: Item {}
+            Row {
+                id: editRow
+                anchors.centerIn: parent
+                spacing: 6
+                opacity: edit.enabled ? 1 : 0.45
+                QvIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "edit"
+                    size: 20
+                    color: Theme.white
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Modifica"
+                    font: Theme.textButtonText.font
+                    color: Theme.white
+                }
+            }
         }
     }
 
