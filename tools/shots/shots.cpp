@@ -238,7 +238,7 @@ QVariantMap homeGateWith(Fixture &f, const Json &sites, const QString &choice,
     dirs.push_back(std::make_unique<QTemporaryDir>());
     auto store = std::make_shared<LocalStore>(dirs.back()->path(), f.clock);
     f.c.overrideWith(localStoreProvider, [store](state::Ref) { return store; });
-    auto engine = std::make_shared<SyncEngine>(f.c.read(apiClientProvider), store, test::noHubAnywhere(f.clock));
+    auto engine = syncEngineWithHub(f.c.read(apiClientProvider), store, test::noHubAnywhere(f.clock));
     f.c.overrideWith(syncEngineProvider, [engine](state::Ref) { return engine; });
     auto clock = f.clock;
     f.c.overrideWith(hubSettingsProvider, [clock](state::Ref) { return test::loopbackHubSettings(clock); });

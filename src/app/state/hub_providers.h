@@ -13,7 +13,7 @@
 
 #include "base/container.h"
 #include "hub/hub_server.h"
-#include "printing/lan_scan.h"
+#include "net/lan_scan.h"
 #include "printing/print_service.h"
 #include "state/offline_providers.h"
 #include "state/print_sources.h"

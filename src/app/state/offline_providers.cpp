@@ -15,8 +15,7 @@ const state::Provider<std::shared_ptr<LocalStore>> localStoreProvider{
 
 const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider{
     "syncEngineProvider", [](state::Ref ref) {
-        return std::make_shared<SyncEngine>(ref.watch(apiClientProvider), ref.watch(localStoreProvider),
-                                            ref.watch(hubClientOptionsProvider));
+        return syncEngineWithHub(ref.watch(apiClientProvider), ref.watch(localStoreProvider), ref.watch(hubClientOptionsProvider));
     }};
 
 const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySyncProvider{"connectivitySyncProvider",

@@ -12,7 +12,7 @@
 
 #include "await.h"
 #include "black_hole.h"
-#include "printing/lan_scan.h"
+#include "net/lan_scan.h"
 
 namespace {
 
