@@ -21,7 +21,6 @@ const state::Provider<std::shared_ptr<HubServer>> hubServerProvider{"hubServerPr
 
 const state::ProviderFamily<QString, bool> hubControllerProvider{"hubControllerProvider", buildHubController};
 
-// The engine's hub link is the HubClient that syncEngineProvider gave it.
 const state::Provider<HubClient *> hubClientProvider{"hubClientProvider", [](state::Ref ref) {
                                                          return qobject_cast<HubClient *>(ref.watch(syncEngineProvider)->hubClient());
                                                      }};
