@@ -113,7 +113,7 @@ void fillTheLocalStore(const QString &folder, const QString &site)
     devcloud::domains().at("sync")(h.cloud, devcloud::Context{nullptr, [](const RecordedRequest &) { return true; }});
     QDir().mkpath(folder);  // an existing folder: the store's file goes in it, named as the program names it
     auto store = std::make_shared<qv::LocalStore>(folder, h.clock);
-    qv::SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+    qv::SyncEngine engine(h.http(), store, std::make_unique<qv::HubClient>(store.get(), noHubAnywhere(h.clock)));
     await(engine.sync(site), 60000);
 }
 

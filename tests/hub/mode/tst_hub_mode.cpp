@@ -39,7 +39,7 @@ struct ModeFixture {
         auto *h = &f.h;
         c().overrideWith(localStoreProvider, [store](state::Ref) { return store; });
         c().overrideWith(syncEngineProvider, [store, clock, h](state::Ref) {
-            return std::make_shared<SyncEngine>(h->http(), store, noHubAnywhere(clock));
+            return syncEngineWithHub(h->http(), store, noHubAnywhere(clock));
         });
         c().overrideWith(hubSettingsProvider, [port, clock](state::Ref) {
             HubSettings s;
@@ -124,7 +124,7 @@ void TestHubMode::switchingModeMovesTheFallbackAndTheScreenLock()
 
     // A failing cloud pass on the cash desk ends without looking for a hub.
     await(m.engine()->sync(site));
-    QCOMPARE(m.engine()->hubClient()->hubIp(), std::nullopt);
+    QCOMPARE(m.c().read(hubClientProvider)->hubIp(), std::nullopt);
 
     m.setMode(site, false);
     QTRY_VERIFY(!m.server()->running());

@@ -539,7 +539,7 @@ void TestSyncEngine::cloudFailureFallsBackToTheHub()
     if (f.h.secure().value(u"zr_token"_qs).isEmpty())
         f.h.storeSession(QStringLiteral("T2"));
     await(f.engine->sync(S));
-    QVERIFY(!f.engine->hubClient()->eventsOpen());
+    QVERIFY(!f.hub()->eventsOpen());
     QTRY_COMPARE(hub.openEvents(), 0);
     QVERIFY(f.pendingIds(S).isEmpty());
 }
@@ -612,7 +612,7 @@ void TestSyncEngine::deviceIdIsMadeOnceAndKept()
     QCOMPARE(devices.at(0), devices.at(1));
     QCOMPARE(devices.at(0).size(), 36);
     // A new engine on the same store keeps the device's id.
-    SyncEngine again(f.h.http(), f.store, noHubAnywhere(f.h.clock));
+    SyncEngine again(f.h.http(), f.store, std::make_unique<HubClient>(f.store.get(), noHubAnywhere(f.h.clock)));
     f.enqueue(S, 1, QStringLiteral("n-"));
     f.h.cloud.clearRequests();
     await(again.sync(S));
@@ -644,7 +644,7 @@ void TestSyncEngine::stalledCloudEndsThePassAtTheBoundAndFallsBack()
     options.inactivityTimeout = std::chrono::milliseconds(400);
     options.clock = f.h.clock;
     auto http = std::make_shared<ApiClient>(f.h.c.read(sessionStoreProvider), f.h.cloud.apiBase(), noLogout, options);
-    SyncEngine engine(http, f.store, hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>()));
+    SyncEngine engine(http, f.store, std::make_unique<HubClient>(f.store.get(), hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>())));
     if (stallPush) {
         f.enqueue(S, 1);
         f.h.cloud.on("POST", kOps, CloudReply::held(CloudReply::json(Json{{"results", Json::array()}})));

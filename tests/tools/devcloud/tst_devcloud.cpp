@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(isSignedIn(h.sessionState()));
         QTemporaryDir dir;
         auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
-        SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+        SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
         const QString site = QStringLiteral("demo-ristorante");
         await(engine.sync(site));
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 3);

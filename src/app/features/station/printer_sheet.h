@@ -13,7 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/container.h"
-#include "printing/lan_scan.h"
+#include "net/lan_scan.h"
 #include "printing/printer_setup.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
-#include "printing/lan_scan.h"
+#include "net/lan_scan.h"
 
-#include "printing/socket_wait.h"
+#include "net/socket_wait.h"
 
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -24,9 +24,9 @@ bool isLinkLocalIPv4(const QHostAddress &address) { return (address.toIPv4Addres
 QCoro::Task<bool> probe(QString host, quint16 port)
 {
     QTcpSocket socket;
-    const auto outcome = co_await printing::connectWithin(&socket, host, port, kProbeLimit);
+    const auto outcome = co_await net::connectWithin(&socket, host, port, kProbeLimit);
     socket.abort();
-    co_return outcome == printing::SocketOutcome::Happened;
+    co_return outcome == net::SocketOutcome::Happened;
 }
 
 std::optional<QString> systemLocalIPv4() { return firstLanIPv4(systemIPv4Addresses()); }

@@ -1,4 +1,4 @@
-#include "printing/socket_wait.h"
+#include "net/socket_wait.h"
 
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -17,7 +17,7 @@
 #endif
 #endif
 
-namespace qv::printing {
+namespace qv::net {
 
 SocketWait::SocketWait(QAbstractSocket *socket, SocketEvent event, std::chrono::milliseconds limit)
     : m_socket(socket), m_event(event), m_limit(limit)
@@ -254,4 +254,4 @@ SocketWait connectWithin(QAbstractSocket *socket, const QString &host, quint16 p
     return SocketWait(socket, SocketEvent::Connected, limit);
 }
 
-}  // namespace qv::printing
+}  // namespace qv::net

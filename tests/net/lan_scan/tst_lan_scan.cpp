@@ -13,7 +13,7 @@
 #include "await.h"
 #include "black_hole.h"
 #include "loopback_listeners.h"
-#include "printing/lan_scan.h"
+#include "net/lan_scan.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
-// Waiting on a TCP socket from a coroutine, for the printer transport and the LAN probes.
-// Unlike the plain waits, a wait for a connection ends at once when the connection is refused.
+// Waiting on a TCP socket from a coroutine, for the printer transport, the hub client and the LAN
+// probes. Unlike the plain waits, a wait for a connection ends at once when the connection is
+// refused.
 
 #include <QAbstractSocket>
 #include <QMetaObject>
@@ -15,7 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace qv::printing {
+namespace qv::net {
 
 enum class SocketOutcome {
     Happened,  // what was awaited happened
@@ -74,4 +75,4 @@ enum class PeerEnding {
 // a reset that can cut the end of the data. Leaves the socket closed.
 QCoro::Task<PeerEnding> closeAfterPeer(QAbstractSocket *socket, std::chrono::milliseconds limit, std::chrono::milliseconds quiet);
 
-}  // namespace qv::printing
+}  // namespace qv::net
