@@ -575,6 +575,9 @@ private Q_SLOTS:
             }
             QTest::mouseRelease(qml.window(), Qt::LeftButton, {}, p, 16);
             QTRY_COMPARE(f.h.cloud.count("GET", kList), 2);
+            QQuickItem *chips = itemNamed(root, "filterChips");
+            QTRY_VERIFY(chips->property("contentX").toReal() > 0);  // the chosen chip scrolled into view
+            chips->setProperty("contentX", 0);  // back to "Tutte"
             click(itemNamed(root, "filter_all"));
             QTRY_VERIFY(itemNamed(root, "request_b"));
             QVERIFY(!itemNamed(root, "requestsEmpty")->isVisible());

@@ -25,6 +25,7 @@ Rectangle {
         subtitle: page.pageState.subtitle
         back: true
         bottomElement: Flickable {
+            id: filterRow
             objectName: "filterChips"
             width: parent.width
             height: chips.height
@@ -42,6 +43,7 @@ Rectangle {
                     model: page.pageState.chips
 
                     QvChip {
+                        id: chip
                         required property var modelData
                         objectName: "filter_" + (modelData.key === "" ? "all" : modelData.key)
                         kind: "filter"
@@ -49,6 +51,19 @@ Rectangle {
                         text: modelData.label
                         selected: modelData.selected
                         onClicked: page.pageState.chooseFilter(modelData.key)
+                        // The chosen chip scrolls into the row's view.
+                        function reveal() {
+                            if (chip.selected)
+                                filterRow.contentX = Qv.revealContentY(filterRow.contentX, filterRow.width, chip.x,
+                                                                       chip.x + chip.width, 0);
+                        }
+                        onSelectedChanged: chip.reveal()
+                        // Also once the row has laid it out and whenever the row's width changes.
+                        onXChanged: chip.reveal()
+                        Connections {
+                            target: filterRow
+                            function onWidthChanged() { chip.reveal(); }
+                        }
                     }
                 }
             }

@@ -168,7 +168,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(badgeText.implicitWidth + 14, 24, timeText.implicitWidth)
+            width: conv.badge !== "" ? Math.max(24, badgeText.implicitWidth + 14) : timeText.implicitWidth
             height: 24
 
             Rectangle {
