@@ -55,7 +55,16 @@ Json orderLine(const Json &dishJson, int quantity, Json note = nullptr)
                 {"extras", nullptr}};
 }
 
-// A table order and its kitchen ticket.
+// The restaurant's kitchen departments: drinks go to the bar, everything else to the kitchen.
+Json demoDepartments() { return Json::array({Json{{"id", "cucina"}, {"name", "Cucina"}}, Json{{"id", "bar"}, {"name", "Bar"}}}); }
+
+const char *departmentOfLine(Site &s, const Json &line)
+{
+    const Json *d = s.dish(textAt(line, "menuItemId"));
+    return d && textAt(*d, "category") == "Bevande" ? "bar" : "cucina";
+}
+
+// A table order and one kitchen ticket per department it reaches.
 void addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId, Json note, const std::string &at)
 {
     const Json *t = s.table(tableId);
@@ -82,17 +91,23 @@ void addTableOrder(Site &s, const std::string &tableId, Json items, const std::s
                {"totalCents", total},
                {"createdAt", at},
                {"items", items}});
-    Json ticketItems = Json::array();
-    for (const auto &line : items)
-        ticketItems.push_back(Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", line["note"]}});
-    s.put("tickets",
-          Json{{"id", s.newId("tk-")},
-               {"status", "new"},
-               {"createdAt", at},
-               {"items", ticketItems},
-               {"departmentId", "cucina"},
-               {"departmentName", "Cucina"},
-               {"order", {{"id", id}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+    for (const Json &department : demoDepartments()) {
+        const std::string departmentId = textAt(department, "id");
+        Json ticketItems = Json::array();
+        for (const auto &line : items)
+            if (departmentOfLine(s, line) == departmentId)
+                ticketItems.push_back(Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", line["note"]}});
+        if (ticketItems.empty())
+            continue;
+        s.put("tickets",
+              Json{{"id", s.newId("tk-")},
+                   {"status", "new"},
+                   {"createdAt", at},
+                   {"items", ticketItems},
+                   {"departmentId", departmentId},
+                   {"departmentName", department["name"]},
+                   {"order", {{"id", id}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+    }
 }
 
 void fillRestaurant(Site &s)
@@ -144,7 +159,8 @@ void fillRestaurant(Site &s)
                                    dish("m10", "Vino rosso della casa ¼", "Bevande", 500),
                                })},
                               {"products", Json::array()},
-                              {"bookingServices", Json::array()}};
+                              {"bookingServices", Json::array()},
+                              {"departments", demoDepartments()}};
     auto d = [&](const char *id) { return *s.dish(id); };
     addTableOrder(s, "t2", Json::array({orderLine(d("m3"), 2), orderLine(d("m9"), 1)}), "seed-1", nullptr, today(19, 40));
     addTableOrder(s, "t5",

@@ -16,6 +16,7 @@
 #include "data/contacts_repository.h"
 #include "data/wa_repository.h"
 #include "session_harness.h"
+#include "state/postazione_backup.h"
 #include "sync_fixture.h"
 
 using namespace qv;
@@ -142,7 +143,16 @@ private Q_SLOTS:
         const QString site = QStringLiteral("demo-ristorante");
         await(engine.sync(site));
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 3);
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 3);
+        // One ticket per department an order reaches: two orders have drinks for the bar.
+        const auto tickets = await(store->rows(site, QStringLiteral("tickets")));
+        QCOMPARE(tickets.size(), 5);
+        QStringList departments;
+        const Json catalog = await(store->blob(site, QStringLiteral("catalog")));
+        for (const Json &d : catalog.at("departments"))
+            departments.append(QString::fromStdString(d.at("id").get<std::string>()));
+        QCOMPARE(departments, (QStringList{"cucina", "bar"}));
+        for (const Json &ticket : tickets)
+            QVERIFY(departments.contains(QString::fromStdString(ticket.at("departmentId").get<std::string>())));
         QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 3);
         QVERIFY(!await(store->blob(site, QStringLiteral("hubKey"))).get<std::string>().empty());
         QCOMPARE(await(store->blob(site, QStringLiteral("catalog"))).at("menu").size(), std::size_t(10));
@@ -158,7 +168,7 @@ private Q_SLOTS:
         const auto orders = await(store->rows(site, QStringLiteral("orders")));
         QCOMPARE(orders.size(), 4);
         QVERIFY(!await(store->row(site, QStringLiteral("orders"), QStringLiteral("c-new"))).is_object());
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 4);
+        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 6);
         const Json first = *engine.finalResult(QStringLiteral("op-new"));
         QVERIFY(first.at("number").get<int>() > 0);
 
@@ -391,6 +401,56 @@ private Q_SLOTS:
         QCOMPARE(ask(m_port, "PATCH", "/api/me/contacts/c-4", kToken, Json{{"status", 5}}).first, 400);
         QCOMPARE(ask(m_port, "PATCH", "/api/me/contacts/c-4", {}, Json{{"status", "new"}}).first, 401);
         QCOMPARE(find("c-4").status(), QString("replied"));
+    }
+
+    // A station saved by one client is taken over by another of the same account.
+    void keepsStationBackups()
+    {
+        SessionHarness h;
+        h.storeSession(kToken);
+        pointAt(h, m_port);
+        const QString site = QStringLiteral("demo-ristorante");
+        QTemporaryDir first;
+        auto saving = std::make_shared<LocalStore>(first.path(), h.clock);
+        await(saving->putBlob(site, QStringLiteral("hubMode"), true));
+        await(saving->putBlob(site, QStringLiteral("printers"), Json{{"receipt", Json{{"enabled", true}, {"ip", "10.0.0.9"}}}}));
+        PostazioneBackup backup(saving, h.http(), [] { return QStringLiteral("Cassa / sala"); });
+        await(backup.push(site));
+        const QList<PostazioneEntry> saved = await(backup.saved(site));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved[0].name, QString("Cassa / sala"));
+
+        QTemporaryDir second;
+        auto taking = std::make_shared<LocalStore>(second.path(), h.clock);
+        PostazioneBackup other(taking, h.http(), [] { return QStringLiteral("nuovo"); });
+        QVERIFY(await(other.applica(site, "Cassa / sala")));
+        QCOMPARE(QString::fromStdString(await(taking->blob(site, QStringLiteral("printers"))).dump()),
+                 QString::fromStdString(await(saving->blob(site, QStringLiteral("printers"))).dump()));
+        QVERIFY(await(taking->blob(site, QStringLiteral("hubMode"))) == Json(true));
+        QCOMPARE(await(other.name(site)), QString("Cassa / sala"));
+        QVERIFY(!await(other.applica(site, "Mai salvata")));
+        QVERIFY(await(other.saved(QStringLiteral("demo-parrucchiere"))).isEmpty());
+        QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-ristorante/postazioni", QString()).first, 401);
+    }
+    void servesTheRestaurantMenu()
+    {
+        const QString base = QStringLiteral("/api/me/sites/demo-ristorante/modules/menu-ristorante/");
+        const auto [status, config] = ask(m_port, "GET", base + "config", kToken);
+        QCOMPARE(status, 200);
+        QCOMPARE(config["menus"].size(), std::size_t(3));
+        QCOMPARE(QString::fromStdString(config["soldOut"].dump()), QString("[\"m4\"]"));
+        QCOMPARE(ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "m5"}, {"scope", "lunch"}}).first, 200);
+        QCOMPARE(ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "m4"}, {"scope", "off"}}).first, 200);
+        const auto [missing, refusal] = ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "zz"}, {"scope", "today"}});
+        QCOMPARE(missing, 404);
+        QVERIFY(refusal.contains("message"));
+        Json menus = config["menus"];
+        menus.erase(2);
+        QCOMPARE(ask(m_port, "PUT", base + "config", kToken, Json{{"menus", menus}}).first, 200);
+        const Json after = ask(m_port, "GET", base + "config", kToken).second;
+        QCOMPARE(QString::fromStdString(after["menus"].dump()), QString::fromStdString(menus.dump()));
+        QCOMPARE(QString::fromStdString(after["soldOut"].dump()), QString("[\"m5\"]"));
+        QCOMPARE(ask(m_port, "GET", base + "config", QString()).first, 401);
     }
 };
 

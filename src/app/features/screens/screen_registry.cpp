@@ -1,8 +1,10 @@
 #include "features/screens/screen_registry.h"
 
 #include "features/contacts/contacts_tab.h"
+#include "features/menu/menu_page.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
+#include "features/station/printers_page.h"
 #include "features/whatsapp/whatsapp_page.h"
 
 namespace qv {
@@ -58,9 +60,9 @@ QList<ScreenRow> makeRows()
         row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, nullptr),
         row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, contactsTab),
         row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
-        row(S::Printers, "postazione", "Postazione", "print", "print", "", always, nullptr),
+        row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
         row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
-        row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, nullptr),
+        row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, menuPage),
         row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, nullptr),
         row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, nullptr),
         row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, nullptr),
