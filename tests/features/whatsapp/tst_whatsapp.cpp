@@ -528,8 +528,17 @@ private Q_SLOTS:
             // Enter adds a line in the box; only the button sends.
             QQuickItem *box = itemNamed(root, "replyBox");
             QVERIFY(box);
-            box->setProperty("text", "Alle 15");
-            QCOMPARE(chat->reply(), QString("Alle 15"));
+            QMetaObject::invokeMethod(box, "focusField");
+            const auto type = [&](const char *text) {
+                for (const char *c = text; *c; ++c)
+                    QTest::keyClick(qml.window(), *c);
+            };
+            type("Alle 15");
+            QTest::keyClick(qml.window(), Qt::Key_Return);
+            type("va bene");
+            QCOMPARE(chat->reply(), QString("Alle 15\nva bene"));
+            QTest::qWait(20);
+            QCOMPARE(f.h.cloud.count("POST", kMessages), 0);
             QQuickItem *send = itemNamed(root, "sendButton");
             const QPointF centre = send->mapToScene(QPointF(send->width() / 2, send->height() / 2));
             QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre.toPoint());
