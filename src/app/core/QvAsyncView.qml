@@ -10,6 +10,8 @@ Item {
     property bool hasValue: false
     property string errorText: ""
     property string retryLabel: ""
+    // "outlined" or "filled" (a compact one).
+    property string retryKind: "outlined"
     default property alias content: holder.data
     signal retry()
 
@@ -44,7 +46,8 @@ Item {
         }
         QvButton {
             visible: root.retryLabel !== ""
-            kind: "outlined"
+            kind: root.retryKind
+            compact: root.retryKind === "filled"
             text: root.retryLabel
             enabled: !root.loading
             anchors.horizontalCenter: parent.horizontalCenter

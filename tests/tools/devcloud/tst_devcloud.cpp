@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/links.h"
+#include "data/contacts_repository.h"
+#include "data/wa_repository.h"
 #include "session_harness.h"
 #include "state/postazione_backup.h"
 #include "sync_fixture.h"
@@ -322,6 +325,100 @@ private Q_SLOTS:
         QCOMPARE(ask(fresh, "GET", "/api/me/sites", token).first, 401);
         QTRY_VERIFY((output += QString::fromUtf8(third.readAllStandardOutput())).contains("illeggibili"));
         stop(third);
+    }
+
+    // The salon's WhatsApp inbox through the client's own REST client: one conversation of each
+    // kind, newest first; a read marks a chat read, a reply adds an "out" message at its end
+    // and makes it the newest, last week's chat refuses a reply with a message.
+    void salonWhatsapp()
+    {
+        SessionHarness h;
+        pointAt(h, m_port);
+        h.storeSession(kToken);
+        Subscription session = h.c.listen(sessionProvider, [] {});
+        QTRY_VERIFY(isSignedIn(h.sessionState()));
+        WaRepository wa(h.http());
+        const QString salon = QStringLiteral("demo-parrucchiere");
+        QHash<QString, WaConversation> byId;
+        QStringList order;
+        for (const WaConversation &c : await(wa.conversations(salon))) {
+            byId.insert(c.id(), c);
+            order << c.id();
+        }
+        QCOMPARE(order.size(), 5);
+        QCOMPARE(order.last(), QString("wa-5"));  // last week's comes last
+        QCOMPARE(byId["wa-1"].unread(), 3);
+        QCOMPARE(byId["wa-2"].title(), QString("+393401234567"));
+        QCOMPARE(byId["wa-3"].lastMessageDirection(), std::optional<QString>("out"));
+        QVERIFY(!byId["wa-4"].lastMessageBody());
+        QVERIFY(byId["wa-5"].lastMessageAt().daysTo(QDateTime::currentDateTime()) >= 6);
+        QVERIFY(await(wa.conversations(QStringLiteral("demo-ristorante"))).isEmpty());
+
+        const QList<WaMessage> messages = await(wa.messages(salon, "wa-1"));
+        QCOMPARE(messages.size(), 4);
+        QVERIFY(messages.first().outgoing() && !messages.last().outgoing());
+        await(wa.send(salon, "wa-3", QStringLiteral("A sabato!")));
+        const QList<WaMessage> after = await(wa.messages(salon, "wa-3"));
+        QCOMPARE(after.last().body(), QString("A sabato!"));
+        QVERIFY(after.last().outgoing());
+        const QList<WaConversation> inbox = await(wa.conversations(salon));
+        QCOMPARE(inbox.first().id(), QString("wa-3"));
+        QCOMPARE(inbox.first().lastMessageBody(), std::optional<QString>("A sabato!"));
+        for (const WaConversation &c : inbox)
+            if (c.id() == "wa-1")
+                QCOMPARE(c.unread(), 0);  // read above
+
+        const QString refused = apiErrorMessage(failureOf(wa.send(salon, "wa-5", QStringLiteral("Ciao"))));
+        QVERIFY2(refused.contains("24 ore"), qPrintable(refused));
+        QCOMPARE(await(wa.messages(salon, "wa-5")).size(), 3);
+        QCOMPARE(apiErrorMessage(failureOf(wa.messages(salon, "nessuna"))), QString("Conversazione non trovata."));
+        QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/wa/conversations", {}).first, 401);
+    }
+
+    // The restaurant's requests: every status and a word outside them, a phone written with
+    // blanks, a long message, one with markup; a status or a note changes only its own key.
+    void restaurantRequests()
+    {
+        SessionHarness h;
+        pointAt(h, m_port);
+        h.storeSession(kToken);
+        Subscription session = h.c.listen(sessionProvider, [] {});
+        QTRY_VERIFY(isSignedIn(h.sessionState()));
+        ContactsRepository contacts(h.http());
+        const QString site = QStringLiteral("demo-ristorante");
+        const QList<ContactRow> rows = await(contacts.list(site));
+        QSet<QString> statuses;
+        bool blanks = false, longMessage = false, markup = false;
+        for (const ContactRow &r : rows) {
+            statuses.insert(r.status());
+            blanks |= r.phone() && r.phone()->contains(' ') && !telLink(*r.phone()).isEmpty();
+            longMessage |= r.message().size() > 300;
+            markup |= r.message().contains("<img") && r.name().contains("<b>");
+        }
+        QCOMPARE(statuses, (QSet<QString>{"new", "in_progress", "replied", "closed", "read"}));
+        QVERIFY(blanks && longMessage && markup);
+        QVERIFY(await(contacts.list(QStringLiteral("demo-parrucchiere"))).isEmpty());
+
+        const auto find = [&](const QString &id) {
+            for (const ContactRow &r : await(contacts.list(site)))
+                if (r.id() == id)
+                    return r;
+            return ContactRow();
+        };
+        await(contacts.update("c-4", ContactChanges{QStringLiteral("replied"), std::nullopt}));
+        ContactRow changed = find("c-4");
+        QCOMPARE(changed.status(), QString("replied"));
+        QVERIFY(changed.note() && changed.note()->startsWith("Proposta"));
+        await(contacts.update("c-4", ContactChanges{std::nullopt, QString()}));
+        changed = find("c-4");
+        QCOMPARE(changed.status(), QString("replied"));
+        QCOMPARE(changed.note(), std::optional<QString>(QString()));
+
+        QCOMPARE(apiErrorMessage(failureOf(contacts.update("c-99", ContactChanges{QStringLiteral("closed")}))),
+                 QString("Richiesta non trovata."));
+        QCOMPARE(ask(m_port, "PATCH", "/api/me/contacts/c-4", kToken, Json{{"status", 5}}).first, 400);
+        QCOMPARE(ask(m_port, "PATCH", "/api/me/contacts/c-4", {}, Json{{"status", "new"}}).first, 401);
+        QCOMPARE(find("c-4").status(), QString("replied"));
     }
 
     // A station saved by one client is taken over by another of the same account.

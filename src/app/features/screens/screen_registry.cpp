@@ -1,10 +1,12 @@
 #include "features/screens/screen_registry.h"
 
+#include "features/contacts/contacts_tab.h"
 #include "features/menu/menu_page.h"
 #include "features/modules/modules_page.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
 #include "features/station/printers_page.h"
+#include "features/whatsapp/whatsapp_page.h"
 
 namespace qv {
 
@@ -53,11 +55,11 @@ QList<ScreenRow> makeRows()
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, nullptr),
         row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, nullptr),
         row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
-        row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, nullptr),
+        row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, whatsappPage),
         row(S::News, "news", "News ed eventi", "campaign", "campaign", "News", news, nullptr),
         row(S::Viaggi, "viaggi", "Vetrina viaggi", "flight_takeoff", "flight_takeoff", "Viaggi", trips, nullptr),
         row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, nullptr),
-        row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, nullptr),
+        row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, contactsTab),
         row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
         row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
         row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
