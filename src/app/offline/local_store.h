@@ -530,7 +530,8 @@ public:
 private:
     // The writes of a batch built now, inside the transaction of `tx`.
     static void runBatch(Job &job, Tx &tx, const std::function<void(Batch &)> &build);
-    static void runWrites(Job &job, const Batch &batch);
+    // Rows of an upsert are moved from as they are stored.
+    static void runWrites(Job &job, Batch &batch);
 
 public:
     // Work of the push in one job on the store's worker: `work` settles answers (each call one
