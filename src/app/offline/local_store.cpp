@@ -633,14 +633,16 @@ public:
             forget(cached);  // decoded again in full by the next read
             throw;
         }
-        if (cached.rows.size() != items.size())
-            for (auto it = cached.rows.begin(); it != cached.rows.end();)
+        if (cached.rows.size() != items.size()) {
+            for (auto it = cached.rows.begin(); it != cached.rows.end();) {
                 if (it->second.pass != pass) {
                     m_byRowid.erase(it->second.rowid);
                     it = cached.rows.erase(it);
                 } else {
                     ++it;
                 }
+            }
+        }
         cached.snapshot = SharedRows(std::move(items));
         cached.external = external;
         return *cached.snapshot;
@@ -1551,7 +1553,7 @@ QCoro::Task<QSet<QString>> LocalStore::pendingClientIds(QString site)
 void LocalStore::Batch::putRow(QString domain, Json row)
 {
     rowId(row);  // fails the whole batch before anything is written
-    Write w{Write::PutRow, std::move(domain), {}, std::move(row), {}, {}, {}, {}, 0};
+    Write w{.kind = Write::PutRow, .domainOrKey = std::move(domain), .value = std::move(row)};
     m_writes.push_back(std::move(w));
 }
 
@@ -1559,19 +1561,19 @@ void LocalStore::Batch::mutateRow(QString domain, QString id, std::function<Json
 {
     if (!change)
         throw std::invalid_argument("mutateRow: nessuna modifica");
-    Write w{Write::MutateRow, std::move(domain), std::move(id), {}, std::move(change), {}, {}, {}, 0};
+    Write w{.kind = Write::MutateRow, .domainOrKey = std::move(domain), .id = std::move(id), .change = std::move(change)};
     m_writes.push_back(std::move(w));
 }
 
 void LocalStore::Batch::deleteRow(QString domain, QString id)
 {
-    Write w{Write::DeleteRow, std::move(domain), std::move(id), {}, {}, {}, {}, {}, 0};
+    Write w{.kind = Write::DeleteRow, .domainOrKey = std::move(domain), .id = std::move(id)};
     m_writes.push_back(std::move(w));
 }
 
 void LocalStore::Batch::putBlob(QString key, Json value)
 {
-    Write w{Write::PutBlob, std::move(key), {}, std::move(value), {}, {}, {}, {}, 0};
+    Write w{.kind = Write::PutBlob, .domainOrKey = std::move(key), .value = std::move(value)};
     m_writes.push_back(std::move(w));
 }
 
@@ -1579,7 +1581,7 @@ void LocalStore::Batch::mutateBlob(QString key, std::function<Json(Json)> change
 {
     if (!change)
         throw std::invalid_argument("mutateBlob: nessuna modifica");
-    Write w{Write::MutateBlob, std::move(key), {}, {}, std::move(change), {}, {}, {}, 0};
+    Write w{.kind = Write::MutateBlob, .domainOrKey = std::move(key), .change = std::move(change)};
     m_writes.push_back(std::move(w));
 }
 
@@ -1587,7 +1589,7 @@ void LocalStore::Batch::enqueue(OutboxOp op)
 {
     if (!op.payload().is_object())
         throw FormatError(QStringLiteral("operazione non valida: il payload deve essere un oggetto JSON"));
-    Write w{Write::Enqueue, {}, {}, {}, {}, std::move(op), {}, {}, m_nowMs};
+    Write w{.kind = Write::Enqueue, .op = std::move(op), .createdAt = m_nowMs};
     m_writes.push_back(std::move(w));
 }
 
@@ -1599,13 +1601,13 @@ void LocalStore::Batch::enqueueUnlessQueued(OutboxOp op)
 
 void LocalStore::Batch::markIssue(QString opId, QString status, std::optional<QString> reason)
 {
-    Write w{Write::MarkIssue, {}, std::move(opId), {}, {}, {}, std::move(status), std::move(reason), 0};
+    Write w{.kind = Write::MarkIssue, .id = std::move(opId), .status = std::move(status), .reason = std::move(reason)};
     m_writes.push_back(std::move(w));
 }
 
 void LocalStore::Batch::deleteOp(QString opId)
 {
-    Write w{Write::DeleteOp, {}, std::move(opId), {}, {}, {}, {}, {}, 0};
+    Write w{.kind = Write::DeleteOp, .id = std::move(opId)};
     m_writes.push_back(std::move(w));
 }
 
@@ -1614,13 +1616,13 @@ void LocalStore::Batch::upsertRows(QString domain, Json rows)
     checkServerRows(rows);
     if (rows.empty())
         return;  // nothing to store and nothing to tell
-    Write w{Write::UpsertRows, std::move(domain), {}, std::move(rows), {}, {}, {}, {}, 0};
+    Write w{.kind = Write::UpsertRows, .domainOrKey = std::move(domain), .value = std::move(rows)};
     m_writes.push_back(std::move(w));
 }
 
 void LocalStore::Batch::pruneRows(QString domain, QSet<QString> keep, KeepPending keepPending)
 {
-    Write w{Write::PruneRows, std::move(domain), {}, {}, {}, {}, {}, {}, 0, std::move(keep), keepPending};
+    Write w{.kind = Write::PruneRows, .domainOrKey = std::move(domain), .keep = std::move(keep), .keepPending = keepPending};
     m_writes.push_back(std::move(w));
 }
 

@@ -582,17 +582,18 @@ public:
 
 private:
     friend class LocalStore;
+    // Made with designated initializers: a write names what it uses, the rest stays empty.
     struct Write {
         enum Kind { PutRow, MutateRow, DeleteRow, PutBlob, MutateBlob, Enqueue, MarkIssue, DeleteOp, UpsertRows, PruneRows } kind;
-        QString domainOrKey;
-        QString id;
-        Json value;
-        std::function<Json(Json)> change;
-        OutboxOp op;
-        QString status;
-        std::optional<QString> reason;
+        QString domainOrKey{};
+        QString id{};
+        Json value{};
+        std::function<Json(Json)> change{};
+        OutboxOp op{};
+        QString status{};
+        std::optional<QString> reason{};
         qint64 createdAt = 0;
-        QSet<QString> keep;
+        QSet<QString> keep{};
         KeepPending keepPending = KeepPending::No;
         bool keepQueued = false;
     };
