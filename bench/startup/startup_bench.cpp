@@ -10,9 +10,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 
-#include "demo_sync.h"
+#include "devcloud.h"
 #include "offline/local_store.h"
 #include "offline/sync_engine.h"
 #include "real_program.h"
@@ -111,7 +110,7 @@ void fillTheLocalStore(const QString &folder, const QString &site)
 {
     SessionHarness h;
     h.storeSession(QStringLiteral("fill"));
-    devcloud::scriptSync(h.cloud, [](const RecordedRequest &) { return true; });
+    devcloud::domains().at("sync")(h.cloud, devcloud::Context{nullptr, [](const RecordedRequest &) { return true; }});
     QDir().mkpath(folder);  // an existing folder: the store's file goes in it, named as the program names it
     auto store = std::make_shared<qv::LocalStore>(folder, h.clock);
     qv::SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
@@ -135,20 +134,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen"))
         if (const QString error = desktop.startDisplay(); !error.isEmpty())
             return fail(error);
-    if (const QString error = desktop.startBus(); !error.isEmpty())
-        return fail(error);
-    if (const QString error = desktop.startKeyring(); !error.isEmpty())
-        return fail(error);
-    desktop.useBusInThisProcess();
 
     // The stored session, and devcloud that knows its token.
-    const QString token = QStringLiteral("demo-bench-") + QString::number(QRandomGenerator::system()->generate64(), 16);
-    ProgramKeyring keyring;
-    keyring.write(QStringLiteral("zr_token"), token);
-    keyring.write(QStringLiteral("zr_email"), QStringLiteral("demo@quorvel.it"));
-    keyring.write(QStringLiteral("zr_selected_site"), QStringLiteral("demo-ristorante"));
     DevCloudProcess cloud;
-    if (const QString error = cloud.start(QStringLiteral(QV_DEVCLOUD), desktop.environment(), token); !error.isEmpty())
+    if (const QString error = signInTheDemoAccount(desktop, cloud, QStringLiteral(QV_DEVCLOUD),
+                                                    QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring")); !error.isEmpty())
         return fail(error);
     const QProcessEnvironment env = desktop.environment(cloud.origin());
 

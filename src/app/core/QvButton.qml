@@ -57,6 +57,7 @@ Button {
             }
             Text {
                 text: root.text
+                textFormat: Text.PlainText
                 font: root.font
                 color: root.tone
                 elide: Text.ElideRight

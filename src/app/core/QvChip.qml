@@ -42,6 +42,7 @@ AbstractButton {
         }
         Text {
             text: root.text
+            textFormat: Text.PlainText
             font: root.font
             color: Theme.chipText(root.shownSelected)
             anchors.verticalCenter: parent.verticalCenter

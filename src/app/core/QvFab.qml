@@ -51,6 +51,7 @@ AbstractButton {
         }
         Text {
             text: root.text
+            textFormat: Text.PlainText
             font: root.font
             color: Theme.buttonText("filled", root.enabled)
             anchors.verticalCenter: parent.verticalCenter

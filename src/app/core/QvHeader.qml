@@ -102,6 +102,7 @@ Item {
                 Text {
                     width: parent.width
                     text: root.title
+                    textFormat: Text.PlainText
                     font: Theme.display(24, Theme.white).font
                     color: Theme.white
                     elide: Text.ElideRight
@@ -110,6 +111,7 @@ Item {
                     width: parent.width
                     visible: root.subtitle !== ""
                     text: root.subtitle
+                    textFormat: Text.PlainText
                     font: Theme.text(13.5, 500).font
                     color: Theme.pale
                     wrapMode: Text.Wrap

@@ -178,8 +178,8 @@ void TestHomeShell::railChoicePopsPushedPagesATabRequestDoesNot()
     shell.openAssistant();
     shell.openStation();
     QCOMPARE(pushed.count(), 2);
-    QCOMPARE(pushedTitle(pushed, 0), u"Assistente"_qs);
-    QCOMPARE(pushedTitle(pushed, 1), u"Postazione"_qs);
+    QCOMPARE(pushed.at(0).at(0).toUrl(), openScreen(Screen::Assistant, f.c(), shell.site()).page);
+    QCOMPARE(pushed.at(1).at(0).toUrl(), openScreen(Screen::Printers, f.c(), shell.site()).page);
     shell.openTab(QStringLiteral("tavoli"));
     QCOMPARE(popped.count(), 0);
     QCOMPARE(shell.shownKey(), u"tavoli"_qs);
@@ -247,7 +247,7 @@ void TestHomeShell::shellShowsTheBadgeOverTheContent()
     auto shell = std::make_unique<HomeShellState>(f.c(), siteWith(kRestaurant));
     QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
     QObject *page =
-        qml.load("features/home/HomeShell.qml", {{"shellState", QVariant::fromValue(shell.get())}, {"animated", false}});
+        qml.load("features/home/HomeShell.qml", {{"pageState", QVariant::fromValue(shell.get())}, {"animated", false}});
     QVERIFY2(page, qPrintable(qml.errorString()));
     auto *root = qobject_cast<QQuickItem *>(page);
     QQuickItem *content = itemNamed(root, QStringLiteral("shellContent"));
@@ -275,6 +275,23 @@ void TestHomeShell::shellShowsTheBadgeOverTheContent()
     shell->select(QStringLiteral("mail"));
     QTRY_COMPARE(navigator->property("depth").toInt(), 1);
     QTRY_VERIFY(itemNamed(root, QStringLiteral("tab_mail"))->isVisible());
+    // One click, one page: a double click on a rail button, and a later click while its page is
+    // still on top, open it once; another button opens its own page.
+    for (const char *button : {"assistantButton", "stationButton"}) {
+        QQuickItem *b = itemNamed(root, QLatin1String(button));
+        QVERIFY(b);
+        const QPoint centre = b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint();
+        const int before = navigator->property("depth").toInt();
+        QTRY_VERIFY(!navigator->property("busy").toBool());
+        QTest::mouseDClick(qml.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(navigator->property("depth").toInt(), before + 1);
+        QTRY_VERIFY(!navigator->property("busy").toBool());
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre);
+        QTest::qWait(50);
+        QCOMPARE(navigator->property("depth").toInt(), before + 1);
+    }
+    shell->select(QStringLiteral("mail"));
+    QTRY_COMPARE(navigator->property("depth").toInt(), 1);
     QTest::qWait(50);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }

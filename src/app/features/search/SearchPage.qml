@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // "Cerca": one field, then the hint, the "Niente per" block or the hits grouped by kind.
@@ -13,12 +12,9 @@ Rectangle {
 
     color: Theme.cream
 
-    Connections {
-        target: page.pageState
-        function onOpenPage(url, properties) {
-            if (page.StackView.view)
-                page.StackView.view.push(url, properties)
-        }
+    PageLife {
+        page: page
+        pageState: page.pageState
     }
 
     QvHeader {
@@ -43,9 +39,25 @@ Rectangle {
         Component.onCompleted: field.focusField()
     }
 
+    Text {
+        id: failure
+        objectName: "searchFailure"
+        anchors.top: field.bottom
+        anchors.topMargin: visible ? 6 : 0
+        x: 20
+        width: parent.width - 40
+        height: visible ? implicitHeight + 6 : 0
+        visible: page.pageState.failureText !== ""
+        text: page.pageState.failureText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Theme.bodySmall.font
+        color: Theme.errorRed
+    }
+
     Item {
         id: body
-        anchors.top: field.bottom
+        anchors.top: failure.bottom
         anchors.bottom: parent.bottom
         width: parent.width
 
@@ -122,6 +134,7 @@ Rectangle {
                             Text {
                                 width: parent.width
                                 text: card.modelData.title
+                                textFormat: Text.PlainText
                                 font: Theme.text(15, 600).font
                                 color: Theme.ink
                                 elide: Text.ElideRight
@@ -131,6 +144,7 @@ Rectangle {
                                 width: parent.width
                                 visible: card.modelData.secondLine !== ""
                                 text: card.modelData.secondLine
+                                textFormat: Text.PlainText
                                 font: Theme.bodySmall.font
                                 color: Theme.muted
                                 elide: Text.ElideRight
