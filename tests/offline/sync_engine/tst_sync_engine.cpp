@@ -346,8 +346,8 @@ void TestSyncEngine::unexpectedTypesEndThePass()
     QFETCH(QByteArray, pullAnswer);
     SyncFixture f;
     f.enqueue(S, 1);
-    f.h.cloud.on("POST", kOps, CloudReply{200, opsAnswer});
-    f.h.cloud.on("GET", kPull, CloudReply{200, pullAnswer});
+    f.h.cloud.on("POST", kOps, CloudReply::status(200, opsAnswer));
+    f.h.cloud.on("GET", kPull, CloudReply::status(200, pullAnswer));
     const auto error = failureOf(f.engine->sync(S));
     QVERIFY(error);
     try {
@@ -415,7 +415,7 @@ void TestSyncEngine::pullStoresBlobsAndCursor()
     SyncFixture f;
     await(f.store->putBlob(S, QStringLiteral("member"), Json{{"departmentIds", {"old"}}}));
     await(f.store->putBlob(S, QStringLiteral("cursor"), Json("c-1")));
-    f.h.cloud.on("GET", kPull, CloudReply{200, answer});
+    f.h.cloud.on("GET", kPull, CloudReply::status(200, answer));
     await(f.engine->sync(S));
     QCOMPARE_JSON(await(f.store->blob(S, QStringLiteral("member"))), parseJson(member));
     QCOMPARE_JSON(await(f.store->blob(S, QStringLiteral("cursor"))), parseJson(cursor));
