@@ -13,6 +13,7 @@
 #include <string>
 
 #include "demo_sync.h"
+#include "demo_tavoli.h"
 
 using namespace devcloud;
 
@@ -118,9 +119,10 @@ void fillRestaurant(Site &s)
                              {"ordini", Json::object()},
                              {"prenotazioni", Json::object()}};
     s.blobs["hubKey"] = randomKey();
-    s.blobs["rooms"] =
-        Json::array({Json{{"id", "sala"}, {"name", "Sala"}, {"floorplanUrl", nullptr}, {"sortOrder", 1}, {"active", true}},
-                     Json{{"id", "dehors"}, {"name", "Dehors"}, {"floorplanUrl", nullptr}, {"sortOrder", 2}, {"active", true}}});
+    // The hall has the floor plan the stand-in draws (demo_tavoli.cpp); the outdoor area shows the grid.
+    s.blobs["rooms"] = Json::array(
+        {Json{{"id", "sala"}, {"name", "Sala"}, {"floorplanUrl", kHallPlan}, {"sortOrder", 1}, {"active", true}},
+         Json{{"id", "dehors"}, {"name", "Dehors"}, {"floorplanUrl", nullptr}, {"sortOrder", 2}, {"active", true}}});
     Json tables = Json::array();
     for (int i = 1; i <= 8; ++i)
         tables.push_back(Json{{"id", "t" + std::to_string(i)},
@@ -128,8 +130,9 @@ void fillRestaurant(Site &s)
                               {"label", std::to_string(i)},
                               {"seats", i % 3 == 0 ? 6 : 4},
                               {"shape", i % 2 ? "square" : "round"},
-                              {"x", 80 + ((i - 1) % 4) * 140},
-                              {"y", 80 + ((i - 1) / 4) * 160},
+                              // Percent of the plan: two rows of four, clear of the bar on the right.
+                              {"x", 14 + ((i - 1) % 4) * 20},
+                              {"y", 34 + ((i - 1) / 4) * 36},
                               {"active", true},
                               {"billRequestedAt", nullptr}});
     for (int i = 1; i <= 4; ++i)
@@ -138,8 +141,8 @@ void fillRestaurant(Site &s)
                               {"label", "D" + std::to_string(i)},
                               {"seats", 2},
                               {"shape", "round"},
-                              {"x", 80 + (i - 1) * 140},
-                              {"y", 80},
+                              {"x", 20 + (i - 1) * 20},
+                              {"y", 50},
                               {"active", true},
                               {"billRequestedAt", nullptr}});
     s.blobs["tables"] = tables;

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvel
 
-// A message dialog: title, text, and its buttons right-aligned ([{label, value, destructive}]).
+// A message dialog: title, text, and its buttons right-aligned ([{label, value, destructive,
+// filled, fill}]: a filled button takes `fill`, or the theme's filled colour when transparent).
 Column {
     id: root
     required property QvDialogRequest request
@@ -40,7 +41,10 @@ Column {
 
             QvButton {
                 required property var modelData
-                kind: "text"
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                kind: modelData.filled === true ? "filled" : "text"
+                compact: true
+                accent: modelData.fill !== undefined ? modelData.fill : "transparent"
                 text: modelData.label
                 destructive: modelData.destructive === true
                 onClicked: root.request.finish(modelData.value)

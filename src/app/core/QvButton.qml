@@ -3,9 +3,11 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// The theme's buttons. kind: "filled" (amber; 52 high, meant to fill its column), "outlined"
-// or "text". `compact` gives the filled button its 64 x 44 minimum instead. While `busy` the
-// label gives way to a small ring (the caller disables the button too).
+// The theme's buttons. kind: "filled" (amber; 52 high, meant to fill its column), "tonal" (a
+// light navy tint), "outlined" or "text". `compact` gives the filled button its 64 x 44 minimum
+// instead. An `accent` colour replaces the amber of a filled button (white text) and the navy
+// of the others. While `busy` the label gives way to a small ring (the caller disables the
+// button too).
 Button {
     id: root
     property string kind: "filled"
@@ -13,9 +15,10 @@ Button {
     property bool busy: false
     property string iconName: ""
     property bool destructive: false
+    property color accent: "transparent"
 
     readonly property bool filled: root.kind === "filled"
-    readonly property color tone: Theme.buttonText(root.kind, root.enabled, root.destructive)
+    readonly property color tone: Theme.buttonText(root.kind, root.enabled, root.destructive, root.accent)
 
     font: root.filled ? Theme.filledButtonText.font : Theme.textButtonText.font
     implicitHeight: root.filled ? (root.compact ? Theme.compactButtonMinHeight : Theme.filledButtonHeight) : Theme.buttonHeight
@@ -26,7 +29,7 @@ Button {
 
     background: Rectangle {
         radius: root.filled ? Theme.filledButtonRadius : Theme.outlinedButtonRadius
-        color: Theme.buttonFill(root.kind, root.enabled)
+        color: Theme.buttonFill(root.kind, root.enabled, root.accent)
         border.width: root.kind === "outlined" ? 1 : 0
         border.color: Theme.buttonBorder(root.kind, root.enabled)
 

@@ -3,12 +3,13 @@ import QtQuick
 import Quorvel
 
 // Shows the open sheets and dialogs of `dialogs`, bottom first, above everything else. Put
-// one at the window's root, filling it.
+// one at the window's root, filling it. A request covered by a page pushed over it is hidden
+// until the page goes.
 Item {
     id: root
     required property QvDialogs dialogs
 
-    visible: root.dialogs.count > 0
+    visible: root.dialogs.shownCount > 0
     z: 1000
 
     Repeater {
@@ -23,6 +24,7 @@ Item {
             readonly property bool topmost: overlay.index === root.dialogs.count - 1
 
             anchors.fill: parent
+            visible: !overlay.request.covered
             focus: overlay.topmost
             Keys.onEscapePressed: overlay.request.dismiss()
 

@@ -131,7 +131,8 @@ Item {
             id: bottomSlot
             width: parent.width
             height: bottomSlot.childrenRect.height
-            visible: bottomSlot.children.length > 0
+            // A bottom element hidden for now (a tab bar of a narrow layout) takes no room.
+            visible: bottomSlot.children.length > 0 && bottomSlot.childrenRect.height > 0
         }
     }
 }

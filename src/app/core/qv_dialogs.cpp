@@ -1,5 +1,6 @@
 #include "qv_dialogs.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 #include "base/async.h"
@@ -23,10 +24,13 @@ QCoro::Task<QVariant> awaitDialog(std::shared_ptr<DialogOutcome> outcome)
 }
 
 // Built outside the coroutines: GCC 12 mishandles initializer lists inside them.
-QVariant alertButton(const QString &label, bool value, bool destructive = false)
+QVariant alertButton(const QString &label, bool value, bool destructive = false, bool filled = false, QColor fill = {})
 {
-    return QVariantMap{
-        {QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("destructive"), destructive}};
+    return QVariantMap{{QStringLiteral("label"), label},
+                       {QStringLiteral("value"), value},
+                       {QStringLiteral("destructive"), destructive},
+                       {QStringLiteral("filled"), filled},
+                       {QStringLiteral("fill"), fill.isValid() ? fill : QColor(Qt::transparent)}};
 }
 
 QVariantMap alertProps(const QString &title, const QString &text, const QVariantList &buttons)
@@ -79,8 +83,19 @@ void QvDialogRequest::finish(const QVariant &result)
 
 void QvDialogRequest::dismiss()
 {
-    if (m_dismissible)
+    if (m_dismissible && !covered())
         finish(QVariant());
+}
+
+void QvDialogRequest::addCover(int delta)
+{
+    const bool was = covered();
+    m_covers += delta;
+    if (was != covered()) {
+        Q_EMIT coveredChanged();
+        if (m_owner)
+            Q_EMIT m_owner->shownCountChanged();
+    }
 }
 
 QvDialogs::QvDialogs(QObject *parent) : QObject(parent) { QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership); }
@@ -117,6 +132,16 @@ QCoro::Task<bool> QvDialogs::confirm(QString title, QString text, QString confir
     QVariantList buttons;
     buttons.append(detail::alertButton(cancelLabel, false));
     buttons.append(detail::alertButton(confirmLabel, true, destructive));
+    const QVariantMap props = detail::alertProps(title, text, buttons);
+    const QVariant result = co_await openDialog(alertDialogUrl(), props);
+    co_return result.toBool();
+}
+
+QCoro::Task<bool> QvDialogs::confirmFilled(QString title, QString text, QString confirmLabel, QString cancelLabel, QColor fill)
+{
+    QVariantList buttons;
+    buttons.append(detail::alertButton(cancelLabel, false));
+    buttons.append(detail::alertButton(confirmLabel, true, false, true, fill));
     const QVariantMap props = detail::alertProps(title, text, buttons);
     const QVariant result = co_await openDialog(alertDialogUrl(), props);
     co_return result.toBool();
@@ -180,6 +205,31 @@ void QvDialogs::closeAll()
         (*it)->finish(QVariant());
 }
 
+int QvDialogs::shownCount() const
+{
+    int n = 0;
+    for (const QvDialogRequest *r : m_requests)
+        n += r->covered() ? 0 : 1;
+    return n;
+}
+
+std::shared_ptr<void> QvDialogs::cover()
+{
+    QList<QPointer<QvDialogRequest>> covered;
+    for (QvDialogRequest *r : std::as_const(m_requests)) {
+        covered.append(r);
+        r->addCover(1);
+    }
+    // The handle owns a token of its own, so that it tests true while it holds. A request
+    // closed meanwhile is gone; the others show again.
+    return std::shared_ptr<void>(new char(0), [covered](void *token) {
+        delete static_cast<char *>(token);
+        for (const QPointer<QvDialogRequest> &r : covered)
+            if (r)
+                r->addCover(-1);
+    });
+}
+
 QList<QObject *> QvDialogs::requestObjects() const
 {
     QList<QObject *> out;
@@ -196,6 +246,7 @@ void QvDialogs::append(QvDialogRequest *request)
     m_requests.append(request);
     m_model->endInsertRows();
     Q_EMIT requestsChanged();
+    Q_EMIT shownCountChanged();
 }
 
 void QvDialogs::remove(QvDialogRequest *request)
@@ -207,6 +258,7 @@ void QvDialogs::remove(QvDialogRequest *request)
     m_requests.removeAt(row);
     m_model->endRemoveRows();
     Q_EMIT requestsChanged();
+    Q_EMIT shownCountChanged();
 }
 
 QVariant QvDialogList::data(const QModelIndex &index, int role) const

@@ -8,6 +8,7 @@
 // `request.finish(value)` to close. Dismissing (scrim, Esc) finishes with null.
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -42,6 +43,8 @@ class QvDialogRequest : public QObject {
     Q_PROPERTY(QVariantMap props READ props CONSTANT)
     Q_PROPERTY(Kind kind READ kind CONSTANT)
     Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
+    // Hidden under a page pushed over it (QvDialogs::cover); it stays open meanwhile.
+    Q_PROPERTY(bool covered READ covered NOTIFY coveredChanged)
 public:
     // Plain: a component that draws itself, such as a system picker window, over the scrim
     // with no frame of the kit around it.
@@ -57,20 +60,27 @@ public:
     Kind kind() const { return m_kind; }
     bool dismissible() const { return m_dismissible; }
     bool isFinished() const;
+    bool covered() const { return m_covers > 0; }
 
     // Closes with `result`; later calls are ignored.
     Q_INVOKABLE void finish(const QVariant &result);
     // Closes with null, when the request may be dismissed.
     Q_INVOKABLE void dismiss();
 
+Q_SIGNALS:
+    void coveredChanged();
+
 private:
     friend class QvDialogs;
+    void addCover(int delta);
+
     Kind m_kind;
     QUrl m_component;
     QVariantMap m_props;
     bool m_dismissible;
     std::shared_ptr<detail::DialogOutcome> m_outcome;
     QvDialogs *m_owner;
+    int m_covers = 0;
 };
 
 struct DateRange {
@@ -107,6 +117,8 @@ class QvDialogs : public QObject {
     // What a view repeats over (one delegate per request, kept while others come and go).
     Q_PROPERTY(qv::QvDialogList *model READ model CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY requestsChanged)
+    // The open requests not covered by a page.
+    Q_PROPERTY(int shownCount READ shownCount NOTIFY shownCountChanged)
 public:
     explicit QvDialogs(QObject *parent = nullptr);
     ~QvDialogs() override;
@@ -127,6 +139,9 @@ public:
     QCoro::Task<void> alert(QString title, QString text, QString button);
     // Two buttons: true for `confirmLabel`, false for `cancelLabel` or a dismissal.
     QCoro::Task<bool> confirm(QString title, QString text, QString confirmLabel, QString cancelLabel, bool destructive = false);
+    // The same with the confirming button filled: in `fill`, or the theme's own filled colour
+    // when `fill` is not valid.
+    QCoro::Task<bool> confirmFilled(QString title, QString text, QString confirmLabel, QString cancelLabel, QColor fill = {});
     // The pickers; nullopt when cancelled. An initial value outside the range is clamped.
     // Without `today` the clock's local date is today (it opens the month and rings the day).
     QCoro::Task<std::optional<QDate>> pickDate(QDate first, QDate last, QDate initial, QDate today = {});
@@ -135,15 +150,22 @@ public:
 
     QList<QvDialogRequest *> requests() const { return m_requests; }
     int count() const { return int(m_requests.size()); }
+    int shownCount() const;
     QvDialogList *model() const { return m_model; }
     QvDialogRequest *top() const { return m_requests.isEmpty() ? nullptr : m_requests.constLast(); }
     // Closes every open request with null (sign-out, a change of site).
     Q_INVOKABLE void closeAll();
 
+    // Hides every request open now until the returned handle goes; requests opened later show
+    // as usual. The pages' navigators lie under the dialog layer, so a page pushed from a sheet
+    // covers the sheet this way while it is shown (the sheet stays open and awaited).
+    std::shared_ptr<void> cover();
+
     void setClock(std::shared_ptr<const Clock> clock) { m_clock = std::move(clock); }
 
 Q_SIGNALS:
     void requestsChanged();
+    void shownCountChanged();
 
 private:
     friend class QvDialogRequest;

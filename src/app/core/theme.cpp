@@ -72,20 +72,29 @@ Theme::Theme(QObject *parent) : QObject(parent) {}
 
 Theme *Theme::create(QQmlEngine *, QJSEngine *) { return buildTheme(); }
 
-QColor Theme::buttonFill(const QString &kind, bool enabled)
+namespace {
+bool hasAccent(const QColor &accent) { return accent.isValid() && accent.alpha() > 0; }
+}  // namespace
+
+QColor Theme::buttonFill(const QString &kind, bool enabled, const QColor &accent)
 {
     if (kind == QLatin1String("filled"))
-        return enabled ? amber() : disabledFill();
+        return !enabled ? disabledFill() : hasAccent(accent) ? accent : amber();
+    if (kind == QLatin1String("tonal"))
+        return enabled ? withOpacity(hasAccent(accent) ? accent : brandNavy(), 0.10) : disabledFill();
     return QColor(Qt::transparent);
 }
 
-QColor Theme::buttonText(const QString &kind, bool enabled, bool destructive)
+QColor Theme::buttonText(const QString &kind, bool enabled, bool destructive, const QColor &accent)
 {
     if (!enabled)
         return disabledText();
-    if (destructive && kind != QLatin1String("filled"))
-        return errorRed();
-    return kind == QLatin1String("filled") ? ink() : brandNavy();
+    const bool filled = kind == QLatin1String("filled");
+    if (filled)
+        return hasAccent(accent) ? white() : ink();
+    if (hasAccent(accent))
+        return accent;
+    return destructive ? errorRed() : brandNavy();
 }
 
 QColor Theme::buttonBorder(const QString &kind, bool enabled)

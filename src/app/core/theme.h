@@ -306,9 +306,12 @@ public:
     Q_INVOKABLE static QColor badgeFill(bool highlighted) { return highlighted ? amber() : withOpacity(white(), 0.12); }
     Q_INVOKABLE static QColor badgeText(bool highlighted) { return highlighted ? ink() : white(); }
     Q_INVOKABLE static QColor navItemColor(bool selected) { return selected ? brandNavy() : muted(); }
-    // kind: "filled", "outlined" or "text".
-    Q_INVOKABLE static QColor buttonFill(const QString &kind, bool enabled);
-    Q_INVOKABLE static QColor buttonText(const QString &kind, bool enabled, bool destructive = false);
+    // kind: "filled", "tonal" (a light tint of its colour), "outlined" or "text". An `accent`
+    // (not transparent) replaces the amber of a filled button, its text then white, and the
+    // navy of the others.
+    Q_INVOKABLE static QColor buttonFill(const QString &kind, bool enabled, const QColor &accent = QColor());
+    Q_INVOKABLE static QColor buttonText(const QString &kind, bool enabled, bool destructive = false,
+                                         const QColor &accent = QColor());
     Q_INVOKABLE static QColor buttonBorder(const QString &kind, bool enabled);
     Q_INVOKABLE static QColor inputBorder(bool focused, bool error);
 };

@@ -801,6 +801,18 @@ private Q_SLOTS:
         confirm = dialogs.confirm(QStringLiteral("Eliminare?"), QString(), QStringLiteral("Elimina"), QStringLiteral("Annulla"));
         dialogs.top()->finish(true);
         QCOMPARE(qv::test::await(std::move(confirm)), true);
+
+        // The filled form: the cancel button as before, the confirming one filled in its colour.
+        confirm = dialogs.confirmFilled(QStringLiteral("Chiudere?"), QString(), QStringLiteral("Chiudi"), QStringLiteral("Annulla"),
+                                        QColor(0xFF1D6B34));
+        const QVariantList two = dialogs.top()->props().value("buttons").toList();
+        QCOMPARE(two.size(), 2);
+        QCOMPARE(two[0].toMap().value("filled").toBool(), false);
+        QCOMPARE(two[1].toMap().value("label").toString(), QStringLiteral("Chiudi"));
+        QCOMPARE(two[1].toMap().value("filled").toBool(), true);
+        QCOMPARE(two[1].toMap().value("fill").value<QColor>(), QColor(0xFF1D6B34));
+        dialogs.top()->dismiss();
+        QCOMPARE(qv::test::await(std::move(confirm)), false);
     }
 
     // ---- pickers ---------------------------------------------------------------------------
@@ -1061,6 +1073,16 @@ private Q_SLOTS:
         QCOMPARE(Theme::buttonText(QStringLiteral("text"), true), QColor(0xFF17337F));
         QCOMPARE(Theme::buttonText(QStringLiteral("text"), true, true), QColor(0xFFC93A32));
         QVERIFY(Theme::buttonText(QStringLiteral("filled"), false).alphaF() < 0.5f);
+        // An accent fills a filled button with white text and colours the others' text.
+        const QColor green(0xFF1D6B34);
+        QCOMPARE(Theme::buttonFill(QStringLiteral("filled"), true, green), green);
+        QCOMPARE(Theme::buttonText(QStringLiteral("filled"), true, false, green), QColor(Qt::white));
+        QCOMPARE(Theme::buttonFill(QStringLiteral("filled"), false, green), Theme::disabledFill());
+        QCOMPARE(Theme::buttonText(QStringLiteral("text"), true, true, green), green);
+        QCOMPARE(Theme::buttonFill(QStringLiteral("filled"), true, QColor(Qt::transparent)), QColor(0xFFFFC53D));
+        QCOMPARE(Theme::buttonFill(QStringLiteral("tonal"), true).rgb(), QColor(0xFF17337F).rgb());
+        QVERIFY(Theme::buttonFill(QStringLiteral("tonal"), true).alphaF() < 0.2f);
+        QCOMPARE(Theme::buttonText(QStringLiteral("tonal"), true), QColor(0xFF17337F));
         QCOMPARE(Theme::inputBorder(true, false), QColor(0xFF17337F));
         QCOMPARE(Theme::inputBorder(false, false), QColor(0xFFD8DFEF));
         QCOMPARE(Theme::qvBtnCompact(), QSizeF(64, 44));

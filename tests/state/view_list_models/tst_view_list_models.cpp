@@ -22,13 +22,6 @@ using namespace qv::test;
 
 namespace {
 
-void offscreenUnlessTold()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-Q_CONSTRUCTOR_FUNCTION(offscreenUnlessTold)
-
 const QString S = QStringLiteral("s1");
 // The harness's clock: 2025-03-10 12:00 UTC, 13:00 in Rome.
 const char *const today = "2025-03-10";

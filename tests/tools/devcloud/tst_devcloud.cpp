@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -15,7 +17,9 @@
 #include "core/links.h"
 #include "data/contacts_repository.h"
 #include "data/wa_repository.h"
+#include "offline/views.h"
 #include "session_harness.h"
+#include "state/data_providers.h"
 #include "state/postazione_backup.h"
 #include "sync_fixture.h"
 
@@ -126,9 +130,9 @@ private Q_SLOTS:
         QVERIFY(isSignedIn(h.sessionState()));
     }
 
-    void syncsTheDemoRestaurant()
+    // Signs the harness in to devcloud, with the e-mailed code when the device is new to it.
+    void signIn(SessionHarness &h)
     {
-        SessionHarness h;
         pointAt(h, m_port);
         QTRY_VERIFY(isSignedOut(h.sessionState()));
         if (await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo"))) {
@@ -137,6 +141,14 @@ private Q_SLOTS:
             await(h.session().verifyOtp("demo@quorvel.it", code));
         }
         QVERIFY(isSignedIn(h.sessionState()));
+    }
+
+    void syncsTheDemoRestaurant()
+    {
+        SessionHarness h;
+        signIn(h);
+        if (QTest::currentTestFailed())
+            return;
         QTemporaryDir dir;
         auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
         SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
@@ -183,6 +195,52 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
         await(engine.sync(site));
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);
+    }
+
+    // The room map of the demo restaurant: every table on its plan, the hall's floor plan served
+    // where catalogue photos are, table 5 waiting for its bill.
+    void demoRestaurantPlan()
+    {
+        SessionHarness h;
+        signIn(h);
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir dir;
+        auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+        SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+        const QString site = QStringLiteral("demo-ristorante");
+        await(engine.sync(site));
+        const TablesMapView map = await(buildTablesMap(store, site));
+        QCOMPARE(map.rooms().size(), 2);
+        int tables = 0;
+        for (const SiteRoom &room : map.rooms())
+            for (const SiteTable &t : room.tables()) {
+                ++tables;
+                QVERIFY2(t.x() >= 5 && t.x() <= 95 && t.y() >= 5 && t.y() <= 95, qPrintable(t.label()));
+                if (t.id() == QLatin1String("t5")) {
+                    QVERIFY(t.billRequestedAt());
+                    QVERIFY(t.openOrders() > 0);
+                }
+            }
+        QCOMPARE(tables, 12);
+        const SiteRoom &hall = map.rooms().constFirst();
+        QVERIFY(hall.floorplanUrl());
+        QVERIFY(!map.rooms().constLast().floorplanUrl());
+
+        QNetworkAccessManager http;
+        const QString address = h.c.read(tavoliRepositoryProvider)->imageUrl(site, *hall.floorplanUrl());
+        QNetworkReply *reply = http.get(QNetworkRequest(QUrl(address)));  // public: no token
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), QByteArray("image/svg+xml"));
+        QByteArray bytes = reply->readAll();
+        QBuffer drawing(&bytes);
+        QImageReader plan(&drawing);
+        QVERIFY2(plan.canRead(), qPrintable(plan.errorString()));
+        QCOMPARE(plan.size(), QSize(1200, 800));  // the map's 3 to 2
+        reply->deleteLater();
+        QCOMPARE(ask(m_port, "GET", "/api/public/orders/catalog-photo/demo-ristorante/altro.png", QString()).first, 404);
+        QCOMPARE(ask(m_port, "GET", "/api/public/orders/catalog-photo/nessuno/" + *hall.floorplanUrl(), QString()).first, 404);
     }
 
     // The search answers from the demo sites' own data: today's bookings and reservations with

@@ -1,7 +1,7 @@
 #pragma once
 // What every screen's state class shares: the busy flag, the error line, one action at a time,
-// the page-alive guard, the request to open another page and the shown flag of a tab page; and
-// the one way to declare a screen's route and a page ready to push.
+// the page-alive guard, the request to open another page (and to await its result), the shown
+// flag; and the one way to declare a screen's route and a page ready to push.
 //
 // The base is named with its namespace: Qt 6.4's type registrar finds only qualified base names,
 // and QML would not see the base's properties.
@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QHash>
+#include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,8 +38,8 @@ class PageState : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-    // False while the page is kept but not seen: a tab page behind another tab or under a pushed
-    // page, or the app not in the foreground. Periodic work runs only while it is true.
+    // False while the page is kept but not seen: a tab page behind another tab, a page under a
+    // pushed page, or the app not in the foreground. Periodic work runs only while it is true.
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
 public:
     explicit PageState(state::Container &container, QObject *parent = nullptr);
@@ -46,9 +48,11 @@ public:
     bool busy() const { return m_busy; }
     QString error() const { return m_error; }
     bool hasError() const { return !m_error.isEmpty(); }
-    bool active() const { return m_active && !m_closed; }
+    bool active() const { return m_active && m_appActive && !m_covered && !m_closed; }
     // Set by whoever shows the page (the shell for its tabs).
     void setActive(bool active);
+    // From PageLife: whether another page lies over this one on its stack.
+    Q_INVOKABLE void setCovered(bool covered);
 
     // The page went away: answers that arrive later change nothing.
     Q_INVOKABLE virtual void pageClosed();
@@ -56,14 +60,30 @@ public:
     // its `leaveGuard`); a screen with work to keep says no.
     Q_INVOKABLE virtual bool mayLeave() { return true; }
 
-    // Asks the navigation stack that shows this page to push `page` (PageLife.qml, or the shell
-    // for its tab pages).
+    // Asks the navigation stack that shows this page to push `page` (PageLife.qml).
     void openPage(const PageOpen &page);
+    // Opens `page` as openPage does and waits until it goes: the answer is the result its state
+    // closed with (closeWith), or null when it went without one, was not pushed, or this page
+    // went first. Sheets and dialogs open when it is pushed are hidden while it shows (the
+    // navigators lie under the dialog layer), and show again once this page is seen again.
+    QCoro::Task<QVariant> awaitPage(PageOpen page);
+    // A state without a stack of its own (a sheet's) opens its pages on the stack of `host`,
+    // the page that opened it.
+    void openPagesOn(PageState *host) { m_host = host; }
+
+    // Ends this page with `result` for whoever awaits it: its stack pops it.
+    Q_INVOKABLE void closeWith(const QVariant &result);
+    // From PageLife: the page pushed for request `ticket`, or null when none was.
+    Q_INVOKABLE void pagePushed(int ticket, QObject *page);
 
 Q_SIGNALS:
     void changed();
     void activeChanged();
-    void pageRequested(const QUrl &page, const QVariantMap &properties);
+    // `ticket` is 0 for a page nobody awaits; else PageLife answers it with pagePushed.
+    void pageRequested(const QUrl &page, const QVariantMap &properties, int ticket);
+    // closeWith: the page asks its stack to pop it.
+    void closeRequested();
+    void resultSet(const QVariant &result);
     // pageClosed() ran.
     void closed();
 
@@ -83,9 +103,23 @@ protected:
     QString m_error;
     bool m_closed = false;
 
+public:
+    struct Awaited;
+
 private:
+    void setActiveParts(bool shell, bool app, bool covered);
+    void releaseCovers();
+
     bool m_active = true;
+    bool m_appActive = true;
+    bool m_covered = false;
+    QPointer<PageState> m_host;
+    int m_nextTicket = 1;
+    QHash<int, std::shared_ptr<Awaited>> m_awaited;
+    // The dialogs hidden under pages this page awaited, kept until this page is seen again.
+    QList<std::shared_ptr<void>> m_heldCovers;
     static QCoro::Task<void> runShared(QPointer<PageState> page, std::shared_ptr<Action> action);
+    static QCoro::Task<QVariant> awaitPushed(QPointer<PageState> self, std::shared_ptr<Awaited> awaited);
 };
 
 // A route: its path, its QML page, and the page's initial properties (its state object, made

@@ -6,6 +6,7 @@
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
 #include "features/station/printers_page.h"
+#include "features/tavoli/tavoli_page.h"
 #include "features/whatsapp/whatsapp_page.h"
 
 namespace qv {
@@ -52,7 +53,7 @@ QList<ScreenRow> makeRows()
         row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, nullptr),
         row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, nullptr),
         row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
-        row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, nullptr),
+        row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
         row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, nullptr),
         row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
         row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, whatsappPage),
