@@ -70,8 +70,9 @@ public:
         Json t{{"id", id},
                {"status", status},
                {"createdAt", iso(now().addSecs(-ageSeconds)).toStdString()},
-               {"items", Json::array({Json{{"name", "Margherita"}, {"quantity", 2}, {"note", "ben cotta"}},
-                                      Json{{"name", "Tiramisù"}, {"quantity", 0.5}}})},
+               {"items",
+                Json::array({Json{{"name", "Margherita"}, {"quantity", 2}, {"note", "ben cotta"}},
+                             Json{{"name", "Tiramisù"}, {"quantity", 0.5}}})},
                {"order", Json{{"id", std::string("o-") + id}, {"number", 12}, {"tableLabel", "7"}, {"note", "Allergia"}}}};
         if (!department.is_null())
             t["departmentId"] = department;
@@ -93,7 +94,8 @@ public:
         await(store->putBlob(
             S, QStringLiteral("printers"),
             Json{{"departments",
-                  Json{{department, Json{{"enabled", true}, {"ip", "127.0.0.1"}, {"port", port}, {"widthMm", 80}, {"copies", 1}}}}}}));
+                  Json{{department,
+                        Json{{"enabled", true}, {"ip", "127.0.0.1"}, {"port", port}, {"widthMm", 80}, {"copies", 1}}}}}}));
     }
     // Offline actions whose every write fails, as on a broken disk.
     void breakActions()
@@ -102,7 +104,8 @@ public:
         // A store whose folder would sit inside a file cannot open.
         auto link = std::make_shared<LocalOnly>(std::make_shared<LocalStore>(brokenFile.fileName() + QStringLiteral("/store")));
         auto clock = f.h.clock;
-        c().overrideWith(offlineActionsProvider, [link, clock](state::Ref) { return std::make_shared<OfflineActions>(link, clock); });
+        c().overrideWith(offlineActionsProvider,
+                         [link, clock](state::Ref) { return std::make_shared<OfflineActions>(link, clock); });
     }
     QString snack() { return c().read(snackbarProvider)->text(); }
     int pulls() { return f.h.cloud.count("GET", QStringLiteral("/api/me/sites/s1/sync")); }
@@ -407,8 +410,7 @@ void TestComande::printing_data()
     QTest::addColumn<QString>("snack");
     QTest::addColumn<bool>("marked");
     QTest::newRow("printed and marked") << "fake" << false << "" << true;
-    QTest::newRow("no printer for the department")
-        << "none" << false << QString::fromUtf8(ComandePageState::kNoPrinter) << false;
+    QTest::newRow("no printer for the department") << "none" << false << QString::fromUtf8(ComandePageState::kNoPrinter) << false;
     QTest::newRow("printer unreachable") << "refused" << false << QString::fromUtf8(ComandePageState::kUnreachable) << false;
     // The paper is out: the text must not send the cook to print it again.
     QTest::newRow("printed, mark failed") << "fake" << true << QString::fromUtf8(ComandePageState::kPrintedNotMarked) << false;
@@ -516,8 +518,7 @@ void TestComande::shellSetsWhenThePageIsSeen()
     ComandePageState *state = nullptr;
     for (const KeyedListModel::Row &r : shell.pages()->rows())
         if (r.value("key") == "comande")
-            state = qobject_cast<ComandePageState *>(
-                r.value("properties").toMap().value("pageState").value<QObject *>());
+            state = qobject_cast<ComandePageState *>(r.value("properties").toMap().value("pageState").value<QObject *>());
     QVERIFY(state);
     QCOMPARE(shell.shownKey(), QString("home"));
     QTest::qWait(0);
@@ -633,8 +634,8 @@ void TestComande::pageLoads()
     auto owned = std::make_unique<ComandePageState>(k.c(), kitchenSite());  // outlives the page
     ComandePageState *state = owned.get();
     QmlLoad qml(QmlLoad::Warnings::Fail, window);
-    QObject *page = qml.load("features/comande/ComandePage.qml",
-                             {{"pageState", QVariant::fromValue(state)}, {"animated", false}});
+    QObject *page =
+        qml.load("features/comande/ComandePage.qml", {{"pageState", QVariant::fromValue(state)}, {"animated", false}});
     QVERIFY2(page, qPrintable(qml.errorString()));
     auto *root = qobject_cast<QQuickItem *>(page);
     QTRY_VERIFY(itemNamed(root, block) && itemNamed(root, block)->isVisible());

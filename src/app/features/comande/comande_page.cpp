@@ -23,9 +23,8 @@ namespace {
 constexpr QRgb kPreparingOrange = 0xFFE8710A;
 constexpr QRgb kReadyGreen = 0xFF1D6B34;
 
-const QList<QByteArray> kCardRoles{"ticketId", "provenienza", "age",        "outline", "printed",
-                                   "printIcon", "lines",      "note",       "nextLabel", "nextStatus",
-                                   "busy"};
+const QList<QByteArray> kCardRoles{"ticketId", "provenienza", "age",       "outline",    "printed", "printIcon",
+                                   "lines",    "note",        "nextLabel", "nextStatus", "busy"};
 
 KeyedListModel::Row cardRow(const Ticket &t, bool busy, const QDateTime &now)
 {
@@ -105,12 +104,9 @@ ComandePageState::~ComandePageState()
 QString ComandePageState::message() const
 {
     switch (m_face) {
-    case Failed:
-        return QString::fromUtf8(kReadFailed);
-    case Empty:
-        return QString::fromUtf8(kNothingToDo);
-    default:
-        return {};
+    case Failed: return QString::fromUtf8(kReadFailed);
+    case Empty: return QString::fromUtf8(kNothingToDo);
+    default: return {};
     }
 }
 
@@ -148,15 +144,9 @@ void ComandePageState::onTickets()
         m_tickets.clear();
     // Progress only until the first answer; a reload keeps the last value or error.
     switch (asyncFace(v.isLoading(), v.hasValue(), v.hasError())) {
-    case AsyncFace::Progress:
-        m_face = Loading;
-        break;
-    case AsyncFace::Error:
-        m_face = Failed;
-        break;
-    case AsyncFace::Content:
-        m_face = m_tickets.isEmpty() ? Empty : List;
-        break;
+    case AsyncFace::Progress: m_face = Loading; break;
+    case AsyncFace::Error: m_face = Failed; break;
+    case AsyncFace::Content: m_face = m_tickets.isEmpty() ? Empty : List; break;
     }
     if (v.isSettled())
         setRefreshing(false);
@@ -305,7 +295,8 @@ QCoro::Task<void> ComandePageState::printSteps(Ticket ticket)
         failure = kNoPrinter;
     } catch (...) {
         failure = printed ? kPrintedNotMarked : kUnreachable;
-        diagnostic(QStringLiteral("Comande: ") + (printed ? QStringLiteral("stampata e non segnata: ") : QStringLiteral("non stampata: ")) +
+        diagnostic(QStringLiteral("Comande: ") +
+                   (printed ? QStringLiteral("stampata e non segnata: ") : QStringLiteral("non stampata: ")) +
                    describeException(std::current_exception()));
     }
     if (failure && self)
