@@ -88,6 +88,19 @@ class TestDevcloud : public QObject {
         h.c.overrideWith(settingsProvider, [s](state::Ref) { return s; });
     }
 
+    // Signs `h` in to devcloud as `email`, with the code when this device is new to it.
+    void signIn(SessionHarness &h, const char *email)
+    {
+        pointAt(h, m_port);
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+        if (await(h.session().loginWithPassword(email, "prova-demo"))) {
+            QString code;
+            QTRY_VERIFY(!(code = lastCode()).isEmpty());
+            await(h.session().verifyOtp(email, code));
+        }
+        QVERIFY(isSignedIn(h.sessionState()));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -127,14 +140,7 @@ private Q_SLOTS:
     void syncsTheDemoRestaurant()
     {
         SessionHarness h;
-        pointAt(h, m_port);
-        QTRY_VERIFY(isSignedOut(h.sessionState()));
-        if (await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo"))) {
-            QString code;
-            QTRY_VERIFY(!(code = lastCode()).isEmpty());
-            await(h.session().verifyOtp("demo@quorvel.it", code));
-        }
-        QVERIFY(isSignedIn(h.sessionState()));
+        signIn(h, "demo@quorvel.it");
         QTemporaryDir dir;
         auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
         SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
@@ -185,14 +191,7 @@ private Q_SLOTS:
     void kitchenAccountIsADepartmentUser()
     {
         SessionHarness h;
-        pointAt(h, m_port);
-        QTRY_VERIFY(isSignedOut(h.sessionState()));
-        if (await(h.session().loginWithPassword("cucina@quorvel.it", "prova-demo"))) {
-            QString code;
-            QTRY_VERIFY(!(code = lastCode()).isEmpty());
-            await(h.session().verifyOtp("cucina@quorvel.it", code));
-        }
-        QVERIFY(isSignedIn(h.sessionState()));
+        signIn(h, "cucina@quorvel.it");
         Subscription watch = h.c.listen(sitesProvider, [] {});
         QTRY_VERIFY(h.c.read(sitesProvider).hasValue());
         const QList<UserSite> sites = h.c.read(sitesProvider).value();
