@@ -133,22 +133,10 @@ QStringList idsOf(const QList<Ticket> &tickets)
     return ids;
 }
 
-QStringList columnIds(const ComandePageState &state, int column)
-{
-    QStringList ids;
-    for (const KeyedListModel::Row &r : state.columnModels().at(column)->rows())
-        ids << r.value(QStringLiteral("ticketId")).toString();
-    return ids;
-}
-
 KeyedListModel::Row card(const ComandePageState &state, const QString &id)
 {
-    for (KeyedListModel *m : state.columnModels()) {
-        const int i = m->indexOf(id);
-        if (i >= 0)
-            return m->rows().at(i);
-    }
-    return {};
+    const int i = state.cards()->indexOf(id);
+    return i >= 0 ? state.cards()->rows().at(i) : KeyedListModel::Row();
 }
 
 QString cardText(const ComandePageState &state, const QString &id, const char *role)
@@ -183,6 +171,7 @@ private Q_SLOTS:
     void printersIconBehindTheLock();
     void pageLoads_data();
     void pageLoads();
+    void masonryKeepsTheCardsAndDrawsTheShownBand();
 };
 
 void TestComande::departmentsAndOrder_data()
@@ -210,7 +199,7 @@ void TestComande::departmentsAndOrder()
     k.put(k.ticket("k5", 2400, "canceled"));
     auto state = k.open(379);
     QCOMPARE(idsOf(state->tickets()), shown);
-    QCOMPARE(columnIds(*state, 0), shown);  // one column: the cards in the tickets' order
+    QCOMPARE(state->columnIds(0), shown);  // one column: the cards in the tickets' order
     QCOMPARE(state->face(), ComandePageState::List);
 }
 
@@ -238,9 +227,8 @@ void TestComande::columns()
     QSignalSpy layout(state.get(), &ComandePageState::layoutChanged);
     state->setWidth(width);
     QCOMPARE(state->columnCount(), deal.size());
-    QCOMPARE(state->columns().size(), deal.size());
-    for (int c = 0; c < ComandePageState::kMaxColumns; ++c)
-        QCOMPARE(columnIds(*state, c), c < deal.size() ? deal[c] : QStringList());
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(state->columnIds(c), c < deal.size() ? deal[c] : QStringList());
     QCOMPARE(layout.isEmpty(), deal.size() == 1);
 }
 
@@ -656,6 +644,47 @@ void TestComande::pageLoads()
     QMetaObject::invokeMethod(next, "clicked");
     QTRY_COMPARE(k.opsOf("comanda.stato").size(), 1);
     QTRY_COMPARE(cardText(*state, "k0", "nextLabel"), QString("Pronta"));
+}
+
+void TestComande::masonryKeepsTheCardsAndDrawsTheShownBand()
+{
+    Kitchen k;
+    for (int i = 0; i < 24; ++i)
+        k.put(
+            k.ticket(qPrintable(QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0'))), 2400 - i * 60, i == 0 ? "ready" : "new"));
+    auto owned = std::make_unique<ComandePageState>(k.c(), kitchenSite());
+    ComandePageState *state = owned.get();
+    QmlLoad qml(QmlLoad::Warnings::Fail, QSize(1280, 720));
+    auto *root = qobject_cast<QQuickItem *>(
+        qml.load("features/comande/ComandePage.qml", {{"pageState", QVariant::fromValue(state)}, {"animated", false}}));
+    QVERIFY2(root, qPrintable(qml.errorString()));
+    QCOMPARE(state->columnCount(), 3);
+    const auto item = [&](const char *id) { return itemNamed(root, QStringLiteral("comanda_") + QLatin1String(id)); };
+    QTRY_VERIFY(item("k23") && item("k01")->width() > 0);
+    // Dealt in turn: k01 heads the second column, k03 sits under k00 in the first.
+    QPointer<QQuickItem> k01 = item("k01"), k03 = item("k03"), k04 = item("k04");
+    QCOMPARE(item("k00")->x(), 0.0);
+    QVERIFY(k01->x() > item("k00")->x() + item("k00")->width());
+    QCOMPARE(k03->x(), 0.0);
+    QCOMPARE(k03->y(), item("k00")->y() + item("k00")->height() + 12);
+    // Far below the window: not drawn until scrolled to.
+    auto *flick = itemNamed(root, "comandeFlick");
+    QVERIFY(!item("k23")->isVisible());
+    flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    QTRY_VERIFY(item("k23")->isVisible());
+    QVERIFY(!item("k01")->isVisible());
+    flick->setProperty("contentY", 0);
+    QTRY_VERIFY(item("k01")->isVisible());
+
+    // The first ticket served: every other card moves one column on, and keeps its item.
+    state->avanza("k00", "served");
+    QTRY_VERIFY(!item("k00"));
+    QCOMPARE(item("k01"), k01.data());
+    QCOMPARE(k01->x(), 0.0);
+    QCOMPARE(k01->y(), 0.0);
+    QCOMPARE(item("k04"), k04.data());
+    QCOMPARE(k04->x(), 0.0);
+    QVERIFY(k03->x() > 0);
 }
 
 QTEST_MAIN(TestComande)

@@ -115,10 +115,8 @@ struct Kitchen {
 
     KeyedListModel::Row card(const QString &id) const
     {
-        for (KeyedListModel *m : display->columnModels())
-            if (const int i = m->indexOf(id); i >= 0)
-                return m->rows().at(i);
-        return {};
+        const int i = display->cards()->indexOf(id);
+        return i >= 0 ? display->cards()->rows().at(i) : KeyedListModel::Row();
     }
     QStringList ticketIds() const
     {

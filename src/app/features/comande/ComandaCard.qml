@@ -9,6 +9,9 @@ Item {
     id: card
     required property ComandePageState pageState
     required property string ticketId
+    // Where the masonry puts the card.
+    required property int column
+    required property int place
     required property string provenienza
     required property string age
     required property color outline
@@ -23,12 +26,6 @@ Item {
     objectName: "comanda_" + card.ticketId
     implicitHeight: content.implicitHeight + 32
 
-    QvShadow {
-        radius: Theme.cardRadius
-        blur: 6
-        offsetY: Theme.cardElevation
-        color: Theme.cardShadow
-    }
     Rectangle {
         objectName: "comandaOutline"
         anchors.fill: parent

@@ -89,37 +89,28 @@ Rectangle {
 
             Flickable {
                 id: list
+                objectName: "comandeFlick"
                 anchors.fill: parent
                 clip: true
                 contentWidth: width
-                contentHeight: columns.height + 24 + page.bottomInset
+                contentHeight: cards.implicitHeight + 24 + page.bottomInset
                 boundsBehavior: Flickable.DragOverBounds
 
-                Row {
-                    id: columns
+                ComandeMasonry {
+                    id: cards
                     x: 12
                     y: 12
                     width: list.width - 24
-                    spacing: 12
+                    columns: page.pageState.columnCount
+                    gap: 12
+                    viewTop: list.contentY - cards.y
+                    viewHeight: list.height
 
                     Repeater {
-                        model: page.pageState.columns
+                        model: page.pageState.cards
 
-                        Column {
-                            id: column
-                            required property KeyedListModel modelData
-                            width: (columns.width - columns.spacing * (page.pageState.columnCount - 1))
-                                   / page.pageState.columnCount
-                            spacing: 12
-
-                            Repeater {
-                                model: column.modelData
-
-                                ComandaCard {
-                                    width: column.width
-                                    pageState: page.pageState
-                                }
-                            }
+                        ComandaCard {
+                            pageState: page.pageState
                         }
                     }
                 }

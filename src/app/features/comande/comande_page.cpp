@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include "base/async.h"
 #include "core/config.h"
 #include "core/qv.h"
@@ -23,10 +25,10 @@ namespace {
 constexpr QRgb kPreparingOrange = 0xFFE8710A;
 constexpr QRgb kReadyGreen = 0xFF1D6B34;
 
-const QList<QByteArray> kCardRoles{"ticketId", "provenienza", "age",       "outline",    "printed", "printIcon",
-                                   "lines",    "note",        "nextLabel", "nextStatus", "busy"};
+const QList<QByteArray> kCardRoles{"ticketId",  "column", "place", "provenienza", "age",        "outline", "printed",
+                                   "printIcon", "lines",  "note",  "nextLabel",   "nextStatus", "busy"};
 
-KeyedListModel::Row cardRow(const Ticket &t, bool busy, const QDateTime &now)
+KeyedListModel::Row cardRow(const Ticket &t, int column, int place, bool busy, const QDateTime &now)
 {
     QVariantList lines;
     lines.reserve(t.items().size());
@@ -38,6 +40,8 @@ KeyedListModel::Row cardRow(const Ticket &t, bool busy, const QDateTime &now)
     const bool printed = t.printedAt().has_value();
     return {
         {QStringLiteral("ticketId"), t.id()},
+        {QStringLiteral("column"), column},
+        {QStringLiteral("place"), place},
         {QStringLiteral("provenienza"), t.provenienza()},
         {QStringLiteral("age"), comandaAgeLabel(t.attesaMinuti(now))},
         {QStringLiteral("outline"), comandaOutline(t.status())},
@@ -83,8 +87,7 @@ QColor comandaOutline(const QString &status)
 ComandePageState::ComandePageState(state::Container &container, UserSite site, QObject *parent)
     : PageState(container, parent), m_site(std::move(site)), m_clock(container.read(clockProvider)), m_now(m_clock->now())
 {
-    for (int i = 0; i < kMaxColumns; ++i)
-        m_columns.append(new KeyedListModel(kCardRoles, "ticketId", this));
+    m_cards = new KeyedListModel(kCardRoles, "ticketId", this);
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &ComandePageState::reload);
     connect(this, &PageState::activeChanged, this, &ComandePageState::followActive);
@@ -118,12 +121,17 @@ void ComandePageState::setWidth(qreal width)
     rebuildRows();
 }
 
-QVariantList ComandePageState::columns() const
+QStringList ComandePageState::columnIds(int column) const
 {
-    QVariantList out;
-    for (int i = 0; i < m_columnCount; ++i)
-        out.append(QVariant::fromValue(static_cast<QObject *>(m_columns[i])));
-    return out;
+    QList<std::pair<int, QString>> placed;
+    for (const KeyedListModel::Row &r : m_cards->rows())
+        if (r.value(QStringLiteral("column")).toInt() == column)
+            placed.append({r.value(QStringLiteral("place")).toInt(), r.value(QStringLiteral("ticketId")).toString()});
+    std::sort(placed.begin(), placed.end());
+    QStringList ids;
+    for (const auto &p : std::as_const(placed))
+        ids << p.second;
+    return ids;
 }
 
 void ComandePageState::setRefreshIntervalMs(int ms)
@@ -159,17 +167,14 @@ void ComandePageState::onTickets()
 void ComandePageState::rebuildRows()
 {
     const QList<QList<int>> deal = qvMasonryDeal(int(m_tickets.size()), qvColumnsFor(m_width, kMinColumnWidth));
-    for (int c = 0; c < kMaxColumns; ++c) {
-        QList<KeyedListModel::Row> rows;
-        if (c < deal.size()) {
-            rows.reserve(deal[c].size());
-            for (int i : deal[c]) {
-                const Ticket &t = m_tickets[i];
-                rows.append(cardRow(t, m_busy.contains(t.id()), m_now));
-            }
+    QList<KeyedListModel::Row> rows(m_tickets.size());
+    for (int c = 0; c < deal.size(); ++c)
+        for (int place = 0; place < deal[c].size(); ++place) {
+            const int i = deal[c][place];
+            const Ticket &t = m_tickets[i];
+            rows[i] = cardRow(t, c, place, m_busy.contains(t.id()), m_now);
         }
-        m_columns[c]->setRows(std::move(rows));
-    }
+    m_cards->setRows(std::move(rows));
     const int count = int(deal.size());
     if (count != m_columnCount) {
         m_columnCount = count;

@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -50,8 +49,9 @@ class ComandePageState : public qv::PageState {
     Q_PROPERTY(QString message READ message NOTIFY ticketsChanged)
     // The page's width, which sets the number of columns.
     Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY layoutChanged)
-    // The columns shown, left to right: one keyed list of cards each.
-    Q_PROPERTY(QVariantList columns READ columns NOTIFY layoutChanged)
+    // The cards, oldest first, each with the column it is dealt to and its place there: a card
+    // that moves to another column keeps its delegate.
+    Q_PROPERTY(qv::KeyedListModel *cards READ cards CONSTANT)
     Q_PROPERTY(int columnCount READ columnCount NOTIFY layoutChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
@@ -60,7 +60,6 @@ public:
 
     static constexpr int kRefreshMs = 30'000;
     static constexpr double kMinColumnWidth = 380;
-    static constexpr int kMaxColumns = 3;
 
     static constexpr const char *kReadFailed = "Non riesco a leggere le comande.";
     static constexpr const char *kNothingToDo = "Nessuna comanda da preparare.";
@@ -80,14 +79,14 @@ public:
     QString message() const;
     qreal width() const { return m_width; }
     void setWidth(qreal width);
-    QVariantList columns() const;
+    KeyedListModel *cards() const { return m_cards; }
     int columnCount() const { return m_columnCount; }
     bool refreshing() const { return m_refreshing; }
 
-    // The tickets shown, oldest first, and their card models (always kMaxColumns of them; those
-    // past columnCount stay empty).
+    // The tickets shown, oldest first.
     const QList<Ticket> &tickets() const { return m_tickets; }
-    QList<KeyedListModel *> columnModels() const { return m_columns; }
+    // The ticket ids of a column, top to bottom.
+    QStringList columnIds(int column) const;
     // The time the cards' waiting times are counted to: moved on at every refresh.
     QDateTime now() const { return m_now; }
     bool isBusy(const QString &ticketId) const { return m_busy.contains(ticketId); }
@@ -133,7 +132,7 @@ private:
     QList<Ticket> m_tickets;
     Face m_face = Loading;
     QSet<QString> m_busy;
-    QList<KeyedListModel *> m_columns;
+    KeyedListModel *m_cards = nullptr;
     QTimer m_timer;
     qreal m_width = 0;
     int m_columnCount = 1;
