@@ -56,9 +56,19 @@ Json orderLine(const Json &dishJson, int quantity, Json note = nullptr)
                 {"extras", nullptr}};
 }
 
-// A table order and its kitchen ticket; gives the ticket's id.
-std::string addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId, Json note,
-                          const std::string &at)
+// The restaurant's kitchen departments: drinks go to the bar, everything else to the kitchen.
+Json demoDepartments() { return Json::array({Json{{"id", "cucina"}, {"name", "Cucina"}}, Json{{"id", "bar"}, {"name", "Bar"}}}); }
+
+const char *departmentOfLine(Site &s, const Json &line)
+{
+    const Json *d = s.dish(textAt(line, "menuItemId"));
+    return d && textAt(*d, "category") == "Bevande" ? "bar" : "cucina";
+}
+
+// A table order and one kitchen ticket per department it reaches; gives the tickets' ids by
+// department.
+std::map<std::string, std::string> addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId,
+                                                 Json note, const std::string &at)
 {
     const Json *t = s.table(tableId);
     const std::string label = t ? textAt(*t, "label") : tableId;
@@ -84,25 +94,33 @@ std::string addTableOrder(Site &s, const std::string &tableId, Json items, const
                {"totalCents", total},
                {"createdAt", at},
                {"items", items}});
-    Json ticketItems = Json::array();
-    for (const auto &line : items)
-        ticketItems.push_back(Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", line["note"]}});
-    const std::string ticketId = s.newId("tk-");
-    s.put("tickets",
-          Json{{"id", ticketId},
-               {"status", "new"},
-               {"createdAt", at},
-               {"items", ticketItems},
-               {"departmentId", "cucina"},
-               {"departmentName", "Cucina"},
-               // The order's client id: the cash desk skips a ticket whose order it printed offline.
-               {"order", {{"id", id}, {"clientId", clientId}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
-    return ticketId;
+    std::map<std::string, std::string> ticketIds;
+    for (const Json &department : demoDepartments()) {
+        const std::string departmentId = textAt(department, "id");
+        Json ticketItems = Json::array();
+        for (const auto &line : items)
+            if (departmentOfLine(s, line) == departmentId)
+                ticketItems.push_back(Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", line["note"]}});
+        if (ticketItems.empty())
+            continue;
+        const std::string ticketId = s.newId("tk-");
+        ticketIds[departmentId] = ticketId;
+        s.put("tickets",
+              Json{{"id", ticketId},
+                   {"status", "new"},
+                   {"createdAt", at},
+                   {"items", ticketItems},
+                   {"departmentId", departmentId},
+                   {"departmentName", department["name"]},
+                   // The order's client id: the cash desk skips a ticket whose order it printed offline.
+                   {"order", {{"id", id}, {"clientId", clientId}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+    }
+    return ticketIds;
 }
 
-// The kitchen display's demo: orders of the last half hour whose tickets are at every step, one
-// of them printed, and the drinks of one on the bar's ticket (the kitchen's account does not see
-// it; the owner, whose member lists both departments, does).
+// The kitchen display's demo: orders of the last half hour whose kitchen tickets are at every
+// step, two of them printed; one order's wine is on the bar's ticket, which the kitchen's
+// account does not see (the owner, whose member lists both departments, does).
 void addKitchenRush(Site &s)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -115,24 +133,14 @@ void addKitchenRush(Site &s)
     } rush[] = {{"t1", 26, "preparing", true}, {"t3", 17, "ready", true}, {"t7", 9, "new", false}, {"d2", 2, "new", false}};
     for (const auto &r : rush) {
         const bool meat = std::string(r.table) == "t3";
-        Json lines = meat ? Json::array({orderLine(d("m7"), 1, "al sangue"), orderLine(d("m8"), 2)})
+        Json lines = meat ? Json::array({orderLine(d("m7"), 1, "al sangue"), orderLine(d("m8"), 2), orderLine(d("m10"), 2)})
                           : Json::array({orderLine(d("m4"), 1), orderLine(d("m6"), 2, "una senza formaggio")});
         const std::string at = iso(now.addSecs(-60 * r.minutesAgo));
-        const std::string ticketId = addTableOrder(s, r.table, lines, std::string("seed-k-") + r.table, nullptr, at);
-        Json &ticket = *s.find("tickets", ticketId);
+        const std::string kitchen = addTableOrder(s, r.table, lines, std::string("seed-k-") + r.table, nullptr, at).at("cucina");
+        Json &ticket = *s.find("tickets", kitchen);
         ticket["status"] = r.status;
         if (r.printed)
             ticket["printedAt"] = iso(now.addSecs(-60 * r.minutesAgo + 15));
-        if (!meat)
-            continue;
-        Json bar = ticket;
-        bar["id"] = s.newId("tk-");
-        bar["status"] = "new";
-        bar.erase("printedAt");
-        bar["departmentId"] = "bar";
-        bar["departmentName"] = "Bar";
-        bar["items"] = Json::array({Json{{"name", "Vino rosso della casa ¼"}, {"quantity", 2}, {"note", nullptr}}});
-        s.put("tickets", bar);
     }
 }
 
@@ -185,7 +193,8 @@ void fillRestaurant(Site &s)
                                    dish("m10", "Vino rosso della casa ¼", "Bevande", 500),
                                })},
                               {"products", Json::array()},
-                              {"bookingServices", Json::array()}};
+                              {"bookingServices", Json::array()},
+                              {"departments", demoDepartments()}};
     auto d = [&](const char *id) { return *s.dish(id); };
     addTableOrder(s, "t2", Json::array({orderLine(d("m3"), 2), orderLine(d("m9"), 1)}), "seed-1", nullptr, today(19, 40));
     addTableOrder(s, "t5",

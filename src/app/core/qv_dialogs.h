@@ -43,7 +43,9 @@ class QvDialogRequest : public QObject {
     Q_PROPERTY(Kind kind READ kind CONSTANT)
     Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
 public:
-    enum Kind { Sheet, Dialog };
+    // Plain: a component that draws itself, such as a system picker window, over the scrim
+    // with no frame of the kit around it.
+    enum Kind { Sheet, Dialog, Plain };
     Q_ENUM(Kind)
 
     QvDialogRequest(Kind kind, QUrl component, QVariantMap props, bool dismissible,

@@ -26,6 +26,7 @@ inline constexpr QRgb cream = 0xFFFDFBF7;
 inline constexpr QRgb errorRed = 0xFFC93A32;
 inline constexpr QRgb white = 0xFFFFFFFF;
 inline constexpr QRgb statusAmber = 0xFFF0B114;
+inline constexpr QRgb statusGreen = 0xFF1D6B34;
 }  // namespace palette
 
 inline constexpr const char *textFamily = "Figtree";
@@ -87,6 +88,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
     Q_PROPERTY(QColor white READ white CONSTANT)
     Q_PROPERTY(QColor statusAmber READ statusAmber CONSTANT)
+    Q_PROPERTY(QColor statusGreen READ statusGreen CONSTANT)
     // Scheme roles
     Q_PROPERTY(QColor primary READ brandNavy CONSTANT)
     Q_PROPERTY(QColor onPrimary READ white CONSTANT)
@@ -177,6 +179,7 @@ public:
     static QColor errorRed() { return QColor::fromRgba(palette::errorRed); }
     static QColor white() { return QColor::fromRgba(palette::white); }
     static QColor statusAmber() { return QColor::fromRgba(palette::statusAmber); }
+    static QColor statusGreen() { return QColor::fromRgba(palette::statusGreen); }
     static QColor scrim() { return withOpacity(QColor::fromRgba(palette::ink), 0.45); }
     static QColor cardShadow() { return withOpacity(brandNavy(), 0.16); }
     static QColor navShadow() { return withOpacity(brandNavy(), 0.20); }

@@ -178,8 +178,8 @@ void TestHomeShell::railChoicePopsPushedPagesATabRequestDoesNot()
     shell.openAssistant();
     shell.openStation();
     QCOMPARE(pushed.count(), 2);
-    QCOMPARE(pushedTitle(pushed, 0), u"Assistente"_qs);
-    QCOMPARE(pushedTitle(pushed, 1), u"Postazione"_qs);
+    QCOMPARE(pushed.at(0).at(0).toUrl(), openScreen(Screen::Assistant, f.c(), shell.site()).page);
+    QCOMPARE(pushed.at(1).at(0).toUrl(), openScreen(Screen::Printers, f.c(), shell.site()).page);
     shell.openTab(QStringLiteral("tavoli"));
     QCOMPARE(popped.count(), 0);
     QCOMPARE(shell.shownKey(), u"tavoli"_qs);

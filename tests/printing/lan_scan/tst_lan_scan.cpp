@@ -12,73 +12,12 @@
 
 #include "await.h"
 #include "black_hole.h"
+#include "loopback_listeners.h"
 #include "printing/lan_scan.h"
 
 namespace {
 
 using Addresses = QList<QHostAddress>;
-
-QHostAddress loopback(int host) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(host)); }
-
-// Listeners on some 127.0.0.x addresses, all on one port. The port is also held, bound but
-// not listening, on every other host a scan probes (except `leftFree`), so no server of a test
-// running alongside can take it there and be found by the scan.
-class Listeners {
-public:
-    explicit Listeners(const QList<int> &hosts, const QList<int> &leftFree = {})
-    {
-        for (int attempt = 0; attempt < 20 && !m_ok; ++attempt)
-            m_ok = open(hosts, leftFree);
-    }
-    bool ok() const { return m_ok; }
-    quint16 port() const { return m_port; }
-    // Connections that reached any listener, taken without waiting.
-    int accepted()
-    {
-        int count = 0;
-        for (auto &server : m_servers) {
-            while (server->hasPendingConnections() || server->waitForNewConnection(0)) {
-                if (QTcpSocket *socket = server->nextPendingConnection()) {
-                    ++count;
-                    delete socket;
-                }
-            }
-        }
-        return count;
-    }
-
-private:
-    bool open(const QList<int> &hosts, const QList<int> &leftFree)
-    {
-        release();
-        for (int host : hosts) {
-            auto server = std::make_unique<QTcpServer>();
-            if (!server->listen(loopback(host), m_port))
-                return false;
-            m_port = server->serverPort();
-            m_servers.push_back(std::move(server));
-        }
-        for (int host = 1; host <= 254; ++host) {
-            if (hosts.contains(host) || leftFree.contains(host))
-                continue;
-            m_held.push_back(std::make_unique<HeldPort>(loopback(host), m_port));
-            if (!m_held.back()->isValid())
-                return false;  // taken there already: try another port
-        }
-        return true;
-    }
-    void release()
-    {
-        m_servers.clear();
-        m_held.clear();
-        m_port = 0;
-    }
-
-    std::vector<std::unique_ptr<QTcpServer>> m_servers;
-    std::vector<std::unique_ptr<HeldPort>> m_held;
-    quint16 m_port = 0;
-    bool m_ok = false;
-};
 
 qv::ScanBase baseAt(QString address)
 {
@@ -141,7 +80,7 @@ void TestLanScan::scanFindsOpenHostsSortedAsText()
 {
     QFETCH(QString, base);
     // .0 and .255 are outside the probed hosts 1 to 254.
-    Listeners open({9, 10, 2, 200, 254, 33, 0, 255});
+    LoopbackListeners open({9, 10, 2, 200, 254, 33, 0, 255});
     QVERIFY(open.ok());
     const QStringList found = qv::test::await(qv::scanLanPort(open.port(), baseAt(base)));
     QCOMPARE(found,
@@ -155,11 +94,11 @@ void TestLanScan::scanOfSilentHostsTakesEightRounds()
     QList<int> silentHosts;
     for (int host = 5; host <= 254; host += 32)
         silentHosts << host;
-    Listeners open({50}, silentHosts);
+    LoopbackListeners open({50}, silentHosts);
     QVERIFY(open.ok());
     std::vector<std::unique_ptr<BlackHole>> silent;
     for (int host : silentHosts) {
-        silent.push_back(std::make_unique<BlackHole>(loopback(host), open.port()));
+        silent.push_back(std::make_unique<BlackHole>(loopbackHost(host), open.port()));
         QVERIFY(silent.back()->isValid());
     }
     QCOMPARE(silent.size(), std::size_t(8));
@@ -190,7 +129,7 @@ void TestLanScan::scanWithoutUsableBaseProbesNothing_data()
 void TestLanScan::scanWithoutUsableBaseProbesNothing()
 {
     QFETCH(qv::ScanBase, base);
-    Listeners open({1, 2});
+    LoopbackListeners open({1, 2});
     QVERIFY(open.ok());
     QElapsedTimer clock;
     clock.start();

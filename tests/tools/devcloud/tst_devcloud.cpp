@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "session_harness.h"
+#include "state/postazione_backup.h"
 #include "sync_fixture.h"
 
 using namespace qv;
@@ -146,9 +147,18 @@ private Q_SLOTS:
         SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
         const QString site = QStringLiteral("demo-ristorante");
         await(engine.sync(site));
+        // Tonight's three orders and the kitchen's four of the last half hour.
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 7);
-        // The three seeded orders' tickets, the kitchen's four of the last half hour and the bar's.
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 8);
+        // One ticket per department an order reaches: three orders have drinks for the bar.
+        const auto tickets = await(store->rows(site, QStringLiteral("tickets")));
+        QCOMPARE(tickets.size(), 10);
+        QStringList departments;
+        const Json catalog = await(store->blob(site, QStringLiteral("catalog")));
+        for (const Json &d : catalog.at("departments"))
+            departments.append(QString::fromStdString(d.at("id").get<std::string>()));
+        QCOMPARE(departments, (QStringList{"cucina", "bar"}));
+        for (const Json &ticket : tickets)
+            QVERIFY(departments.contains(QString::fromStdString(ticket.at("departmentId").get<std::string>())));
         QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 3);
         QVERIFY(!await(store->blob(site, QStringLiteral("hubKey"))).get<std::string>().empty());
         QCOMPARE(await(store->blob(site, QStringLiteral("catalog"))).at("menu").size(), std::size_t(10));
@@ -164,11 +174,11 @@ private Q_SLOTS:
         const auto orders = await(store->rows(site, QStringLiteral("orders")));
         QCOMPARE(orders.size(), 8);
         QVERIFY(!await(store->row(site, QStringLiteral("orders"), QStringLiteral("c-new"))).is_object());
-        const auto tickets = await(store->rows(site, QStringLiteral("tickets")));
-        QCOMPARE(tickets.size(), 9);
+        const auto withNew = await(store->rows(site, QStringLiteral("tickets")));
+        QCOMPARE(withNew.size(), 11);
         // Its ticket names the order's client id, by which a cash desk that printed it offline
         // knows not to print it again.
-        QVERIFY(std::any_of(tickets.begin(), tickets.end(),
+        QVERIFY(std::any_of(withNew.begin(), withNew.end(),
                             [](const Json &t) { return t.at("order").value("clientId", std::string()) == "c-new"; }));
         const Json first = *engine.finalResult(QStringLiteral("op-new"));
         QVERIFY(first.at("number").get<int>() > 0);
@@ -332,6 +342,36 @@ private Q_SLOTS:
         QCOMPARE(ask(fresh, "GET", "/api/me/sites", token).first, 401);
         QTRY_VERIFY((output += QString::fromUtf8(third.readAllStandardOutput())).contains("illeggibili"));
         stop(third);
+    }
+
+    // A station saved by one client is taken over by another of the same account.
+    void keepsStationBackups()
+    {
+        SessionHarness h;
+        h.storeSession(kToken);
+        pointAt(h, m_port);
+        const QString site = QStringLiteral("demo-ristorante");
+        QTemporaryDir first;
+        auto saving = std::make_shared<LocalStore>(first.path(), h.clock);
+        await(saving->putBlob(site, QStringLiteral("hubMode"), true));
+        await(saving->putBlob(site, QStringLiteral("printers"), Json{{"receipt", Json{{"enabled", true}, {"ip", "10.0.0.9"}}}}));
+        PostazioneBackup backup(saving, h.http(), [] { return QStringLiteral("Cassa / sala"); });
+        await(backup.push(site));
+        const QList<PostazioneEntry> saved = await(backup.saved(site));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved[0].name, QString("Cassa / sala"));
+
+        QTemporaryDir second;
+        auto taking = std::make_shared<LocalStore>(second.path(), h.clock);
+        PostazioneBackup other(taking, h.http(), [] { return QStringLiteral("nuovo"); });
+        QVERIFY(await(other.applica(site, "Cassa / sala")));
+        QCOMPARE(QString::fromStdString(await(taking->blob(site, QStringLiteral("printers"))).dump()),
+                 QString::fromStdString(await(saving->blob(site, QStringLiteral("printers"))).dump()));
+        QVERIFY(await(taking->blob(site, QStringLiteral("hubMode"))) == Json(true));
+        QCOMPARE(await(other.name(site)), QString("Cassa / sala"));
+        QVERIFY(!await(other.applica(site, "Mai salvata")));
+        QVERIFY(await(other.saved(QStringLiteral("demo-parrucchiere"))).isEmpty());
+        QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-ristorante/postazioni", QString()).first, 401);
     }
 };
 

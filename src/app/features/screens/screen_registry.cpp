@@ -3,6 +3,7 @@
 #include "features/comande/comande_page.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
+#include "features/station/printers_page.h"
 
 namespace qv {
 
@@ -57,7 +58,7 @@ QList<ScreenRow> makeRows()
         row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, nullptr),
         row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, nullptr),
         row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
-        row(S::Printers, "postazione", "Postazione", "print", "print", "", always, nullptr),
+        row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
         row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
         row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, nullptr),
         row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, nullptr),
