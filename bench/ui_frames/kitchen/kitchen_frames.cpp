@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSurfaceFormat>
+#include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -29,7 +30,6 @@
 #include "features/comande/comande_page.h"
 #include "local_first_fixture.h"
 #include "qml_test.h"
-#include "sync_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
 
@@ -142,10 +142,16 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     loadAppFonts(QStringLiteral(QV_APP_FONTS));
 
-    // The kitchen: a store with 150 open tickets, a cloud that takes every operation.
+    // The kitchen: a store with 150 open tickets; the cloud out of reach (a port that refuses),
+    // so no answer of a stand-in served in this process weighs on the frames.
     LocalFirstHarness f;
-    f.h.cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/sync/ops"),
-                        [](const RecordedRequest &r) { return CloudReply::json(resultsFor(r.json())); });
+    AppSettings settings = f.h.settings;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        settings.apiProd = settings.apiDev = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    }
+    f.h.c.overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
     Json rows = Json::array();
     for (int i = 0; i < kTickets; ++i)
         rows.push_back(ticket(i, f.h.clock->now()));

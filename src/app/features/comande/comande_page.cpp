@@ -182,6 +182,17 @@ void ComandePageState::rebuildRows()
     }
 }
 
+void ComandePageState::showBusy(const QString &ticketId)
+{
+    // Only that card's row changes; the others stay the very same rows, cheap to compare.
+    const int i = m_cards->indexOf(ticketId);
+    if (i < 0)
+        return;
+    QList<KeyedListModel::Row> rows = m_cards->rows();
+    rows[i].insert(QStringLiteral("busy"), m_busy.contains(ticketId));
+    m_cards->setRows(std::move(rows));
+}
+
 void ComandePageState::followActive()
 {
     const bool seen = active();
@@ -246,7 +257,7 @@ void ComandePageState::avanza(const QString &ticketId, const QString &nextStatus
     if (!shown() || ticketId.isEmpty() || m_busy.contains(ticketId))
         return;
     m_busy.insert(ticketId);
-    rebuildRows();
+    showBusy(ticketId);
     start(advanceSteps(ticketId, nextStatus), QStringLiteral("Comande: avanzamento"));
 }
 
@@ -267,7 +278,7 @@ QCoro::Task<void> ComandePageState::advanceSteps(QString ticketId, QString nextS
     if (failed)
         say(kAdvanceFailed);
     m_busy.remove(ticketId);
-    rebuildRows();
+    showBusy(ticketId);
 }
 
 void ComandePageState::stampa(const QString &ticketId)

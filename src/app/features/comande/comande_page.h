@@ -119,6 +119,7 @@ private:
     void followActive();
     void reload();
     void rebuildRows();
+    void showBusy(const QString &ticketId);
     void setRefreshing(bool on);
     QCoro::Task<void> advanceSteps(QString ticketId, QString nextStatus);
     QCoro::Task<void> printSteps(Ticket ticket);
