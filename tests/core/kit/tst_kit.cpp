@@ -113,6 +113,31 @@ private Q_SLOTS:
 
     // ---- formatters ------------------------------------------------------------------------
 
+    void typedPrice_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("cents");  // -1: no price
+        QTest::newRow("comma") << "12,50" << qint64(1250);
+        QTest::newRow("point, one decimal") << "12.5" << qint64(1250);
+        QTest::newRow("spaces around") << " 7 " << qint64(700);
+        QTest::newRow("rounded to the cent") << "3,456" << qint64(346);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("words") << "dodici" << qint64(-1);
+        QTest::newRow("inf") << "inf" << qint64(-1);
+        QTest::newRow("-inf") << "-inf" << qint64(-1);
+        QTest::newRow("nan") << "nan" << qint64(-1);
+        QTest::newRow("cents beyond qint64") << "1e17" << qint64(-1);
+        QTest::newRow("huge") << "1e300" << qint64(-1);
+        QTest::newRow("large but fits") << "9e16" << qint64(9000000000000000000LL);
+    }
+    void typedPrice()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        const std::optional<qint64> read = typedPriceCents(typed);
+        QCOMPARE(read.value_or(-1), cents);
+    }
+
     void euroText_data()
     {
         QTest::addColumn<qint64>("cents");

@@ -373,6 +373,26 @@ private Q_SLOTS:
         QVERIFY(await(other.saved(QStringLiteral("demo-parrucchiere"))).isEmpty());
         QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-ristorante/postazioni", QString()).first, 401);
     }
+    void servesTheRestaurantMenu()
+    {
+        const QString base = QStringLiteral("/api/me/sites/demo-ristorante/modules/menu-ristorante/");
+        const auto [status, config] = ask(m_port, "GET", base + "config", kToken);
+        QCOMPARE(status, 200);
+        QCOMPARE(config["menus"].size(), std::size_t(3));
+        QCOMPARE(QString::fromStdString(config["soldOut"].dump()), QString("[\"m4\"]"));
+        QCOMPARE(ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "m5"}, {"scope", "lunch"}}).first, 200);
+        QCOMPARE(ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "m4"}, {"scope", "off"}}).first, 200);
+        const auto [missing, refusal] = ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "zz"}, {"scope", "today"}});
+        QCOMPARE(missing, 404);
+        QVERIFY(refusal.contains("message"));
+        Json menus = config["menus"];
+        menus.erase(2);
+        QCOMPARE(ask(m_port, "PUT", base + "config", kToken, Json{{"menus", menus}}).first, 200);
+        const Json after = ask(m_port, "GET", base + "config", kToken).second;
+        QCOMPARE(QString::fromStdString(after["menus"].dump()), QString::fromStdString(menus.dump()));
+        QCOMPARE(QString::fromStdString(after["soldOut"].dump()), QString("[\"m5\"]"));
+        QCOMPARE(ask(m_port, "GET", base + "config", QString()).first, 401);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevcloud)

@@ -194,8 +194,10 @@ void HomeShellState::rebuild()
         PageOpen page;
         if (it != m_tabPages.constEnd())
             page = *it;
-        else if (m_container)
+        else if (m_container) {
             page = openScreen(t.screen, *m_container, m_site);
+            adoptPage(this, page);
+        }
         kept.insert(t.key, page);
         rows.append(pageRow(t.key, page));
     }
@@ -285,8 +287,10 @@ void HomeShellState::pageClosed()
 
 void HomeShellState::pushPage(const PageOpen &page)
 {
-    if (shown() && !page.page.isEmpty())
-        Q_EMIT pushRequested(page.page, page.properties);
+    if (!shown() || page.page.isEmpty())
+        return;
+    adoptPage(this, page);
+    Q_EMIT pushRequested(page.page, page.properties);
 }
 
 void HomeShellState::pushScreen(Screen screen)

@@ -14,9 +14,12 @@ PageState::~PageState() = default;
 void PageState::pageClosed()
 {
     const bool wasActive = active();
+    const bool first = !m_closed;
     m_closed = true;
     if (wasActive)
         Q_EMIT activeChanged();
+    if (first)
+        Q_EMIT closed();
 }
 
 void PageState::setActive(bool active)
@@ -31,8 +34,10 @@ void PageState::setActive(bool active)
 
 void PageState::openPage(const PageOpen &page)
 {
-    if (shown() && !page.page.isEmpty())
-        Q_EMIT pageRequested(page.page, page.properties);
+    if (!shown() || page.page.isEmpty())
+        return;
+    adoptPage(this, page);
+    Q_EMIT pageRequested(page.page, page.properties);
 }
 
 QCoro::Task<void> PageState::run(Action action)
@@ -67,6 +72,21 @@ QCoro::Task<void> PageState::runShared(QPointer<PageState> page, std::shared_ptr
 void PageState::start(QCoro::Task<void> task, const QString &what) { fireAndForget(std::move(task), what); }
 
 QUrl moduleFile(const char *path) { return QUrl(QStringLiteral("qrc:/Quorvel/") + QLatin1String(path)); }
+
+PageState *pageStateOf(const PageOpen &page)
+{
+    return qobject_cast<PageState *>(page.properties.value(QStringLiteral("pageState")).value<QObject *>());
+}
+
+void adoptPage(QObject *owner, const PageOpen &page)
+{
+    PageState *state = pageStateOf(page);
+    if (!state || !owner || state->parent())
+        return;
+    // A parent keeps the view's garbage collector off the state; it goes once its page has.
+    state->setParent(owner);
+    QObject::connect(state, &PageState::closed, state, &QObject::deleteLater);
+}
 
 QVariantMap pageStateProperties(QObject *state)
 {

@@ -1,6 +1,7 @@
 #include "features/screens/screen_registry.h"
 
 #include "features/comande/comande_page.h"
+#include "features/menu/menu_page.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
 #include "features/station/printers_page.h"
@@ -60,7 +61,7 @@ QList<ScreenRow> makeRows()
         row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
         row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
         row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
-        row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, nullptr),
+        row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, menuPage),
         row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, nullptr),
         row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, nullptr),
         row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, nullptr),
