@@ -268,6 +268,24 @@ private Q_SLOTS:
         QCOMPARE(ask(m_port, "GET", "/api/me/sites/" + site + "/search?q=" + query, {}).first, 401);
     }
 
+    // The catalogue has each kind of row; a tracking id saved is read back, a null removes it.
+    void keepsTrackingIds()
+    {
+        const auto [status, catalogue] = ask(m_port, "GET", "/api/me/sites/demo-ristorante/modules", kToken);
+        QCOMPARE(status, 200);
+        QStringList kinds;
+        for (const Json &m : catalogue.at("modules"))
+            kinds << QString(m.value("comingSoon", false) ? "soon" : m.value("active", false) ? "active" : "inactive");
+        QVERIFY(kinds.contains("soon") && kinds.contains("active") && kinds.contains("inactive"));
+        const QString path = "/api/me/sites/demo-ristorante/modules/facebook-pixel/config";
+        QVERIFY(ask(m_port, "GET", path, kToken).second == Json({{"value", nullptr}}));
+        QCOMPARE(ask(m_port, "PUT", path, kToken, Json{{"value", "123456789012345"}}).first, 200);
+        QVERIFY(ask(m_port, "GET", path, kToken).second == Json({{"value", "123456789012345"}}));
+        QCOMPARE(ask(m_port, "PUT", path, kToken, Json{{"value", nullptr}}).first, 200);
+        QVERIFY(ask(m_port, "GET", path, kToken).second == Json({{"value", nullptr}}));
+        QCOMPARE(ask(m_port, "GET", path, {}).first, 401);
+    }
+
     // A booking the client synchronised is found like the others.
     void searchFindsWhatTheClientAdded()
     {

@@ -2,6 +2,7 @@
 
 #include "features/comande/comande_page.h"
 #include "features/menu/menu_page.h"
+#include "features/modules/modules_page.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
 #include "features/station/printers_page.h"
@@ -65,7 +66,7 @@ QList<ScreenRow> makeRows()
         row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, nullptr),
         row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, nullptr),
         row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, nullptr),
-        row(S::Modules, "moduli", "Moduli e abbonamento", "extension", "extension", "", owner, nullptr),
+        row(S::Modules, "moduli", "Moduli e abbonamento", "extension", "extension", "", owner, modulesPage),
         row(S::Alexa, "alexa", "Assistente vocale", "record_voice_over", "record_voice_over", "", always, nullptr),
     };
 }
