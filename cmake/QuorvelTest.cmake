@@ -7,7 +7,7 @@
 function(quorvel_add_test)
   cmake_parse_arguments(T "WINDOW" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE quorvel_test_support quorvel_test_zone ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE quorvel_test_support quorvel_test_zone quorvel_test_qml_import ${T_LIBS})
   quorvel_use_test_pch(${T_NAME})
   set_property(GLOBAL APPEND PROPERTY QUORVEL_TEST_TARGETS ${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

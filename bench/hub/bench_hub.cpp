@@ -110,7 +110,7 @@ Round round(SessionHarness &h, int n)
     auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
     seed(*store);
     await(store->putBlob(site, QStringLiteral("hubKey"), Json(hubKey.toStdString())));
-    auto engine = std::make_shared<SyncEngine>(h.http(), store, noHubAnywhere(h.clock));
+    auto engine = syncEngineWithHub(h.http(), store, noHubAnywhere(h.clock));
     engine->setActiveHub(nullptr);
     auto applier = std::make_shared<OpApplier>(*store, h.clock);
     auto printer = std::make_shared<PrintService>(

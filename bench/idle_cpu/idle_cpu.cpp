@@ -1,20 +1,25 @@
 // Idle benchmark: CPU time (user + system) a program spends over a quiet stretch once its window
-// is up, for the real program resting on the login screen and for a bare Qt Quick window running
-// one looping animation, started the same way on the same display, printed side by side.
-// Usage: quorvel_idle_cpu [seconds] [rounds]   (run under a display: xvfb-run -a ...)
+// is up, for the real program resting on the login screen and on the restaurant's home shell, and
+// for a bare Qt Quick window running one looping animation, started the same way on the same
+// display, printed side by side. The shell has a session stored in a real keyring on a private
+// session bus, and devcloud as its cloud. Each program is watched by the start-up benchmark's
+// frame probe, so its stretch starts a few seconds after the screen it rests on is drawn.
+// Usage: quorvel_idle_cpu [seconds] [rounds]   (on the display given, or on an Xvfb of its own)
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QThread>
 
-#include "isolated_env.h"
+#include "real_program.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace qv::test;
 
 namespace {
 
@@ -33,28 +38,40 @@ double cpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks;  // utime, stime
 }
 
-// CPU seconds spent over `seconds` after a settling time, or -1 when the program failed.
-double idleCpu(const QString &program, const QProcessEnvironment &env, int seconds)
+// What a program rests on: its first frame, or the router's route with a named item shown.
+struct Screen {
+    QString route, item;
+};
+
+// CPU seconds spent over `seconds`, once the screen is drawn and a settling time has passed
+// (the session restored, the first synchronisation done); -1 when the program failed.
+double idleCpu(const QString &program, QProcessEnvironment env, const Screen &screen, int seconds)
 {
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_FRAME_PROBE));
+    env.insert(QStringLiteral("QV_PROBE_ROUTE"), screen.route);
+    env.insert(QStringLiteral("QV_PROBE_ITEM"), screen.item);
+    env.insert(QStringLiteral("QV_PROBE_LINGER_MS"), QString::number(3600 * 1000));  // it stays until ended here
     QProcess process;
     process.setProcessEnvironment(env);
+    process.setWorkingDirectory(env.value(QStringLiteral("HOME")));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, {});
-    if (!process.waitForStarted(10000))
-        return -1;
-    QThread::sleep(3);  // start-up, first frames, the session restored: not idle yet
-    const double before = cpuSeconds(process.processId());
-    QThread::sleep(seconds);
-    const double after = cpuSeconds(process.processId());
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
+    const QRegularExpression drawn(screen.route.isEmpty() ? QStringLiteral("sonda: (primo frame)") : QStringLiteral("sonda: (pagina)"));
+    QByteArray out;
+    const bool shown = !real_program_detail::waitForLine(process, out, drawn, 60000).isEmpty();
+    double spent = -1;
+    if (shown) {
+        QThread::sleep(3);
+        const double before = cpuSeconds(process.processId());
+        QThread::sleep(seconds);
+        const double after = cpuSeconds(process.processId());
+        if (before >= 0 && after >= 0)
+            spent = after - before;
+    } else {
+        std::fprintf(stderr, "%s: its screen was not drawn\n%s", qPrintable(program), out.constData());
     }
-    if (before < 0 || after < 0)
-        return -1;
-    return after - before;
+    real_program_detail::stopProcess(process);
+    return spent;
 }
 
 double median(std::vector<double> values)
@@ -62,6 +79,12 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int fail(const QString &what)
+{
+    std::fprintf(stderr, "quorvel_idle_cpu: %s\n", qPrintable(what));
+    return 1;
 }
 
 }  // namespace
@@ -72,26 +95,44 @@ int main(int argc, char **argv)
     const int seconds = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10);
     const int rounds = std::max(1, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3);
 
-    QTemporaryDir home;
-    // No stored session: the program rests on the login screen. Its cloud is a closed port.
-    const QProcessEnvironment env = qv::test::isolatedEnvironment(home);
+    // The restaurant's shell: the demo account's session in the keyring, its site chosen. Without
+    // a display, the desktop brings its own, and every program here is shown on it.
+    PrivateDesktop desktop;
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (const QString error = desktop.startDisplay(); !error.isEmpty())
+            return fail(error);
+    DevCloudProcess cloud;
+    if (const QString error = signInTheDemoAccount(desktop, cloud, QStringLiteral(QV_DEVCLOUD),
+                                                    QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring")); !error.isEmpty())
+        return fail(error);
+    const QProcessEnvironment shellEnv = desktop.environment(cloud.origin());
 
-    std::vector<double> bare, host;
-    for (int i = 0; i < rounds; ++i) {  // interleaved, so a busy machine weighs on both alike
-        const double b = idleCpu(QStringLiteral(QV_IDLE_PROGRAM), env, seconds);
-        const double h = idleCpu(QStringLiteral(QV_HOST_PROGRAM), env, seconds);
-        if (b < 0 || h < 0) {
-            std::fprintf(stderr, "a program did not run\n");
-            return 1;
-        }
+    // No stored session and no keyring: the program rests on the login screen. Its cloud is a
+    // closed port.
+    QTemporaryDir home;
+    QProcessEnvironment loginEnv = isolatedEnvironment(home);
+    for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM"})
+        if (shellEnv.contains(QLatin1String(name)))
+            loginEnv.insert(QLatin1String(name), shellEnv.value(QLatin1String(name)));
+    const Screen firstFrame, shell{QStringLiteral("/"), QStringLiteral("homeShell")};
+
+    std::vector<double> bare, login, rest;
+    for (int i = 0; i < rounds; ++i) {  // interleaved, so a busy machine weighs on all alike
+        const double b = idleCpu(QStringLiteral(QV_IDLE_PROGRAM), loginEnv, firstFrame, seconds);
+        const double l = idleCpu(QStringLiteral(QV_HOST_PROGRAM), loginEnv, firstFrame, seconds);
+        const double s = idleCpu(QStringLiteral(QV_HOST_PROGRAM), shellEnv, shell, seconds);
+        if (b < 0 || l < 0 || s < 0)
+            return fail(QStringLiteral("a program did not run"));
         bare.push_back(b);
-        host.push_back(h);
+        login.push_back(l);
+        rest.push_back(s);
     }
-    const double b = median(bare), h = median(host);
+    const double b = median(bare), l = median(login), s = median(rest);
     std::printf("platform %s, CPU time over %d s at rest, median of %d rounds\n",
-                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("(default)"))), seconds, rounds);
-    std::printf("bare animated window: %6.2f s  (%5.1f %% of a core)\n", b, 100 * b / seconds);
-    std::printf("quorvel login screen: %6.2f s  (%5.1f %% of a core)\n", h, 100 * h / seconds);
-    std::printf("ratio               : %.2fx (goal: at most 1.2x)\n", h / b);
+                qPrintable(shellEnv.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("(default)"))), seconds, rounds);
+    std::printf("bare animated window  : %6.2f s  (%5.1f %% of a core)\n", b, 100 * b / seconds);
+    std::printf("quorvel login screen  : %6.2f s  (%5.1f %% of a core)  %.2fx the bare window\n", l, 100 * l / seconds, l / b);
+    std::printf("quorvel shell at rest : %6.2f s  (%5.1f %% of a core)  %.2fx the bare window (goal: at most 5 %% of a core)\n", s,
+                100 * s / seconds, s / b);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The local store against raw SQLite, side by side:
 // - 10,000 server rows in one batch through LocalStore::upsertRows, and the same rows inserted
-//   with one prepared statement in one transaction (with and without turning them into text);
+//   with one prepared statement in one transaction (with and without turning them into text):
+//   the same rows again (a room device applies the hub's whole snapshot after every change),
+//   every row changed, and every row changed in a domain whose decoded rows the store keeps;
 // - one row written from the interface thread until its change event arrives (median, p95);
 // - a watch reloading 1,000 rows after a write, and the load alone;
 // - one committed single-row write under WAL with synchronous NORMAL and FULL.
@@ -15,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,8 +31,8 @@ namespace {
 constexpr int batchRows = 10000;
 constexpr int watchedRows = 1000;
 
-// A server-shaped order row.
-Json orderRow(int i)
+// A server-shaped order row; `revision` changes its total.
+Json orderRow(int i, int revision = 0)
 {
     return Json{{"id", "srv-" + std::to_string(i)},
                 {"clientId", "srv-" + std::to_string(i)},
@@ -43,7 +46,7 @@ Json orderRow(int i)
                 {"status", "confirmed"},
                 {"source", "waiter"},
                 {"note", nullptr},
-                {"totalCents", 2350 + i},
+                {"totalCents", 2350 + i + revision},
                 {"createdAt", "2024-03-01T19:30:00.000Z"},
                 {"items",
                  Json::array({Json{{"id", "l1"},
@@ -56,15 +59,17 @@ Json orderRow(int i)
                                    {"extras", nullptr}}})}};
 }
 
-const Json &rowsOf10k()
+// Two revisions of the same rows: writing them in turn changes every row each time.
+const Json &rowsOf10k(int revision = 0)
 {
-    static const Json rows = [] {
-        Json out = Json::array();
-        for (int i = 0; i < batchRows; ++i)
-            out.push_back(orderRow(i));
+    static const std::array<Json, 2> rows = [] {
+        std::array<Json, 2> out{Json::array(), Json::array()};
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < batchRows; ++i)
+                out[size_t(r)].push_back(orderRow(i, r));
         return out;
     }();
-    return rows;
+    return rows[size_t(revision % 2)];
 }
 
 template<typename T>
@@ -83,7 +88,9 @@ void processUntil(const bool &flag)
 
 class RawDb {
 public:
-    RawDb(const QString &path, int synchronous)
+    // `storeShape`: the store's own statement (an identical row is left alone) and its index by
+    // client id, to tell what SQLite itself costs the store from what the store adds.
+    RawDb(const QString &path, int synchronous, bool storeShape = false)
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr))
             throw std::runtime_error("open");
@@ -91,8 +98,14 @@ public:
         exec(("PRAGMA synchronous=" + std::to_string(synchronous)).c_str());
         exec("CREATE TABLE IF NOT EXISTS rows (site TEXT NOT NULL, domain TEXT NOT NULL, id TEXT NOT NULL,"
              " data TEXT NOT NULL, PRIMARY KEY (site, domain, id))");
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)", -1, &insert,
-                           nullptr);
+        if (storeShape)
+            exec("CREATE INDEX IF NOT EXISTS rows_clientId ON rows (site, domain, iif(json_valid(data), json_extract(data, "
+                 "'$.clientId'), NULL))");
+        sqlite3_prepare_v2(db,
+                           storeShape ? "INSERT INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (site, domain, id)"
+                                        " DO UPDATE SET data = excluded.data WHERE rows.data <> excluded.data"
+                                      : "INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)",
+                           -1, &insert, nullptr);
     }
     ~RawDb()
     {
@@ -127,35 +140,52 @@ void BM_RawSqliteInsert10k_Dumping(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * batchRows);
 }
 
+// Arg 0: the same rows each time; 1: the two revisions in turn; 2: in turn, in the store's shape.
 void BM_RawSqliteInsert10k_PreparedText(benchmark::State &state)
 {
     QTemporaryDir dir;
-    RawDb raw(dir.filePath("raw.db"), 2);
-    std::vector<std::pair<std::string, std::string>> texts;
-    for (const Json &r : rowsOf10k())
-        texts.emplace_back(r["id"].get<std::string>(), r.dump());
+    RawDb raw(dir.filePath("raw.db"), 2, state.range(0) == 2);
+    std::array<std::vector<std::pair<std::string, std::string>>, 2> texts;
+    for (int r = 0; r < 2; ++r)
+        for (const Json &row : rowsOf10k(r))
+            texts[size_t(r)].emplace_back(row["id"].get<std::string>(), row.dump());
+    const int step = state.range(0) ? 1 : 0;
+    int revision = 0;
     for (auto _ : state) {
         raw.exec("BEGIN");
-        for (const auto &[id, data] : texts)
+        for (const auto &[id, data] : texts[size_t(revision % 2)])
             raw.put(id, data);
         raw.exec("COMMIT");
+        revision += step;
     }
     state.SetItemsProcessed(state.iterations() * batchRows);
+    state.SetLabel(state.range(0) == 0   ? "the same rows again"
+                   : state.range(0) == 1 ? "every row changed"
+                                         : "every row changed, the store's statement and index");
 }
 
+// Arg 0: the same rows each time; 1: the two revisions in turn; 2: in turn, and a reader of the
+// domain between writes (as a watched view is), so the store keeps its decoded rows.
 void BM_StoreUpsertRows10k(benchmark::State &state)
 {
     QTemporaryDir dir;
     LocalStore store(dir.path());
+    const int mode = int(state.range(0));
+    int revision = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Json rows = rowsOf10k();  // the call takes its list by value
+        Json rows = rowsOf10k(revision);  // the call takes its list by value
+        if (mode == 2)
+            await(store.sharedRows(QStringLiteral("site"), QStringLiteral("orders")));
         // The worker frees the previous list after answering; let it finish outside the timing.
         await(store.outboxCounts(QStringLiteral("idle")));
         state.ResumeTiming();
         await(store.upsertRows(QStringLiteral("site"), QStringLiteral("orders"), std::move(rows)));
+        if (mode > 0)
+            ++revision;
     }
     state.SetItemsProcessed(state.iterations() * batchRows);
+    state.SetLabel(mode == 0 ? "the same rows again" : mode == 1 ? "every row changed" : "every row changed, rows kept");
 }
 
 // --- latency -----------------------------------------------------------------------------
@@ -261,9 +291,9 @@ void BM_RawSingleCommit(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_StoreUpsertRows10k)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StoreUpsertRows10k)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSqliteInsert10k_Dumping)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RawSqliteInsert10k_PreparedText)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawSqliteInsert10k_PreparedText)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StoreSingleWriteUntilEvent)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_StoreWatchReload1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_StoreRows1000)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include "devcloud.h"
 #include "offline/local_store.h"
@@ -114,7 +113,7 @@ void fillTheLocalStore(const QString &folder, const QString &site)
     devcloud::domains().at("sync")(h.cloud, devcloud::Context{nullptr, [](const RecordedRequest &) { return true; }});
     QDir().mkpath(folder);  // an existing folder: the store's file goes in it, named as the program names it
     auto store = std::make_shared<qv::LocalStore>(folder, h.clock);
-    qv::SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+    qv::SyncEngine engine(h.http(), store, std::make_unique<qv::HubClient>(store.get(), noHubAnywhere(h.clock)));
     await(engine.sync(site), 60000);
 }
 
@@ -135,18 +134,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen"))
         if (const QString error = desktop.startDisplay(); !error.isEmpty())
             return fail(error);
-    if (const QString error = desktop.startKeyring(QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring")); !error.isEmpty())
-        return fail(error);
-    desktop.useBusInThisProcess();
 
     // The stored session, and devcloud that knows its token.
-    const QString token = QStringLiteral("demo-bench-") + QString::number(QRandomGenerator::system()->generate64(), 16);
-    ProgramKeyring keyring;
-    keyring.write(QStringLiteral("zr_token"), token);
-    keyring.write(QStringLiteral("zr_email"), QStringLiteral("demo@quorvel.it"));
-    keyring.write(QStringLiteral("zr_selected_site"), QStringLiteral("demo-ristorante"));
     DevCloudProcess cloud;
-    if (const QString error = cloud.start(QStringLiteral(QV_DEVCLOUD), desktop.environment(), token); !error.isEmpty())
+    if (const QString error = signInTheDemoAccount(desktop, cloud, QStringLiteral(QV_DEVCLOUD),
+                                                    QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring")); !error.isEmpty())
         return fail(error);
     const QProcessEnvironment env = desktop.environment(cloud.origin());
 

@@ -10,6 +10,7 @@
 #include "channels.h"
 #include "core/session_store.h"
 #include "fake_cloud.h"
+#include "hub/hub_client.h"
 #include "hub/hub_protocol.h"
 #include "offline/local_store.h"
 
@@ -90,7 +91,7 @@ void BM_EnginePush10k(benchmark::State &state)
     HubClient::Options noHub;
     noHub.ownAddress = [] { return std::optional<QString>(); };
     noHub.scanBase = [] { return std::optional<QString>(); };
-    SyncEngine engine(http, store, noHub);
+    SyncEngine engine(http, store, std::make_unique<HubClient>(store.get(), noHub));
     for (auto _ : state) {
         state.PauseTiming();
         enqueueAll(*store);

@@ -198,6 +198,13 @@ void FakeCloud::releaseHeld()
         dispatch(pending);
 }
 
+void FakeCloud::releaseHeldAt(int index)
+{
+    if (index < 0 || index >= m_held.size())
+        return;
+    dispatch(m_held.takeAt(index));
+}
+
 void FakeCloud::dropHeld()
 {
     const QList<Pending> held = std::exchange(m_held, {});

@@ -85,6 +85,8 @@ public:
 
     int heldCount() const;
     void releaseHeld();  // answers every held request now
+    // Answers the held request at `index` (0: the one held longest) now; the others stay held.
+    void releaseHeldAt(int index);
     void dropHeld();     // closes their connections unanswered
 
 Q_SIGNALS:

@@ -1,3 +1,3 @@
-// Links the app's static QML module into every test.
+// Imports the app's static QML module into every test.
 #include <QtQml/qqmlextensionplugin.h>
 Q_IMPORT_QML_PLUGIN(QuorvelPlugin)

@@ -151,6 +151,23 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
+QQuickItem *QmlLoad::loadPushed(const QString &pathInModule, QObject *pageState)
+{
+    const QUrl frame = writeQml(m_frameDir, QStringLiteral("PushedFrame.qml"), R"(
+import QtQuick
+import QtQuick.Controls.Basic
+StackView {
+    id: stack
+    required property url page
+    required property QtObject state
+    initialItem: Item {}
+    Component.onCompleted: stack.push(stack.page, { pageState: stack.state }, StackView.Immediate)
+}
+)");
+    return qobject_cast<QQuickItem *>(
+        load(frame, {{QStringLiteral("page"), moduleUrl(pathInModule)}, {QStringLiteral("state"), QVariant::fromValue(pageState)}}));
+}
+
 QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
 {
     QFile file(dir.filePath(name));

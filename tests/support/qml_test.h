@@ -51,6 +51,9 @@ public:
     // A relative path names a file of the app's module; anything else is taken as a URL.
     QObject *load(const QString &pathOrUrl, const QVariantMap &initialProperties = {});
     QObject *load(const QUrl &url, const QVariantMap &initialProperties = {});
+    // The module's page `pathInModule` with `pageState`, pushed on a StackView above an empty
+    // first page as the shell pushes one; returns the StackView (its `depth` counts the pages).
+    QQuickItem *loadPushed(const QString &pathInModule, QObject *pageState);
 
     QQmlEngine &engine() { return *m_engine; }
     QQuickWindow *window() const { return m_window.get(); }
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<QObject> m_object;
     QStringList m_errors;
     QStringList m_warnings;
+    QTemporaryDir m_frameDir;
     QtMessageHandler m_previousHandler = nullptr;
     QmlLoad *m_previousCollector = nullptr;
 };

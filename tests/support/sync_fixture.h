@@ -49,7 +49,7 @@ public:
         store = std::make_shared<LocalStore>(dir.path(), h.clock);
         if (!hubOptions.ownAddress && !hubOptions.scanBase)
             hubOptions = noHubAnywhere(h.clock);
-        engine = std::make_shared<SyncEngine>(h.http(), store, std::move(hubOptions));
+        engine = syncEngineWithHub(h.http(), store, std::move(hubOptions));
     }
 
     // Queues `count` operations "op-000", "op-001" ... in one transaction.
@@ -68,6 +68,9 @@ public:
             ids << op.opId();
         return ids;
     }
+
+    // The engine's own hub link, the client syncEngineWithHub gave it.
+    HubClient *hub() const { return qobject_cast<HubClient *>(engine->hubClient()); }
 
     SessionHarness h;
     QTemporaryDir dir;

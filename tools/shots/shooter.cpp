@@ -221,7 +221,7 @@ QVariantMap homeGateWith(Fixture &f, const Json &sites, const QString &choice, c
                          bool failing)
 {
     auto store = useStore(f);
-    auto engine = std::make_shared<SyncEngine>(f.c.read(apiClientProvider), store, test::noHubAnywhere(f.clock));
+    auto engine = syncEngineWithHub(f.c.read(apiClientProvider), store, test::noHubAnywhere(f.clock));
     f.c.overrideWith(syncEngineProvider, [engine](state::Ref) { return engine; });
     auto clock = f.clock;
     f.c.overrideWith(hubSettingsProvider, [clock](state::Ref) { return test::loopbackHubSettings(clock); });

@@ -54,16 +54,14 @@ public:
         const qsizetype n = digitRun();
         if (n == 0)
             return false;
-        // Digits past the 18th weigh less than a microsecond of an hour: dropped.
-        __int128 numerator = 0, denominator = 1;
-        for (qsizetype k = 0; k < n; ++k) {
-            if (k < 18) {
-                numerator = numerator * 10 + (m_s[m_i].unicode() - u'0');
-                denominator *= 10;
-            }
-            ++m_i;
-        }
-        out = qint64(numerator * unit / denominator);
+        // unit × 0.d1…dn, multiplied from the last digit up: each step's carry is the whole part
+        // of unit × 0.dk…dn (below `unit`, so it fits), and the last one is the truncated value.
+        // Every digit counts: digits far down can still tip the value over a microsecond.
+        qint64 carry = 0;
+        for (qsizetype k = n - 1; k >= 0; --k)
+            carry = ((m_s[m_i + k].unicode() - u'0') * unit + carry) / 10;
+        m_i += n;
+        out = carry;
         return true;
     }
 

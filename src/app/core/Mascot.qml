@@ -3,8 +3,8 @@ import QtQuick
 import Quorvel
 
 // The mascot: an amber rounded square with two navy eyes that floats up and down and blinks
-// once every 3.8 s. `animated` off holds it still (pictures of screens). The motion is ticked in
-// C++ and only visible changes reach the scene (see MascotMotion).
+// once every 3.8 s. `animated` off holds it still (pictures of screens). The motion is timed in
+// C++ and reaches the scene only when its picture changes (see MascotMotion).
 Item {
     id: root
     property real size: 96

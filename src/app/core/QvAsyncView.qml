@@ -10,7 +10,7 @@ Item {
     property bool hasValue: false
     property string errorText: ""
     property string retryLabel: ""
-    // The retry button's kind ("outlined", or "filled" where a screen asks for it).
+    // "outlined" or "filled" (a compact one).
     property string retryKind: "outlined"
     default property alias content: holder.data
     signal retry()
@@ -47,7 +47,7 @@ Item {
         QvButton {
             visible: root.retryLabel !== ""
             kind: root.retryKind
-            compact: true
+            compact: root.retryKind === "filled"
             text: root.retryLabel
             enabled: !root.loading
             anchors.horizontalCenter: parent.horizontalCenter

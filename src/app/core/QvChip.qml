@@ -4,12 +4,14 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // Choice, filter and action chips: white with a line border, navy with white text when
-// selected (an action chip never is). No check mark. The caller keeps `selected`.
+// selected (an action chip never is). No check mark. The caller keeps `selected`. With
+// `accent: "amber"` (a filter row on the navy header) the selected chip is yellow instead.
 AbstractButton {
     id: root
     property string kind: "choice"
     property bool selected: false
     property string iconName: ""
+    property string accent: ""
     readonly property bool shownSelected: Theme.chipShowsSelected(root.kind, root.selected)
 
     implicitHeight: 34
@@ -21,14 +23,14 @@ AbstractButton {
 
     background: Rectangle {
         radius: Theme.chipRadius
-        color: Theme.chipFill(root.shownSelected)
+        color: Theme.chipFill(root.shownSelected, root.accent)
         border.width: 1
-        border.color: Theme.chipBorder(root.shownSelected)
+        border.color: Theme.chipBorder(root.shownSelected, root.accent)
 
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: Theme.tint(Theme.chipText(root.shownSelected), root.down ? 0.12 : root.hovered ? 0.06 : 0)
+            color: Theme.tint(Theme.chipText(root.shownSelected, root.accent), root.down ? 0.12 : root.hovered ? 0.06 : 0)
         }
     }
     contentItem: Row {
@@ -37,14 +39,14 @@ AbstractButton {
             visible: root.iconName !== ""
             name: root.iconName
             size: 18
-            color: Theme.chipIcon(root.shownSelected)
+            color: Theme.chipIcon(root.shownSelected, root.accent)
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             text: root.text
             textFormat: Text.PlainText
             font: root.font
-            color: Theme.chipText(root.shownSelected)
+            color: Theme.chipText(root.shownSelected, root.accent)
             anchors.verticalCenter: parent.verticalCenter
         }
     }

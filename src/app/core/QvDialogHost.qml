@@ -20,6 +20,7 @@ Item {
             required property QvDialogRequest request
             required property int index
             readonly property bool sheet: overlay.request.kind === QvDialogRequest.Sheet
+            readonly property bool plain: overlay.request.kind === QvDialogRequest.Plain
             readonly property bool topmost: overlay.index === root.dialogs.count - 1
 
             anchors.fill: parent
@@ -39,8 +40,23 @@ Item {
                 }
             }
 
+            // A plain request draws itself, without the frame.
+            Loader {
+                id: plainBody
+                anchors.fill: parent
+                focus: overlay.plain
+                Component.onCompleted: {
+                    if (!overlay.plain)
+                        return;
+                    const props = Object.assign({}, overlay.request.props);
+                    props.request = overlay.request;
+                    plainBody.setSource(overlay.request.component, props);
+                }
+            }
+
             Item {
                 id: frame
+                visible: !overlay.plain
                 readonly property real available: overlay.sheet ? Math.min(root.width, Theme.sheetMaxWidth)
                                                                 : Math.min(root.width - 32, Theme.dialogWidth)
                 readonly property real padding: overlay.sheet ? 20 : 24
@@ -99,6 +115,8 @@ Item {
                         width: scroller.width
                         focus: true
                         Component.onCompleted: {
+                            if (overlay.plain)
+                                return;
                             const props = Object.assign({}, overlay.request.props);
                             props.request = overlay.request;
                             body.setSource(overlay.request.component, props);

@@ -153,7 +153,16 @@ bool isAcceptableEndpoint(const QString &origin)
     return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
-AppSettings AppSettings::defaults() { return AppSettings{kDefaultProd, kDefaultDev, kDefaultSite, {}, false}; }
+AppSettings AppSettings::defaults()
+{
+    AppSettings s;
+    s.apiProd = kDefaultProd;
+    s.apiDev = kDefaultDev;
+    s.siteUrl = kDefaultSite;
+    s.analyticsConsoleUrl = QStringLiteral("https://analytics.google.com");
+    s.pixelConsoleUrl = QStringLiteral("https://business.facebook.com/events_manager2");
+    return s;
+}
 
 QString AppSettings::filePath()
 {
@@ -183,6 +192,10 @@ AppSettings AppSettings::load(const QString &filePath, const QHash<QString, QStr
     s.endpointConfigured = prodSet || devSet;
     s.siteUrl = pick(environment, file.get(), "QUORVEL_SITE_URL", "siteUrl", d.siteUrl, isWebAddress);
     s.reviewerEmail = pick(environment, file.get(), "QUORVEL_REVIEWER_EMAIL", "reviewerEmail", {}, nullptr);
+    s.analyticsConsoleUrl = pick(environment, file.get(), "QUORVEL_ANALYTICS_CONSOLE_URL", "analyticsConsoleUrl",
+                                 d.analyticsConsoleUrl, isWebAddress);
+    s.pixelConsoleUrl =
+        pick(environment, file.get(), "QUORVEL_PIXEL_CONSOLE_URL", "pixelConsoleUrl", d.pixelConsoleUrl, isWebAddress);
     return s;
 }
 

@@ -27,6 +27,9 @@ struct AppSettings {
     QString apiDev;         // QUORVEL_API_DEV
     QString siteUrl;        // QUORVEL_SITE_URL, the service's public web site
     QString reviewerEmail;  // QUORVEL_REVIEWER_EMAIL; empty matches nobody
+    // Where the owner finds the id of the analytics tag and of the ad pixel.
+    QString analyticsConsoleUrl;  // QUORVEL_ANALYTICS_CONSOLE_URL
+    QString pixelConsoleUrl;      // QUORVEL_PIXEL_CONSOLE_URL
     // load() took an API endpoint from the environment or the file (a usable one).
     bool endpointConfigured = false;
 

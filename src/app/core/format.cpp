@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace qv {
 
 namespace {
@@ -27,6 +29,22 @@ QString dayLabel(const QDateTime &dt)
 QString dayShortLabel(const QDateTime &dt) { return italian().toString(dt.date(), QStringLiteral("d MMM")); }
 
 QString isoDay(const QDateTime &dt) { return dt.date().toString(QStringLiteral("yyyy-MM-dd")); }
+
+std::optional<qint64> typedPriceCents(const QString &typed)
+{
+    QString text = typed.trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    const double cents = std::round(value * 100);
+    // 2^63 is exact as a double; the cast is defined only strictly inside the range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(cents) || cents >= kLimit || cents < -kLimit)
+        return std::nullopt;
+    return qint64(cents);
+}
 
 QString euro(qint64 cents)
 {

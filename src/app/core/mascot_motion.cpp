@@ -11,8 +11,13 @@ namespace qv {
 
 namespace {
 
-constexpr qint64 kFloatMs = 3200;
+constexpr qint64 kFloatMs = 3200;  // one way
 constexpr qint64 kBlinkMs = 3800;
+// The eyes move while the blink cycle is between 0.88 and 0.96: from 3344 ms for 304 ms, shown as
+// four steps of 76 ms (half shut, shut, half open, open).
+constexpr qint64 kBlinkStartMs = 3344;
+constexpr qint64 kBlinkSteps = 4;
+constexpr qint64 kBlinkStepMs = 76;
 
 const QEasingCurve &easeInOut()
 {
@@ -24,45 +29,102 @@ const QEasingCurve &easeInOut()
     return curve;
 }
 
+double liftAt(qint64 ms)
+{
+    const qint64 inFloat = ms % (2 * kFloatMs);
+    const double progress = inFloat < kFloatMs ? double(inFloat) / kFloatMs : double(2 * kFloatMs - inFloat) / kFloatMs;
+    return std::round(-6 * easeInOut().valueForProgress(progress)) + 0.0;  // no -0
+}
+
+// Blink steps since the eyes started to close in this cycle: 0 before they do.
+qint64 blinkStep(qint64 ms)
+{
+    const qint64 inBlink = ms % kBlinkMs;
+    return inBlink < kBlinkStartMs ? 0 : (inBlink - kBlinkStartMs) / kBlinkStepMs;
+}
+
+double opennessAt(qint64 ms)
+{
+    const qint64 step = blinkStep(ms);
+    if (step <= 0 || step >= kBlinkSteps)
+        return 1;
+    return mascotEyeOpenness(0.88 + 0.08 * double(step) / kBlinkSteps);
+}
+
+// The lift is monotonic within each one-way stretch of the float, so the next change is found by
+// halving the rest of the stretch, or of the next one when this one ends at the same lift.
+qint64 nextLiftChange(qint64 ms)
+{
+    const double now = liftAt(ms);
+    qint64 from = ms;
+    for (;;) {
+        const qint64 end = (from / kFloatMs + 1) * kFloatMs;
+        if (liftAt(end) == now) {
+            from = end;
+            continue;
+        }
+        qint64 same = from, other = end;
+        while (other - same > 1) {
+            const qint64 mid = same + (other - same) / 2;
+            (liftAt(mid) == now ? same : other) = mid;
+        }
+        return other;
+    }
+}
+
+qint64 nextBlinkChange(qint64 ms)
+{
+    const qint64 cycle = ms - ms % kBlinkMs;
+    const qint64 step = blinkStep(ms);
+    if (ms % kBlinkMs < kBlinkStartMs + kBlinkStepMs * kBlinkSteps && step < kBlinkSteps)
+        return cycle + kBlinkStartMs + kBlinkStepMs * (step + 1);
+    return cycle + kBlinkMs + kBlinkStartMs + kBlinkStepMs;
+}
+
 }  // namespace
 
 MascotPose mascotPoseAt(qint64 elapsedMs)
 {
     elapsedMs = std::max<qint64>(elapsedMs, 0);
-    const qint64 inFloat = elapsedMs % (2 * kFloatMs);
-    const double progress = inFloat < kFloatMs ? double(inFloat) / kFloatMs : double(2 * kFloatMs - inFloat) / kFloatMs;
-    MascotPose pose;
-    pose.lift = std::round(-6 * easeInOut().valueForProgress(progress) * 4) / 4 + 0.0;  // no -0
-    pose.openness = mascotEyeOpenness(double(elapsedMs % kBlinkMs) / kBlinkMs);
-    return pose;
+    return MascotPose{liftAt(elapsedMs), opennessAt(elapsedMs)};
+}
+
+qint64 mascotNextChange(qint64 elapsedMs)
+{
+    elapsedMs = std::max<qint64>(elapsedMs, 0);
+    return std::min(nextLiftChange(elapsedMs), nextBlinkChange(elapsedMs));
 }
 
 MascotMotion::MascotMotion(QObject *parent) : QObject(parent)
 {
+    m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, &MascotMotion::tick);
+    connect(&m_timer, &QTimer::timeout, this, &MascotMotion::show);
 }
 
 void MascotMotion::setRunning(bool running)
 {
-    if (running == m_timer.isActive())
+    if (running == m_running)
         return;
+    m_running = running;
     if (running) {
         m_clock.start();
-        m_timer.start();
+        show();
     } else {
-        m_shown += m_clock.elapsed();  // resumes where it stopped rather than jumping
+        m_shown = elapsed();  // resumes where it stopped rather than jumping
         m_timer.stop();
     }
     Q_EMIT runningChanged();
 }
 
-void MascotMotion::tick()
+void MascotMotion::show()
 {
-    const MascotPose pose = mascotPoseAt(m_shown + m_clock.elapsed());
+    const qint64 now = elapsed();
+    const MascotPose pose = mascotPoseAt(now);
+    // Sleeps until the picture changes: no frame is asked for in between.
+    m_timer.start(int(mascotNextChange(now) - now));
     if (pose == m_pose)
-        return;  // nothing to see: no frame drawn
+        return;
     m_pose = pose;
     Q_EMIT poseChanged();
 }

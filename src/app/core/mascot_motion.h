@@ -1,9 +1,10 @@
 #pragma once
-// The mascot's float and blink as values of time, ticked by a plain timer rather than by Qt
-// Quick animations: a running Qt Quick animation keeps the render loop drawing every frame of the
-// whole window, even frames in which nothing moved. Here a change is published only when it can
-// be seen (the lift in quarter pixels, the eyes only while they blink), so the idle screen draws
-// a few frames a second.
+// The mascot's float and blink as values of time, driven by a single-shot timer set for the next
+// moment its picture changes rather than by Qt Quick animations: a running Qt Quick animation keeps
+// the render loop drawing every frame of the whole window, even frames in which nothing moved, and
+// on a software rasteriser each frame of a full window costs a few hundredths of a core. The lift
+// moves in whole pixels and the blink in a few held steps, so a resting screen draws about
+// three frames a second.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -13,14 +14,18 @@
 namespace qv {
 
 struct MascotPose {
-    double lift = 0;      // vertical offset, 0 down to -6, in quarter pixels
+    double lift = 0;      // vertical offset in whole pixels, 0 up to -6
     double openness = 1;  // of the eyes, 1 open, 0.15 shut
     bool operator==(const MascotPose &) const = default;
 };
 
 // The pose `elapsedMs` after the animations started: the float runs 3200 ms up and 3200 ms
-// down, eased in and out; the blink cycle lasts 3800 ms.
+// down, eased in and out; the blink cycle lasts 3800 ms, and its closing and opening are shown
+// in steps, each the eyes' openness at the step's start held until the next.
 MascotPose mascotPoseAt(qint64 elapsedMs);
+
+// The first whole millisecond after `elapsedMs` whose pose differs from the pose at `elapsedMs`.
+qint64 mascotNextChange(qint64 elapsedMs);
 
 class MascotMotion : public QObject {
     Q_OBJECT
@@ -29,11 +34,9 @@ class MascotMotion : public QObject {
     Q_PROPERTY(double lift READ lift NOTIFY poseChanged)
     Q_PROPERTY(double openness READ openness NOTIFY poseChanged)
 public:
-    static constexpr int kTickMs = 16;
-
     explicit MascotMotion(QObject *parent = nullptr);
 
-    bool running() const { return m_timer.isActive(); }
+    bool running() const { return m_running; }
     void setRunning(bool running);
     double lift() const { return m_pose.lift; }
     double openness() const { return m_pose.openness; }
@@ -43,8 +46,10 @@ Q_SIGNALS:
     void poseChanged();
 
 private:
-    void tick();
+    qint64 elapsed() const { return m_shown + m_clock.elapsed(); }
+    void show();
 
+    bool m_running = false;
     QTimer m_timer;
     QElapsedTimer m_clock;  // since the last start
     qint64 m_shown = 0;     // ms run before the last start

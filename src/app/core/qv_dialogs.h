@@ -46,7 +46,9 @@ class QvDialogRequest : public QObject {
     // Hidden under a page pushed over it (QvDialogs::cover); it stays open meanwhile.
     Q_PROPERTY(bool covered READ covered NOTIFY coveredChanged)
 public:
-    enum Kind { Sheet, Dialog };
+    // Plain: a component that draws itself, such as a system picker window, over the scrim
+    // with no frame of the kit around it.
+    enum Kind { Sheet, Dialog, Plain };
     Q_ENUM(Kind)
 
     QvDialogRequest(Kind kind, QUrl component, QVariantMap props, bool dismissible,

@@ -26,6 +26,7 @@ inline constexpr QRgb cream = 0xFFFDFBF7;
 inline constexpr QRgb errorRed = 0xFFC93A32;
 inline constexpr QRgb white = 0xFFFFFFFF;
 inline constexpr QRgb statusAmber = 0xFFF0B114;
+inline constexpr QRgb statusGreen = 0xFF1D6B34;
 }  // namespace palette
 
 inline constexpr const char *textFamily = "Figtree";
@@ -87,6 +88,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
     Q_PROPERTY(QColor white READ white CONSTANT)
     Q_PROPERTY(QColor statusAmber READ statusAmber CONSTANT)
+    Q_PROPERTY(QColor statusGreen READ statusGreen CONSTANT)
     // Scheme roles
     Q_PROPERTY(QColor primary READ brandNavy CONSTANT)
     Q_PROPERTY(QColor onPrimary READ white CONSTANT)
@@ -153,6 +155,10 @@ class Theme : public QObject {
     Q_PROPERTY(qreal dialogRadius READ dialogRadius CONSTANT)
     Q_PROPERTY(qreal dialogWidth READ dialogWidth CONSTANT)
     Q_PROPERTY(qreal headerRadius READ headerRadius CONSTANT)
+    // A chat's messages: the business's own on light green, the customer's on white.
+    Q_PROPERTY(QColor bubbleOutFill READ bubbleOutFill CONSTANT)
+    Q_PROPERTY(QColor bubbleInFill READ white CONSTANT)
+    Q_PROPERTY(qreal bubbleRadius READ bubbleRadius CONSTANT)
 
     // Spacing scale
     Q_PROPERTY(qreal gapXs READ gapXs CONSTANT)
@@ -177,6 +183,7 @@ public:
     static QColor errorRed() { return QColor::fromRgba(palette::errorRed); }
     static QColor white() { return QColor::fromRgba(palette::white); }
     static QColor statusAmber() { return QColor::fromRgba(palette::statusAmber); }
+    static QColor statusGreen() { return QColor::fromRgba(palette::statusGreen); }
     static QColor scrim() { return withOpacity(QColor::fromRgba(palette::ink), 0.45); }
     static QColor cardShadow() { return withOpacity(brandNavy(), 0.16); }
     static QColor navShadow() { return withOpacity(brandNavy(), 0.20); }
@@ -238,6 +245,8 @@ public:
     static qreal dialogRadius() { return 24; }
     static qreal dialogWidth() { return 400; }
     static qreal headerRadius() { return 28; }
+    static QColor bubbleOutFill() { return QColor::fromRgba(0xFFE2F3DC); }
+    static qreal bubbleRadius() { return 16; }
 
     static qreal gapXs() { return 4; }
     static qreal gapS() { return 8; }
@@ -264,6 +273,24 @@ public:
     Q_INVOKABLE static QColor chipText(bool selected) { return selected ? white() : ink(); }
     Q_INVOKABLE static QColor chipBorder(bool selected) { return selected ? brandNavy() : line(); }
     Q_INVOKABLE static QColor chipIcon(bool selected) { return selected ? white() : brandNavy(); }
+    // accent "amber": a filter row on the navy header, the chosen chip on yellow with a dark
+    // label, the others white with a grey one; any other accent is the chips' navy.
+    Q_INVOKABLE static QColor chipFill(bool selected, const QString &accent)
+    {
+        return accent == QLatin1String("amber") ? (selected ? amber() : white()) : chipFill(selected);
+    }
+    Q_INVOKABLE static QColor chipText(bool selected, const QString &accent)
+    {
+        return accent == QLatin1String("amber") ? (selected ? ink() : muted()) : chipText(selected);
+    }
+    Q_INVOKABLE static QColor chipBorder(bool selected, const QString &accent)
+    {
+        return accent == QLatin1String("amber") ? (selected ? amber() : white()) : chipBorder(selected);
+    }
+    Q_INVOKABLE static QColor chipIcon(bool selected, const QString &accent)
+    {
+        return accent == QLatin1String("amber") ? chipText(selected, accent) : chipIcon(selected);
+    }
     // kind: "choice", "filter" or "action"; an action chip never shows as selected.
     Q_INVOKABLE static bool chipShowsSelected(const QString &kind, bool selected)
     {

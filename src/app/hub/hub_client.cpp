@@ -1,7 +1,8 @@
 #include "hub/hub_client.h"
 
+#include "net/socket_wait.h"
 #include "offline/local_store.h"
-#include "printing/socket_wait.h"
+#include "offline/sync_engine.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -186,7 +187,7 @@ QCoro::Task<std::optional<HttpAnswer>> exchange(QString host, quint16 port, QByt
                                                 HubClient::Limits limits)
 {
     QTcpSocket socket;
-    if (co_await printing::connectWithin(&socket, host, port, limits.connect) != printing::SocketOutcome::Happened) {
+    if (co_await net::connectWithin(&socket, host, port, limits.connect) != net::SocketOutcome::Happened) {
         socket.abort();
         co_return std::nullopt;
     }
@@ -272,7 +273,7 @@ std::optional<Json> objectOf(const QByteArray &body)
 HubClient::HubClient(LocalStore *store, QObject *parent) : HubClient(store, Options{}, parent) {}
 
 HubClient::HubClient(LocalStore *store, Options options, QObject *parent)
-    : QObject(parent), m_store(store), m_options(std::move(options))
+    : HubLink(parent), m_store(store), m_options(std::move(options))
 {
     if (!m_options.clock)
         m_options.clock = std::make_shared<SystemClock>();
@@ -520,6 +521,12 @@ QCoro::Task<void> HubClient::detach()
         socket->deleteLater();
     }
     co_return;
+}
+
+std::shared_ptr<SyncEngine> syncEngineWithHub(Http http, std::shared_ptr<LocalStore> store, HubClient::Options options)
+{
+    auto hub = std::make_unique<HubClient>(store.get(), std::move(options));
+    return std::make_shared<SyncEngine>(std::move(http), std::move(store), std::move(hub));
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // A room device's link to the cash-desk hub of its premises: finds and verifies the hub on the
 // local network, hands it the pending operations, reads its snapshot and hears its notices.
 // Only ensureConnected reports errors (of the store or the scan); everything else gives null.
+// It is the sync engine's HubLink; syncEngineWithHub puts the two together.
 
 #include <QList>
 #include <QObject>
@@ -18,15 +19,18 @@
 
 #include "base/clock.h"
 #include "base/json.h"
+#include "core/api_client.h"
 #include "hub/hub_protocol.h"
-#include "printing/lan_scan.h"
+#include "net/lan_scan.h"
+#include "offline/hub_link.h"
 
 namespace qv {
 
 class LocalStore;
 class OutboxOp;
+class SyncEngine;
 
-class HubClient : public QObject {
+class HubClient : public HubLink {
     Q_OBJECT
 public:
     // connect: opening the TCP connection; answer: status and headers after the request was
@@ -58,15 +62,15 @@ public:
 
     // True when a verified hub of the site is known: at once while connected, otherwise after
     // the remembered address and then a scan of the /24. False at once while another runs.
-    QCoro::Task<bool> ensureConnected(QString siteId);
+    QCoro::Task<bool> ensureConnected(QString siteId) override;
     // The hub's snapshot, or null (no hub or key of the site, or the request failed).
-    QCoro::Task<std::optional<Json>> pull(QString siteId);
+    QCoro::Task<std::optional<Json>> pull(QString siteId) override;
     // The hub's result objects in its order, or null. A failed exchange forgets the hub; an
     // answer other than 200 (such as 401) keeps it.
-    QCoro::Task<std::optional<QList<Json>>> postOps(QString siteId, QString deviceId, QList<OutboxOp> ops);
+    QCoro::Task<std::optional<QList<Json>>> postOps(QString siteId, QString deviceId, QList<OutboxOp> ops) override;
     // Opens the event socket when none is open; `handler` runs once per message.
-    QCoro::Task<void> attach(QString siteId, std::function<void()> handler);
-    QCoro::Task<void> detach();
+    QCoro::Task<void> attach(QString siteId, std::function<void()> handler) override;
+    QCoro::Task<void> detach() override;
     bool eventsOpen() const { return m_socket != nullptr; }
 
 Q_SIGNALS:
@@ -98,5 +102,8 @@ private:
     bool m_connecting = false;
     bool m_scanning = false;
 };
+
+// A sync engine on the store whose hub fallback is a HubClient on the same store.
+std::shared_ptr<SyncEngine> syncEngineWithHub(Http http, std::shared_ptr<LocalStore> store, HubClient::Options options = {});
 
 }  // namespace qv

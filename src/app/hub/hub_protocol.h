@@ -12,6 +12,7 @@
 
 #include "base/json.h"
 #include "offline/local_store.h"
+#include "offline/sync_wire.h"
 
 namespace qv::hub {
 
@@ -31,8 +32,11 @@ inline constexpr const char *kEventsPath = "/events";  // WebSocket, key
 // Operations per POST /ops that the hub handles; the rest get no result.
 inline constexpr int kMaxOpsPerRequest = 100;
 
-// The row domains of a site, in the order they are sent and applied.
-inline constexpr std::array<const char *, 4> kDomains{"orders", "tickets", "bookings", "reservations"};
+// The row domains and the operations' body are the cloud sync's own: the hub speaks them as they are.
+using syncwire::kDomains;
+using syncwire::opJson;
+using syncwire::opsBody;
+using syncwire::opsBodyText;
 
 // --- /info
 Json infoBody(const QString &siteId);
@@ -45,15 +49,7 @@ std::optional<QByteArray> presentedKey(const std::optional<QByteArray> &header, 
 // Constant-time comparison; a missing or empty expected key never matches.
 bool keyMatches(const std::optional<QByteArray> &presented, const QByteArray &expected);
 
-// --- POST /ops
-// {"opId", "type", "at", "payload"} of one queued operation.
-Json opJson(const OutboxOp &op);
-// {"deviceId", "ops": [...]} with the operations in the given order.
-Json opsBody(const QString &deviceId, const QList<OutboxOp> &ops);
-// The same body as text, from the store's pending operations: each payload goes out as stored
-// (the store writes only strict JSON and checks that it is an object), without a decode and a dump.
-QByteArray opsBodyText(const QString &deviceId, const QList<LocalStore::PendingOp> &ops);
-
+// --- POST /ops (the body: opsBody)
 // One operation as the hub reads it from a request.
 struct IncomingOp {
     QString opId;

@@ -425,14 +425,7 @@ QCoro::Task<void> HubServer::printNoted(QString site, QList<Noted> noted, QList<
             continue;  // the cloud has it and makes the kitchen tickets
         const Json &row = n.row;
         try {
-            QList<PrintLine> lines;
-            try {
-                lines = printLines(row);
-            } catch (const FormatError &e) {
-                (*result)["outcome"] = "rejected";
-                (*result)["reason"] = (QStringLiteral("Comanda non stampabile: ") + e.message()).toStdString();
-                continue;
-            }
+            const QList<PrintLine> lines = printLines(row);
             const Json &note = json::at(row, "note");
             const Json &label = json::at(json::at(row, "table"), "label");
             const QString tableLabel = label.is_string() ? QString::fromStdString(label.get_ref<const std::string &>())
@@ -446,7 +439,10 @@ QCoro::Task<void> HubServer::printNoted(QString site, QList<Noted> noted, QList<
                 co_await std::move(printing);
             }
         } catch (...) {
-            // a failing print never changes the answer
+            // The operation is applied, queued and remembered: a failing print never changes
+            // its answer, it only leaves a line for whoever looks after the till.
+            diagnostic(QStringLiteral("Comanda dell'operazione %1 non stampata: %2")
+                           .arg(n.opId, describeException(std::current_exception())));
         }
     }
 }

@@ -23,6 +23,7 @@ Json otherKeys(const Json &json, std::initializer_list<std::string_view> named)
 
 MenuItemM MenuItemM::fromJson(const Json &json)
 {
+    json::requireObject(json, "items");
     MenuItemM i;
     i.m_id = json::optText(json, "id");
     i.m_name = json::text(json, "name");
@@ -39,6 +40,7 @@ QVariant MenuItemM::priceCentsValue() const { return optVariant(m_priceCents); }
 
 MenuSectionM MenuSectionM::fromJson(const Json &json)
 {
+    json::requireObject(json, "sections");
     MenuSectionM s;
     s.m_title = json::text(json, "title");
     s.m_items = recordList<MenuItemM>(json, "items", true);

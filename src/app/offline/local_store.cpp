@@ -14,8 +14,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -75,6 +79,29 @@ Json decodeObject(std::string_view text, const char *what)
     return value;
 }
 
+// Turns `value` into what its stored text decodes to, so that a writer can hand its rows to the
+// decoded-row cache: the reader gives a non-negative integer as unsigned, and the writer writes a
+// number that is not finite as null. False when the text cannot give it back (binary data).
+bool toDecodedForm(Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::object:
+    case Json::value_t::array:
+        return std::all_of(value.begin(), value.end(), [](Json &item) { return toDecodedForm(item); });
+    case Json::value_t::number_integer:
+        if (const auto n = value.get<std::int64_t>(); n >= 0)
+            value = std::uint64_t(n);
+        return true;
+    case Json::value_t::number_float:
+        if (!std::isfinite(value.get<double>()))
+            value = nullptr;
+        return true;
+    case Json::value_t::binary:
+    case Json::value_t::discarded: return false;
+    default: return true;
+    }
+}
+
 // A row must be a JSON object whose "id" is text.
 const std::string &rowId(const Json &row)
 {
@@ -98,6 +125,96 @@ const std::string *optionalTextKey(const Json &row, const char *key)
                               .arg(QLatin1String(key), QLatin1String(it->type_name())));
     return &it->get_ref<const std::string &>();
 }
+
+// The texts of a list of server rows. A long list is encoded on a thread of its own while the
+// worker stores the rows before: it then costs its database work alone, not that and its
+// encoding one after the other. Only rows that are stored (objects with a text "id") get one.
+class RowTexts {
+public:
+    static constexpr size_t kAside = 256;  // a shorter list is encoded on the worker
+
+    explicit RowTexts(const Json &rows) : m_rows(rows.get_ref<const Json::array_t &>())
+    {
+        if (m_rows.size() < kAside)
+            return;
+        m_texts.resize(m_rows.size());
+        try {
+            m_thread = std::thread([this] { encodeAll(); });
+        } catch (const std::system_error &) {
+            // No thread to be had: the worker encodes them itself.
+        }
+    }
+    ~RowTexts()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    RowTexts(const RowTexts &) = delete;
+    RowTexts &operator=(const RowTexts &) = delete;
+
+    // The text of the stored row `i`, valid until the next call. The rows before `i` may be moved
+    // from meanwhile, never `i` and those after it.
+    std::string_view take(size_t i)
+    {
+        if (!m_thread.joinable()) {
+            encodeInto(m_buffer, m_rows[i], "riga");
+            return m_buffer;
+        }
+        for (size_t done = m_done.load(std::memory_order_acquire); done <= i; done = m_done.load(std::memory_order_acquire))
+            m_done.wait(done, std::memory_order_acquire);
+        if (i >= m_failedAt)
+            std::rethrow_exception(m_failure);
+        return m_texts[i];
+    }
+
+private:
+    // Texts go into large blocks that never move: one allocation for many rows, freed together.
+    static constexpr size_t kBlock = size_t(1) << 20;
+
+    void encodeAll()
+    {
+        char *at = nullptr;
+        size_t room = 0;
+        for (size_t i = 0; i < m_rows.size() && !m_stop.load(std::memory_order_relaxed); ++i) {
+            const Json &row = m_rows[i];
+            try {
+                if (row.is_object() && optionalTextKey(row, "id")) {
+                    encodeInto(m_buffer, row, "riga");
+                    if (m_buffer.size() > room) {
+                        room = std::max(kBlock, m_buffer.size());
+                        at = m_blocks.emplace_back(std::make_unique_for_overwrite<char[]>(room)).get();
+                    }
+                    std::memcpy(at, m_buffer.data(), m_buffer.size());
+                    m_texts[i] = std::string_view(at, m_buffer.size());
+                    at += m_buffer.size();
+                    room -= m_buffer.size();
+                }
+            } catch (...) {
+                m_failure = std::current_exception();
+                m_failedAt = i;
+                publish(m_rows.size());
+                return;
+            }
+            publish(i + 1);
+        }
+    }
+    void publish(size_t done)
+    {
+        m_done.store(done, std::memory_order_release);
+        m_done.notify_one();
+    }
+
+    const Json::array_t &m_rows;
+    std::string m_buffer;  // the encoding thread's, or the worker's when there is none
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<std::string_view> m_texts;
+    std::atomic<size_t> m_done{0};  // the texts before it are made
+    std::atomic<bool> m_stop{false};
+    std::exception_ptr m_failure;
+    size_t m_failedAt = std::numeric_limits<size_t>::max();
+    std::thread m_thread;  // last: started once everything above exists
+};
 
 // What the calling coroutine waits for; resolved on the interface thread.
 template<typename R>
@@ -179,6 +296,13 @@ CREATE INDEX outbox_site ON outbox (site, status, createdAt);
 )";
 
 void addClientIdIndex(sqlite::Database &db);
+
+// A row is inserted, or its text replaced in place (same rowid); a row stored with the same
+// text is left as it is: no page written, no index entry computed again, nothing for the
+// decoded-row cache to follow. A hub's snapshot brings every row again after each change.
+const char *const putRowSql = "INSERT INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)"
+                              " ON CONFLICT (site, domain, id) DO UPDATE SET data = excluded.data"
+                              " WHERE rows.data <> excluded.data";
 
 }  // namespace
 
@@ -458,9 +582,7 @@ public:
         m_blobCache.clear();
         m_checkpointer.reset();
         m_flusher.reset();  // flushes what is waiting
-        for (sqlite3_stmt *st : {m_externalVersion, m_rowByRowid})
-            sqlite3_finalize(st);
-        m_externalVersion = m_rowByRowid = nullptr;
+        sqlite3_finalize(std::exchange(m_externalVersion, nullptr));
         m_db.reset();
     }
 
@@ -511,70 +633,63 @@ public:
             forget(cached);  // decoded again in full by the next read
             throw;
         }
-        if (cached.rows.size() != items.size())
-            for (auto it = cached.rows.begin(); it != cached.rows.end();)
+        if (cached.rows.size() != items.size()) {
+            for (auto it = cached.rows.begin(); it != cached.rows.end();) {
                 if (it->second.pass != pass) {
                     m_byRowid.erase(it->second.rowid);
                     it = cached.rows.erase(it);
                 } else {
                     ++it;
                 }
+            }
+        }
         cached.snapshot = SharedRows(std::move(items));
         cached.external = external;
         return *cached.snapshot;
     }
 
     // After every job: the rows this connection changed (SQLite's update hook saw each one)
-    // replace their cached versions, read back by rowid; a failed or rolled-back job drops the
-    // cached reads instead (the next read compares every text).
+    // replace their cached versions, handed over by the writer as they decode; a failed or
+    // rolled-back job drops the cached reads instead (the next read compares every text).
     void afterJob(bool succeeded)
     {
-        std::vector<std::pair<int, sqlite3_int64>> changed = std::exchange(m_changedRows, {});
+        const std::vector<Change> changed = std::exchange(m_changedRows, {});
+        std::vector<HandedRow> handed = std::exchange(m_handedRows, {});
         const bool rolledBack = std::exchange(m_rolledBack, false);
         if (changed.empty())
             return;
         if (!succeeded || rolledBack) {
-            for (auto &[key, cached] : m_rowCache)
-                cached.snapshot.reset();
+            dropSnapshots();
             return;
         }
         std::map<CachedRows *, std::vector<std::string>> touched;  // the ids changed in each
-        for (const auto &[op, rowid] : changed) {
-            if (op == SQLITE_DELETE) {
-                auto at = m_byRowid.find(rowid);
+        for (const Change &c : changed) {
+            if (c.op == SQLITE_DELETE) {
+                auto at = m_byRowid.find(c.rowid);
                 if (at == m_byRowid.end())
                     continue;
                 auto [cached, it] = at->second;
                 touched[cached].push_back(it->first);
                 m_byRowid.erase(at);
+                m_released.push_back(std::move(it->second.value));
                 cached->rows.erase(it);
                 continue;
             }
-            if (!m_rowByRowid)
-                sqlite3_prepare_v2(m_db->handle(), "SELECT site, domain, id, data FROM rows WHERE rowid = ?1", -1, &m_rowByRowid,
-                                   nullptr);
-            sqlite3_bind_int64(m_rowByRowid, 1, rowid);
-            const int rc = sqlite3_step(m_rowByRowid);
-            auto column = [this](int i) {
-                return std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(m_rowByRowid, i)),
-                                        size_t(sqlite3_column_bytes(m_rowByRowid, i)));
-            };
-            if (rc == SQLITE_ROW) {
-                auto entry = m_rowCache.find({std::string(column(0)), std::string(column(1))});
-                if (entry != m_rowCache.end() && entry->second.snapshot) {
-                    CachedRows &cached = entry->second;
-                    try {
-                        store(cached, column(2), column(3), rowid);
-                        touched[&cached].emplace_back(column(2));
-                    } catch (...) {
-                        forget(cached);  // the next read fails on it, as a read of the file does
-                    }
-                }
-            } else if (rc != SQLITE_DONE) {
-                for (auto &[key, cached] : m_rowCache)
-                    cached.snapshot.reset();
+            if (c.handed == kNotKept)
+                continue;
+            if (c.handed < 0 || size_t(c.handed) >= handed.size()) {
+                dropSnapshots();  // stored some other way: the kept reads compare every text next time
+                continue;
             }
-            sqlite3_reset(m_rowByRowid);
+            HandedRow &row = handed[size_t(c.handed)];
+            if (!row.cached->snapshot)
+                continue;
+            try {
+                store(*row.cached, row.id, row.text, c.rowid, &row);
+                touched[row.cached].push_back(std::move(row.id));
+            } catch (...) {
+                forget(*row.cached);  // the next read fails on it, as a read of the file does
+            }
         }
         for (auto &[cached, ids] : touched) {
             if (!cached->snapshot || patched(*cached, ids))
@@ -589,6 +704,12 @@ public:
             cached->snapshot = SharedRows(std::move(items));
         }
     }
+
+    // Server rows inside the caller's transaction, which a bad one fails; a row is moved from
+    // once stored in a domain whose rows are kept.
+    void storeServerRows(const std::string &site, const std::string &domain, Json &rows);
+    // One row inside the caller's transaction; `own`, the same row, may be moved from.
+    void storeRow(const std::string &site, const std::string &domain, const Json &row, Json *own = nullptr);
 
     // A blob's decoded value (null when absent), decoded again only when its stored text changed.
     std::shared_ptr<const Json> readBlobCached(const std::string &site, const QString &key)
@@ -667,16 +788,16 @@ private:
             deliveries.push_back(std::move(step.deliver));
             it = step.ended ? m_views.erase(it) : std::next(it);
         }
-        if (deliveries.empty())
-            return;
         // One step to the interface thread for every view computed in this pass.
-        QMetaObject::invokeMethod(
-            m_receiver,
-            [deliveries = std::move(deliveries)] {
-                for (const std::function<void()> &deliver : deliveries)
-                    deliver();
-            },
-            Qt::QueuedConnection);
+        if (!deliveries.empty())
+            QMetaObject::invokeMethod(
+                m_receiver,
+                [deliveries = std::move(deliveries)] {
+                    for (const std::function<void()> &deliver : deliveries)
+                        deliver();
+                },
+                Qt::QueuedConnection);
+        releaseReplaced();
     }
 
     QString resolvePath() const
@@ -766,10 +887,27 @@ private:
         quint64 pass = 0;
     };
 
+    // A row stored by putRow, as the cache takes it once the job has committed.
+    struct HandedRow {
+        CachedRows *cached;
+        std::string id;
+        std::string text;
+        SharedRows::Item value;  // null: decoded from the text
+    };
+    static constexpr qsizetype kNotKept = -1;  // stored by putRow where no rows are kept
+    static constexpr qsizetype kUnknown = -2;  // stored otherwise
+    struct Change {
+        int op;
+        sqlite3_int64 rowid;
+        qsizetype handed;  // an index of m_handedRows, or one of the two above
+    };
+
     // The snapshot changed in place at the rows of `ids` when no reader holds it any more: a write
     // then costs its own rows, not a new list of every row. False when a reader still holds it.
     static bool patched(CachedRows &cached, const std::vector<std::string> &ids)
     {
+        if (ids.size() > 16 && ids.size() > cached.ids.size() / 8)
+            return false;  // a new list costs less than finding so many rows in the old one
         std::vector<SharedRows::Item> *items = cached.snapshot->soleItems();
         if (!items)
             return false;
@@ -794,17 +932,33 @@ private:
     }
     using RowAt = std::pair<CachedRows *, std::map<std::string, CachedRow, std::less<>>::iterator>;
 
-    // The row as stored now: decoded again only when its text differs from the cached one.
+    // The row as stored now: decoded again only when its text differs from the cached one, unless
+    // the writer handed it over (its text and what that decodes to).
     std::map<std::string, CachedRow, std::less<>>::iterator store(CachedRows &cached, std::string_view id, std::string_view text,
-                                                                  sqlite3_int64 rowid)
+                                                                  sqlite3_int64 rowid, HandedRow *handed = nullptr)
     {
+        auto kept = [&] {
+            if (!handed)
+                return CachedRow{std::string(text), decodedRow(text)};
+            SharedRows::Item value = handed->value ? std::move(handed->value) : decodedRow(text);
+            return CachedRow{std::move(handed->text), std::move(value)};  // `text` was a view of it
+        };
         auto it = cached.rows.find(id);
-        if (it == cached.rows.end())
-            it = cached.rows.emplace(std::string(id), CachedRow{std::string(text), decodedRow(text)}).first;
-        else if (it->second.text != text)
-            it->second = CachedRow{std::string(text), decodedRow(text), 0, it->second.rowid};
+        if (it == cached.rows.end()) {
+            it = cached.rows.emplace(std::string(id), kept()).first;
+        } else if (it->second.text != text) {
+            m_released.push_back(std::move(it->second.value));
+            const sqlite3_int64 at = it->second.rowid;
+            it->second = kept();
+            it->second.rowid = at;
+        }
         placeRowid(cached, it, rowid);
         return it;
+    }
+    void dropSnapshots()
+    {
+        for (auto &[key, cached] : m_rowCache)
+            cached.snapshot.reset();
     }
     void placeRowid(CachedRows &cached, std::map<std::string, CachedRow, std::less<>>::iterator it, sqlite3_int64 rowid)
     {
@@ -838,14 +992,48 @@ private:
     }
     static void rowChanged(void *self, int op, const char *, const char *table, sqlite3_int64 rowid)
     {
-        if (std::strcmp(table, "rows") == 0)
-            static_cast<Worker *>(self)->m_changedRows.emplace_back(op, rowid);
+        if (std::strcmp(table, "rows") == 0) {
+            auto *worker = static_cast<Worker *>(self);
+            worker->m_changedRows.push_back({op, rowid, op == SQLITE_DELETE ? kUnknown : worker->m_handing});
+        }
     }
     static void rolledBack(void *self) { static_cast<Worker *>(self)->m_rolledBack = true; }
 
+    // The kept rows of (site, domain), while a read keeps them; null otherwise.
+    CachedRows *kept(const std::string &site, const std::string &domain)
+    {
+        const auto entry = m_rowCache.find({site, domain});
+        return entry != m_rowCache.end() && entry->second.snapshot ? &entry->second : nullptr;
+    }
+    // Runs `put` (putRowSql, every parameter bound) for `row`, stored as `text`. When
+    // `cached` keeps its domain, the row goes to it as it decodes (moved from `own`, the same row,
+    // when the caller lets it go): once the job has committed the cache takes it without reading
+    // it back or decoding its text.
+    void putRow(sqlite::Query &put, CachedRows *cached, const std::string &id, std::string_view text, const Json &row, Json *own)
+    {
+        const size_t before = m_changedRows.size();
+        m_handing = cached ? qsizetype(m_handedRows.size()) : kNotKept;
+        try {
+            put.runAgain();
+        } catch (...) {
+            m_handing = kUnknown;
+            throw;
+        }
+        m_handing = kUnknown;
+        if (!cached || m_changedRows.size() == before)
+            return;  // no rows kept, or the row was stored with this text already
+        HandedRow handed{cached, id, std::string(text), {}};
+        Json decoded = own ? std::move(*own) : row;
+        if (toDecodedForm(decoded))
+            handed.value = std::make_shared<const Json>(std::move(decoded));
+        m_handedRows.push_back(std::move(handed));
+    }
+
     sqlite3_stmt *m_externalVersion = nullptr;
-    sqlite3_stmt *m_rowByRowid = nullptr;
-    std::vector<std::pair<int, sqlite3_int64>> m_changedRows;
+    std::vector<Change> m_changedRows;
+    std::vector<HandedRow> m_handedRows;
+    std::vector<SharedRows::Item> m_released;  // replaced cached rows, let go once the answer is out
+    qsizetype m_handing = kUnknown;  // while putRow runs its statement
     bool m_rolledBack = false;
     std::unordered_map<sqlite3_int64, RowAt> m_byRowid;
     std::map<std::pair<std::string, std::string>, CachedRows> m_rowCache;
@@ -856,6 +1044,8 @@ private:
     std::map<std::pair<std::string, QString>, CachedBlob> m_blobCache;
 
 public:
+    // The cached rows replaced since the last call: freed once whoever waits has been answered.
+    void releaseReplaced() { m_released.clear(); }
     // A savepoint was rolled back: rows the update hook saw may be back as they were, so the
     // job's end drops the cached reads as after a failed job.
     void partRolledBack() { m_rolledBack = true; }
@@ -907,14 +1097,16 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work, WaitForDisk wait)
                 } else {
                     out->value.emplace(work(job));
                 }
-                wrote = sqlite3_total_changes64(job.db.handle()) != changesBefore;
+                // A write that found its rows as they were waits too: an earlier commit may have
+                // left them so, and that one may not be on disk yet.
+                wrote = sqlite3_total_changes64(job.db.handle()) != changesBefore || !job.events.isEmpty();
                 out->events = std::move(job.events);
-                worker->afterJob(true);
-                worker->committed(out->events);
             } catch (...) {
                 out->error = std::current_exception();
-                worker->afterJob(false);
             }
+            // Read before anything is posted: from then on the flusher's thread may fail `out`.
+            const bool succeeded = !out->error;
+            const QList<ChangeEvent> events = out->events;
             auto tell = [hub, out]() {
                 if (auto h = hub.lock())
                     for (const ChangeEvent &e : std::as_const(out->events))
@@ -926,25 +1118,30 @@ QCoro::Task<R> LocalStore::run(std::function<R(Job &)> work, WaitForDisk wait)
                 pending->finish();
             };
             // The store outlives every job: its destructor drains the worker and the flusher first.
-            if (!wrote || wait == WaitForDisk::No) {
-                QMetaObject::invokeMethod(
-                    receiver,
-                    [tell, answer]() {
-                        tell();
-                        answer();
-                    },
-                    Qt::QueuedConnection);
-                return;
+            // Watchers see a commit at once. Its caller hears of it once the cached rows follow it
+            // and, unless it need not wait, once it is on disk: the two run side by side.
+            if (!events.isEmpty())
+                QMetaObject::invokeMethod(receiver, tell, Qt::QueuedConnection);
+            const bool waits = wrote && wait == WaitForDisk::Yes;
+            auto parts = std::make_shared<std::atomic<int>>(waits ? 2 : 1);
+            auto partDone = [receiver, answer, parts] {
+                if (parts->fetch_sub(1) == 1)
+                    QMetaObject::invokeMethod(receiver, answer, Qt::QueuedConnection);
+            };
+            if (waits) {
+                worker->whenDurable([out, partDone](std::exception_ptr error) {
+                    if (error && !out->error) {
+                        diagnostic(QStringLiteral("LocalStore: ") + describeException(error));
+                        out->error = error;
+                    }
+                    partDone();
+                });
             }
-            // Watchers see a commit at once; its caller hears of it once it is on disk.
-            QMetaObject::invokeMethod(receiver, tell, Qt::QueuedConnection);
-            worker->whenDurable([receiver, out, answer](std::exception_ptr error) {
-                if (error && !out->error) {
-                    diagnostic(QStringLiteral("LocalStore: ") + describeException(error));
-                    out->error = error;
-                }
-                QMetaObject::invokeMethod(receiver, answer, Qt::QueuedConnection);
-            });
+            worker->afterJob(succeeded);
+            if (succeeded)
+                worker->committed(events);
+            partDone();
+            worker->releaseReplaced();
         },
         Qt::QueuedConnection);
     return awaitPending<R>(std::move(pending));
@@ -1161,29 +1358,6 @@ void checkServerRows(const Json &rows)
     }
 }
 
-// Inside the caller's transaction; the rows were checked by checkServerRows.
-void writeServerRows(sqlite::Database &db, const std::string &s, const std::string &d, const Json &rows)
-{
-    // Site and domain stay bound for the whole list.
-    auto insert = db.query("INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)");
-    auto remove = db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
-    insert.bind(1, s).bind(2, d);
-    remove.bind(1, s).bind(2, d);
-    std::string buffer;
-    for (const Json &r : rows) {
-        if (!r.is_object())
-            continue;
-        const std::string *id = optionalTextKey(r, "id");
-        if (!id)
-            continue;
-        encodeInto(buffer, r, "riga");
-        insert.bind(3, *id).bind(4, buffer).runAgain();
-        const std::string *clientId = optionalTextKey(r, "clientId");
-        if (clientId && *clientId != *id)
-            remove.bind(3, *clientId).runAgain();
-    }
-}
-
 }  // namespace
 
 QCoro::Task<void> LocalStore::upsertRows(QString site, QString domain, Json rows)
@@ -1193,14 +1367,55 @@ QCoro::Task<void> LocalStore::upsertRows(QString site, QString domain, Json rows
     if (rows.empty())
         co_return;  // nothing to store and nothing to tell
     // Built apart from the co_await: GCC 12 destroys some temporaries of its operand twice.
-    std::function<void(Job &)> work = [site, domain, rows = std::move(rows)](Job &job) {
-        checkServerRows(rows);
+    // A bad row met part-way undoes the transaction: nothing of the list is stored.
+    std::function<void(Job &)> work = [site, domain, rows = std::move(rows)](Job &job) mutable {
         sqlite::Transaction t(job.db);
-        writeServerRows(job.db, utf8(site), utf8(domain), rows);
+        job.worker.storeServerRows(utf8(site), utf8(domain), rows);
         t.commit();
         job.notify(site, domainKey(domain));
     };
     co_await run<void>(std::move(work));
+}
+
+void LocalStore::Worker::storeServerRows(const std::string &site, const std::string &domain, Json &rows)
+{
+    sqlite::Database &db = database();
+    // Site and domain stay bound for the whole list.
+    auto put = db.query(putRowSql);
+    auto remove = db.query("DELETE FROM rows WHERE site = ?1 AND domain = ?2 AND id = ?3");
+    put.bind(1, site).bind(2, domain);
+    remove.bind(1, site).bind(2, domain);
+    CachedRows *cached = kept(site, domain);
+    RowTexts texts(rows);
+    Json::array_t &list = rows.get_ref<Json::array_t &>();
+    std::string placeholder;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Json &r = list[i];
+        if (!r.is_object())
+            continue;
+        const std::string *found = optionalTextKey(r, "id");
+        const std::string *clientId = optionalTextKey(r, "clientId");
+        if (!found)
+            continue;
+        const std::string id = *found;  // the row may be moved from below
+        const bool replaces = clientId && *clientId != id;
+        if (replaces)
+            placeholder = *clientId;
+        const std::string_view text = texts.take(i);
+        put.bind(3, id).bind(4, text);
+        putRow(put, cached, id, text, r, &r);
+        if (replaces)
+            remove.bind(3, placeholder).runAgain();
+    }
+}
+
+void LocalStore::Worker::storeRow(const std::string &site, const std::string &domain, const Json &row, Json *own)
+{
+    const std::string &id = rowId(row);
+    const std::string text = encode(row, "riga");
+    auto put = database().query(putRowSql);
+    put.bind(1, site).bind(2, domain).bind(3, id).bind(4, text);
+    putRow(put, kept(site, domain), id, text, row, own);
 }
 
 namespace {
@@ -1338,7 +1553,7 @@ QCoro::Task<QSet<QString>> LocalStore::pendingClientIds(QString site)
 void LocalStore::Batch::putRow(QString domain, Json row)
 {
     rowId(row);  // fails the whole batch before anything is written
-    Write w{Write::PutRow, std::move(domain), {}, std::move(row), {}, {}, {}, {}, 0};
+    Write w{.kind = Write::PutRow, .domainOrKey = std::move(domain), .value = std::move(row)};
     m_writes.push_back(std::move(w));
 }
 
@@ -1346,19 +1561,19 @@ void LocalStore::Batch::mutateRow(QString domain, QString id, std::function<Json
 {
     if (!change)
         throw std::invalid_argument("mutateRow: nessuna modifica");
-    Write w{Write::MutateRow, std::move(domain), std::move(id), {}, std::move(change), {}, {}, {}, 0};
+    Write w{.kind = Write::MutateRow, .domainOrKey = std::move(domain), .id = std::move(id), .change = std::move(change)};
     m_writes.push_back(std::move(w));
 }
 
 void LocalStore::Batch::deleteRow(QString domain, QString id)
 {
-    Write w{Write::DeleteRow, std::move(domain), std::move(id), {}, {}, {}, {}, {}, 0};
+    Write w{.kind = Write::DeleteRow, .domainOrKey = std::move(domain), .id = std::move(id)};
     m_writes.push_back(std::move(w));
 }
 
 void LocalStore::Batch::putBlob(QString key, Json value)
 {
-    Write w{Write::PutBlob, std::move(key), {}, std::move(value), {}, {}, {}, {}, 0};
+    Write w{.kind = Write::PutBlob, .domainOrKey = std::move(key), .value = std::move(value)};
     m_writes.push_back(std::move(w));
 }
 
@@ -1366,7 +1581,7 @@ void LocalStore::Batch::mutateBlob(QString key, std::function<Json(Json)> change
 {
     if (!change)
         throw std::invalid_argument("mutateBlob: nessuna modifica");
-    Write w{Write::MutateBlob, std::move(key), {}, {}, std::move(change), {}, {}, {}, 0};
+    Write w{.kind = Write::MutateBlob, .domainOrKey = std::move(key), .change = std::move(change)};
     m_writes.push_back(std::move(w));
 }
 
@@ -1374,7 +1589,7 @@ void LocalStore::Batch::enqueue(OutboxOp op)
 {
     if (!op.payload().is_object())
         throw FormatError(QStringLiteral("operazione non valida: il payload deve essere un oggetto JSON"));
-    Write w{Write::Enqueue, {}, {}, {}, {}, std::move(op), {}, {}, m_nowMs};
+    Write w{.kind = Write::Enqueue, .op = std::move(op), .createdAt = m_nowMs};
     m_writes.push_back(std::move(w));
 }
 
@@ -1386,13 +1601,13 @@ void LocalStore::Batch::enqueueUnlessQueued(OutboxOp op)
 
 void LocalStore::Batch::markIssue(QString opId, QString status, std::optional<QString> reason)
 {
-    Write w{Write::MarkIssue, {}, std::move(opId), {}, {}, {}, std::move(status), std::move(reason), 0};
+    Write w{.kind = Write::MarkIssue, .id = std::move(opId), .status = std::move(status), .reason = std::move(reason)};
     m_writes.push_back(std::move(w));
 }
 
 void LocalStore::Batch::deleteOp(QString opId)
 {
-    Write w{Write::DeleteOp, {}, std::move(opId), {}, {}, {}, {}, {}, 0};
+    Write w{.kind = Write::DeleteOp, .id = std::move(opId)};
     m_writes.push_back(std::move(w));
 }
 
@@ -1401,46 +1616,32 @@ void LocalStore::Batch::upsertRows(QString domain, Json rows)
     checkServerRows(rows);
     if (rows.empty())
         return;  // nothing to store and nothing to tell
-    Write w{Write::UpsertRows, std::move(domain), {}, std::move(rows), {}, {}, {}, {}, 0};
+    Write w{.kind = Write::UpsertRows, .domainOrKey = std::move(domain), .value = std::move(rows)};
     m_writes.push_back(std::move(w));
 }
 
 void LocalStore::Batch::pruneRows(QString domain, QSet<QString> keep, KeepPending keepPending)
 {
-    Write w{Write::PruneRows, std::move(domain), {}, {}, {}, {}, {}, {}, 0, std::move(keep), keepPending};
+    Write w{.kind = Write::PruneRows, .domainOrKey = std::move(domain), .keep = std::move(keep), .keepPending = keepPending};
     m_writes.push_back(std::move(w));
 }
 
-namespace {
-
-void storeRow(sqlite::Database &db, const std::string &site, const QString &domain, const Json &row)
-{
-    const std::string &id = rowId(row);
-    db.query("INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)")
-        .bind(1, site)
-        .bind(2, domain)
-        .bind(3, id)
-        .bind(4, encode(row, "riga"))
-        .run();
-}
-
-}  // namespace
-
-void LocalStore::runWrites(Job &job, const Batch &batch)
+void LocalStore::runWrites(Job &job, Batch &batch)
 {
     const QString &site = batch.m_site;
     const std::string s = utf8(site);
-    for (const Batch::Write &w : batch.m_writes) {
+    for (Batch::Write &w : batch.m_writes) {
         switch (w.kind) {
         case Batch::Write::PutRow:
-            storeRow(job.db, s, w.domainOrKey, w.value);
+            job.worker.storeRow(s, utf8(w.domainOrKey), w.value);
             job.notify(site, domainKey(w.domainOrKey));
             break;
         case Batch::Write::MutateRow: {
             Json current = readRow(job.db, s, w.domainOrKey, w.id);
             if (current.is_null())
                 break;  // a missing row: nothing written, nothing told
-            storeRow(job.db, s, w.domainOrKey, w.change(std::move(current)));
+            Json changed = w.change(std::move(current));
+            job.worker.storeRow(s, utf8(w.domainOrKey), changed, &changed);
             job.notify(site, domainKey(w.domainOrKey));
             break;
         }
@@ -1488,7 +1689,7 @@ void LocalStore::runWrites(Job &job, const Batch &batch)
             job.notify(site, outboxKey);
             break;
         case Batch::Write::UpsertRows:
-            writeServerRows(job.db, s, utf8(w.domainOrKey), w.value);
+            job.worker.storeServerRows(s, utf8(w.domainOrKey), w.value);
             job.notify(site, domainKey(w.domainOrKey));
             break;
         case Batch::Write::PruneRows:
@@ -1517,7 +1718,7 @@ QCoro::Task<void> LocalStore::batchWith(QString site, std::function<void(Batch &
     }
     if (b.m_writes.empty())
         return nothingToDo();
-    std::function<void(Job &)> work = [b = std::move(b)](Job &job) {
+    std::function<void(Job &)> work = [b = std::move(b)](Job &job) mutable {
         sqlite::Transaction t(job.db);
         runWrites(job, b);
         t.commit();

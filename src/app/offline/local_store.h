@@ -530,7 +530,8 @@ public:
 private:
     // The writes of a batch built now, inside the transaction of `tx`.
     static void runBatch(Job &job, Tx &tx, const std::function<void(Batch &)> &build);
-    static void runWrites(Job &job, const Batch &batch);
+    // Rows of an upsert are moved from as they are stored.
+    static void runWrites(Job &job, Batch &batch);
 
 public:
     // Work of the push in one job on the store's worker: `work` settles answers (each call one
@@ -581,17 +582,18 @@ public:
 
 private:
     friend class LocalStore;
+    // Made with designated initializers: a write names what it uses, the rest stays empty.
     struct Write {
         enum Kind { PutRow, MutateRow, DeleteRow, PutBlob, MutateBlob, Enqueue, MarkIssue, DeleteOp, UpsertRows, PruneRows } kind;
-        QString domainOrKey;
-        QString id;
-        Json value;
-        std::function<Json(Json)> change;
-        OutboxOp op;
-        QString status;
-        std::optional<QString> reason;
+        QString domainOrKey{};
+        QString id{};
+        Json value{};
+        std::function<Json(Json)> change{};
+        OutboxOp op{};
+        QString status{};
+        std::optional<QString> reason{};
         qint64 createdAt = 0;
-        QSet<QString> keep;
+        QSet<QString> keep{};
         KeepPending keepPending = KeepPending::No;
         bool keepQueued = false;
     };

@@ -2,8 +2,8 @@
 
 #include "base/async.h"
 #include "core/url_path.h"
-#include "hub/hub_protocol.h"
 #include "offline/local_store.h"
+#include "offline/sync_wire.h"
 
 #include <QSet>
 
@@ -17,8 +17,8 @@ namespace qv {
 struct SyncEngine::Core {
     Http http;
     std::shared_ptr<LocalStore> store;
-    std::unique_ptr<HubClient> hubClient;
-    QPointer<HubClient> activeHub;
+    std::unique_ptr<HubLink> hubClient;
+    QPointer<HubLink> activeHub;
     QHash<QString, SharedTask<void>> inFlight;
     QHash<QString, Json> finals;
     std::optional<QString> deviceId;
@@ -210,7 +210,7 @@ QCoro::Task<std::shared_ptr<ChunkTurn>> chunkTurn(std::shared_ptr<LocalStore> st
             const LocalStore::OutboxPage page = job.pendingPage(track->place, SyncEngine::kChunk);
             track->place = page.next;
             if (!page.ops.isEmpty())
-                turn->body = hub::opsBodyText(track->deviceId, page.ops);
+                turn->body = syncwire::opsBodyText(track->deviceId, page.ops);
         } catch (...) {
             turn->readFailure = std::current_exception();
             track->readEnded = true;
@@ -244,7 +244,7 @@ QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
     // throws; every one is awaited before the push ends.
     std::optional<QCoro::Task<ChunkAnswer>> sending;
     std::deque<QCoro::Task<std::shared_ptr<ChunkTurn>>> turns;
-    sending.emplace(postChunk(d->http, path, hub::opsBodyText(track->deviceId, first.ops)));
+    sending.emplace(postChunk(d->http, path, syncwire::opsBodyText(track->deviceId, first.ops)));
     turns.push_back(chunkTurn(d->store, site, track, std::nullopt, true, {}));
     turns.push_back(chunkTurn(d->store, site, track, std::nullopt, true, {}));
     std::exception_ptr failure;
@@ -294,7 +294,7 @@ QCoro::Task<void> applyPull(std::shared_ptr<Core> d, QString site, Json data, Sy
             if (it != data.end())
                 b.putBlob(QString::fromLatin1(key), *it);
         }
-        for (const char *domain : hub::kDomains) {
+        for (const char *domain : syncwire::kDomains) {
             const auto it = data.find(domain);
             if (it == data.end() || !it->is_object())
                 continue;
@@ -334,7 +334,7 @@ QCoro::Task<void> pull(std::shared_ptr<Core> d, QString site)
 
 QCoro::Task<void> hubPull(std::shared_ptr<Core> d, QString site)
 {
-    QPointer<HubClient> hub = d->activeHub;
+    QPointer<HubLink> hub = d->activeHub;
     if (!hub)
         co_return;
     std::optional<Json> snapshot = co_await hub->pull(site);
@@ -350,7 +350,7 @@ void onHubEvent(std::weak_ptr<Core> weak, QString site)
 
 QCoro::Task<void> hubFallback(std::shared_ptr<Core> d, QString site)
 {
-    QPointer<HubClient> hub = d->activeHub;
+    QPointer<HubLink> hub = d->activeHub;
     if (!hub)
         co_return;  // this device is the cash desk
     if (!co_await hub->ensureConnected(site) || !hub)
@@ -388,7 +388,7 @@ QCoro::Task<void> syncOnce(std::shared_ptr<Core> d, QString site)
     try {
         co_await push(d, site);
         co_await pull(d, site);
-        if (QPointer<HubClient> hub = d->activeHub)
+        if (QPointer<HubLink> hub = d->activeHub)
             co_await hub->detach();  // the cloud works again: the hub's notices are not needed
     } catch (const ApiError &) {
         cloudUnreachable = true;
@@ -412,16 +412,12 @@ QCoro::Task<void> runPass(std::shared_ptr<Core> d, QString site)
 
 }  // namespace
 
-SyncEngine::SyncEngine(Http http, std::shared_ptr<LocalStore> store, QObject *parent)
-    : SyncEngine(std::move(http), std::move(store), HubClient::Options{}, parent)
-{}
-
-SyncEngine::SyncEngine(Http http, std::shared_ptr<LocalStore> store, HubClient::Options hubOptions, QObject *parent)
+SyncEngine::SyncEngine(Http http, std::shared_ptr<LocalStore> store, std::unique_ptr<HubLink> hub, QObject *parent)
     : QObject(parent), d(std::make_shared<Core>())
 {
     d->http = std::move(http);
     d->store = std::move(store);
-    d->hubClient = std::make_unique<HubClient>(d->store.get(), std::move(hubOptions));
+    d->hubClient = std::move(hub);
     d->activeHub = d->hubClient.get();
     d->owner = this;
 }
@@ -444,11 +440,11 @@ bool SyncEngine::passRunning(const QString &siteId) const
 
 QCoro::Task<void> SyncEngine::hubPullNow(QString siteId) { return hubPull(d, std::move(siteId)); }
 
-HubClient *SyncEngine::hubClient() const { return d->hubClient.get(); }
+HubLink *SyncEngine::hubClient() const { return d->hubClient.get(); }
 
-HubClient *SyncEngine::activeHub() const { return d->activeHub.data(); }
+HubLink *SyncEngine::activeHub() const { return d->activeHub.data(); }
 
-void SyncEngine::setActiveHub(HubClient *hub) { d->activeHub = hub; }
+void SyncEngine::setActiveHub(HubLink *hub) { d->activeHub = hub; }
 
 const QHash<QString, Json> &SyncEngine::finals() const { return d->finals; }
 

@@ -15,7 +15,7 @@
 
 #include "base/json.h"
 #include "core/api_client.h"
-#include "hub/hub_client.h"
+#include "offline/hub_link.h"
 
 namespace qv {
 
@@ -29,8 +29,10 @@ public:
     // `finals` is emptied when it holds more than this many results.
     static constexpr int kMaxFinals = 500;
 
-    SyncEngine(Http http, std::shared_ptr<LocalStore> store, QObject *parent = nullptr);
-    SyncEngine(Http http, std::shared_ptr<LocalStore> store, HubClient::Options hubOptions, QObject *parent = nullptr);
+    // `hub` is the engine's own link to the hub for its life (hub/hub_client makes one on the same
+    // store); without one the fallback has nowhere to go.
+    SyncEngine(Http http, std::shared_ptr<LocalStore> store, std::unique_ptr<HubLink> hub = nullptr,
+               QObject *parent = nullptr);
     ~SyncEngine() override;
 
     // Starts a pass of the site, or joins the running one, without waiting; a failure is only
@@ -44,11 +46,11 @@ public:
     // Reads the snapshot of the active hub and applies it; nothing without a hub or a snapshot.
     QCoro::Task<void> hubPullNow(QString siteId);
 
-    // The engine's own hub client, the same for the life of the engine.
-    HubClient *hubClient() const;
-    // The client of the hub fallback: hubClient(), or null while this device is the cash desk.
-    HubClient *activeHub() const;
-    void setActiveHub(HubClient *hub);
+    // The engine's own hub link, the same for the life of the engine.
+    HubLink *hubClient() const;
+    // The link of the hub fallback: hubClient(), or null while this device is the cash desk.
+    HubLink *activeHub() const;
+    void setActiveHub(HubLink *hub);
 
     // The results that settled an operation ("applied", "conflict" or "rejected"), by opId, as
     // the cloud sent them (so also "number"). A result of any other outcome settles nothing

@@ -1,6 +1,6 @@
 #include "printing/net_print.h"
 
-#include "printing/socket_wait.h"
+#include "net/socket_wait.h"
 
 #include <QTcpSocket>
 
@@ -11,8 +11,8 @@ namespace qv {
 namespace {
 
 using namespace std::chrono_literals;
-using printing::SocketEvent;
-using printing::SocketOutcome;
+using net::SocketEvent;
+using net::SocketOutcome;
 
 constexpr auto kConnectLimit = 4s;
 // A printer that takes no byte for this long while the job is being sent has stalled.
@@ -52,7 +52,7 @@ QCoro::Task<void> netPrint(QString host, int port, QByteArray job)
     QTcpSocket socket;
     QObject::connect(&socket, &QIODevice::readyRead, &socket, [&socket] { socket.readAll(); });
 
-    const auto connected = co_await printing::connectWithin(&socket, host, quint16(port), kConnectLimit);
+    const auto connected = co_await net::connectWithin(&socket, host, quint16(port), kConnectLimit);
     if (connected != SocketOutcome::Happened) {
         const auto kind = connected == SocketOutcome::TimedOut ? Kind::ConnectTimeout : connectFailureKind(socket.error());
         const QString detail =
@@ -70,7 +70,7 @@ QCoro::Task<void> netPrint(QString host, int port, QByteArray job)
         throw PrinterConnectionError(Kind::Write, host, port, detail);
     }
     while (handedOver < job.size()) {
-        const auto progress = co_await printing::waitFor(&socket, SocketEvent::BytesWritten, kStallLimit);
+        const auto progress = co_await net::waitFor(&socket, SocketEvent::BytesWritten, kStallLimit);
         if (progress != SocketOutcome::Happened && handedOver < job.size()) {
             const QString detail = progress == SocketOutcome::TimedOut ? QStringLiteral("la stampante non riceve i dati")
                                                                        : QStringLiteral("connessione chiusa durante l'invio");
@@ -80,8 +80,8 @@ QCoro::Task<void> netPrint(QString host, int port, QByteArray job)
     }
 
     // Every byte is with the system now; the printer ends its side once it has read them all.
-    const auto ending = co_await printing::closeAfterPeer(&socket, kCloseLimit, kCloseQuiet);
-    if (ending == printing::PeerEnding::Reset)
+    const auto ending = co_await net::closeAfterPeer(&socket, kCloseLimit, kCloseQuiet);
+    if (ending == net::PeerEnding::Reset)
         throw PrinterConnectionError(Kind::Write, host, port, QStringLiteral("la stampante ha interrotto la connessione"));
 }
 

@@ -21,8 +21,9 @@ const state::Provider<std::shared_ptr<HubServer>> hubServerProvider{"hubServerPr
 
 const state::ProviderFamily<QString, bool> hubControllerProvider{"hubControllerProvider", buildHubController};
 
-const state::Provider<HubClient *> hubClientProvider{"hubClientProvider",
-                                                     [](state::Ref ref) { return ref.watch(syncEngineProvider)->hubClient(); }};
+const state::Provider<HubClient *> hubClientProvider{"hubClientProvider", [](state::Ref ref) {
+                                                         return qobject_cast<HubClient *>(ref.watch(syncEngineProvider)->hubClient());
+                                                     }};
 
 const state::StreamFamily<QString, HubStatus> hubStatusProvider{"hubStatusProvider", hubStatusStream};
 
@@ -193,7 +194,7 @@ bool buildHubController(state::Ref ref, QString site)
         return false;
     const bool on = mode.value();
     if (on) {
-        if (HubClient *hub = engine->activeHub())
+        if (HubLink *hub = engine->activeHub())
             fireAndForget(hub->detach(), QStringLiteral("hub client detach"));
         engine->setActiveHub(nullptr);
         // A server that serves a site keeps serving it; a failed start is retried by the next

@@ -13,7 +13,7 @@
 
 #include "base/container.h"
 #include "hub/hub_server.h"
-#include "printing/lan_scan.h"
+#include "net/lan_scan.h"
 #include "printing/print_service.h"
 #include "state/offline_providers.h"
 #include "state/print_sources.h"
@@ -66,6 +66,7 @@ extern const state::Provider<std::shared_ptr<HubServer>> hubServerProvider;
 bool buildHubController(state::Ref ref, QString site);
 extern const state::ProviderFamily<QString, bool> hubControllerProvider;
 
+// The sync engine's own HubClient (syncEngineWithHub); null for an engine given another link or none.
 extern const state::Provider<HubClient *> hubClientProvider;
 
 Stream<HubStatus> hubStatusStream(state::Ref ref, QString site);

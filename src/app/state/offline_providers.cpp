@@ -15,8 +15,7 @@ const state::Provider<std::shared_ptr<LocalStore>> localStoreProvider{
 
 const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider{
     "syncEngineProvider", [](state::Ref ref) {
-        return std::make_shared<SyncEngine>(ref.watch(apiClientProvider), ref.watch(localStoreProvider),
-                                            ref.watch(hubClientOptionsProvider));
+        return syncEngineWithHub(ref.watch(apiClientProvider), ref.watch(localStoreProvider), ref.watch(hubClientOptionsProvider));
     }};
 
 const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySyncProvider{"connectivitySyncProvider",
@@ -33,6 +32,15 @@ const state::StreamFamily<QString, QList<OutboxOp>> syncIssuesProvider{
         std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
         return store->watch(site, {QStringLiteral("outbox")}, [store, site] { return store->issues(site); });
     }};
+
+QCoro::Task<void> discardOperation(state::Container &container, QString siteId, QString opId)
+{
+    // The store stays while the delete runs, whatever the container does meanwhile.
+    std::shared_ptr<LocalStore> store = container.read(localStoreProvider);
+    co_await store->deleteOp(std::move(siteId), std::move(opId));
+}
+
+void syncSiteNow(state::Container &container, const QString &siteId) { container.read(syncEngineProvider)->kick(siteId); }
 
 ConnectivitySync::ConnectivitySync(std::shared_ptr<engine::Channels> channels, QPointer<state::Container> container)
     : m_channels(std::move(channels)), m_container(std::move(container))

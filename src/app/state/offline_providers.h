@@ -1,7 +1,7 @@
 #pragma once
 // The app-wide wiring of the offline layer: the one local store, the sync engine on the current
 // API client, the connectivity listener that kicks the selected site, and the outbox sources
-// of the sync badge and sheet.
+// and actions of the sync badge and sheet.
 
 #include <QList>
 #include <QObject>
@@ -52,5 +52,11 @@ extern const state::Provider<std::shared_ptr<ConnectivitySync>> connectivitySync
 extern const state::StreamFamily<QString, OutboxCounts> syncStatusProvider;
 
 extern const state::StreamFamily<QString, QList<OutboxOp>> syncIssuesProvider;
+
+// "Scarta" of the sync sheet: the operation leaves the site's outbox; syncStatusProvider and
+// syncIssuesProvider follow through the store's "outbox" event.
+QCoro::Task<void> discardOperation(state::Container &container, QString siteId, QString opId);
+// "Sincronizza ora": a pass of the site, or the one running; a failure is only logged.
+void syncSiteNow(state::Container &container, const QString &siteId);
 
 }  // namespace qv

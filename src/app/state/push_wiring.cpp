@@ -2,7 +2,10 @@
 
 #include "base/async.h"
 #include "core/push_service.h"
-#include "state/data_providers.h"
+#include "state/booking_sources.h"
+#include "state/messaging_sources.h"
+#include "state/restaurant_sources.h"
+#include "state/shop_sources.h"
 #include "state/session.h"
 
 namespace qv {
@@ -23,6 +26,14 @@ void PushRefreshSources::invalidate(state::Container &container, const QString &
     auto it = m_sources.constFind(name);
     if (it != m_sources.constEnd())
         (*it)(container, siteId);
+}
+
+void registerPushRefreshSources(PushRefreshSources &sources)
+{
+    for (const state::ProviderBase *family : std::initializer_list<const state::ProviderBase *>{
+             &ordersProvider, &ordersSummaryProvider, &ticketsProvider, &tavoliOrdersProvider, &tavoliMapProvider,
+             &agendaProvider, &reservationAgendaProvider, &contactsProvider, &waConversationsProvider})
+        sources.add(*family);
 }
 
 std::shared_ptr<PushRefreshSources> buildPushRefreshSources(state::Ref)

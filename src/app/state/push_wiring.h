@@ -34,6 +34,8 @@ private:
     QHash<QString, Invalidate> m_sources;
 };
 
+// Registers the sources a data-changed push message names.
+void registerPushRefreshSources(PushRefreshSources &sources);
 // Holds every data source of the app that a kind names.
 std::shared_ptr<PushRefreshSources> buildPushRefreshSources(state::Ref ref);
 extern const state::Provider<std::shared_ptr<PushRefreshSources>> pushRefreshSourcesProvider;

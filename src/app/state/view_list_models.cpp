@@ -1,5 +1,9 @@
 #include "state/view_list_models.h"
 
+#include "state/booking_sources.h"
+#include "state/restaurant_sources.h"
+#include "state/shop_sources.h"
+
 #include <QMetaProperty>
 #include <QMetaType>
 

@@ -13,7 +13,9 @@
 
 #include "base/container.h"
 #include "base/keyed_list_model.h"
-#include "state/data_providers.h"
+#include "state/booking_keys.h"
+#include "state/restaurant_keys.h"
+#include "state/shop_keys.h"
 
 namespace qv {
 

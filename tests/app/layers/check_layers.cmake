@@ -1,5 +1,5 @@
-# Builds each upward probe and expects the compiler to miss exactly the header of the layer
-# above; builds the control probe and expects it to compile.
+# Builds each probe and expects the compiler to miss exactly the header out of its reach; builds
+# the control probe and expects it to compile.
 function(build target out_rc out_log)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -9,7 +9,7 @@ endfunction()
 
 build(${CONTROL} rc log)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the control probe (includes of lower layers) does not build:\n${log}")
+  message(FATAL_ERROR "the control probe (includes of every layer from the top) does not build:\n${log}")
 endif()
 
 foreach(probe ${PROBES})
@@ -18,7 +18,7 @@ foreach(probe ${PROBES})
   list(GET parts 1 header)
   build(${target} rc log)
   if(rc EQUAL 0)
-    message(FATAL_ERROR "${target}: including ${header} from below compiled")
+    message(FATAL_ERROR "${target}: including ${header} compiled")
   endif()
   string(REPLACE "." "\\." pattern "${header}")
   if(NOT log MATCHES "${pattern}: No such file or directory")

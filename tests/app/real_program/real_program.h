@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -277,5 +278,23 @@ private:
     QByteArray m_output;
     quint16 m_port = 0;
 };
+
+// The demo account signed in as after an earlier login, for the benchmarks: the desktop's session
+// bus and keyring started (the display is the caller's; `keyringScript`: scripts/private-keyring),
+// a fresh token with the demo restaurant chosen in the keyring, and `cloud` started from
+// `devcloud` knowing that token. Empty when it worked, otherwise what went wrong.
+inline QString signInTheDemoAccount(PrivateDesktop &desktop, DevCloudProcess &cloud, const QString &devcloud,
+                                    const QString &keyringScript)
+{
+    if (QString error = desktop.startKeyring(keyringScript); !error.isEmpty())
+        return error;
+    desktop.useBusInThisProcess();
+    const QString token = QStringLiteral("demo-bench-") + QString::number(QRandomGenerator::system()->generate64(), 16);
+    ProgramKeyring keyring;
+    keyring.write(QStringLiteral("zr_token"), token);
+    keyring.write(QStringLiteral("zr_email"), QStringLiteral("demo@quorvel.it"));
+    keyring.write(QStringLiteral("zr_selected_site"), QStringLiteral("demo-ristorante"));
+    return cloud.start(devcloud, desktop.environment(), token);
+}
 
 }  // namespace qv::test

@@ -342,6 +342,11 @@ private Q_SLOTS:
             QVERIFY(script.open(QIODevice::WriteOnly));
             script.write("#!/bin/sh\nexport LD_PRELOAD='" QV_FRAME_PROBE "'\n"
                          "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
+                         // This client ends by itself, so the sanitizer build's leak check runs at
+                         // its exit; its fast unwinding cuts the by-design frames the suppressions
+                         // name, and full unwinding makes the client too slow to show its page. The
+                         // host test checks the real program's leaks with full unwinding.
+                         "export LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0\"\n"
                          "exec '" QV_HOST_PROGRAM "' \"$@\"\n");
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         }
@@ -354,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(second.started());
         QTRY_VERIFY2_WITH_TIMEOUT(second.output().contains(QStringLiteral("sonda: pagina")), qPrintable(second.output()), 60000);
         QVERIFY2(second.finished(), qPrintable(second.output()));
-        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(second.exitCode() == 0, qPrintable(second.output()));
         const QString console = second.output();
         QVERIFY2(!second.privateBus().isEmpty(), qPrintable(console));
         QVERIFY2(!console.contains(QStringLiteral("cloud di prova")), qPrintable(console));

@@ -82,6 +82,11 @@ private Q_SLOTS:
         QTest::newRow("6 digits") << "2025-03-03T12:00:00.123456Z" << base + 123456 << true;
         QTest::newRow("7 digits: microseconds kept, the rest dropped") << "2025-03-03T12:00:00.1234567Z" << base + 123456 << true;
         QTest::newRow("9 digits") << "2025-03-03T12:00:00.999999999Z" << base + 999999 << true;
+        QTest::newRow("fraction of an hour past 18 digits")
+            << "2025-03-03T12.0000000002777777778Z" << base + 1 << true;  // 1.00000000008 µs
+        QTest::newRow("fraction of a minute past 18 digits") << "2025-03-03T12:00.0000000166666666667Z" << base + 1 << true;
+        QTest::newRow("200 nines: truncated") << QStringLiteral("2025-03-03T12:00:00.%1Z").arg(QString(200, u'9')) << base + 999999
+                                             << true;
         QTest::newRow("comma") << "2025-03-03T12:00:00,25Z" << base + 250000 << true;
         QTest::newRow("fraction of a minute") << "2025-03-03T12:00.5Z" << base + 30000000 << true;
         QTest::newRow("fraction of an hour") << "2025-03-03T12.25Z" << base + hour / 4 << true;

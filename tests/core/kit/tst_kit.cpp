@@ -113,6 +113,31 @@ private Q_SLOTS:
 
     // ---- formatters ------------------------------------------------------------------------
 
+    void typedPrice_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("cents");  // -1: no price
+        QTest::newRow("comma") << "12,50" << qint64(1250);
+        QTest::newRow("point, one decimal") << "12.5" << qint64(1250);
+        QTest::newRow("spaces around") << " 7 " << qint64(700);
+        QTest::newRow("rounded to the cent") << "3,456" << qint64(346);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("words") << "dodici" << qint64(-1);
+        QTest::newRow("inf") << "inf" << qint64(-1);
+        QTest::newRow("-inf") << "-inf" << qint64(-1);
+        QTest::newRow("nan") << "nan" << qint64(-1);
+        QTest::newRow("cents beyond qint64") << "1e17" << qint64(-1);
+        QTest::newRow("huge") << "1e300" << qint64(-1);
+        QTest::newRow("large but fits") << "9e16" << qint64(9000000000000000000LL);
+    }
+    void typedPrice()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        const std::optional<qint64> read = typedPriceCents(typed);
+        QCOMPARE(read.value_or(-1), cents);
+    }
+
     void euroText_data()
     {
         QTest::addColumn<qint64>("cents");
@@ -464,7 +489,8 @@ private Q_SLOTS:
         QVERIFY2(qAbs(mascotEyeOpenness(v) - openness) < 1e-9, qPrintable(QString::number(mascotEyeOpenness(v))));
     }
 
-    // The pose over time: float up for 3200 ms, down for 3200 ms, eased; a blink every 3800 ms.
+    // The pose over time: float up for 3200 ms, down for 3200 ms, eased; a blink every 3800 ms,
+    // shown in steps that hold the eyes' openness at v = 0.90, 0.92, 0.94 and 0.96 for 76 ms each.
     void mascotPose_data()
     {
         QTest::addColumn<int>("ms");
@@ -473,7 +499,12 @@ private Q_SLOTS:
         QTest::newRow("start") << 0 << 0.0 << 1.0;
         QTest::newRow("half way up") << 1600 << -3.0 << 1.0;
         QTest::newRow("top") << 3200 << -6.0 << 1.0;
-        QTest::newRow("eyes shut near the top") << 3496 << -6.0 << 0.15;
+        QTest::newRow("blink window opens, eyes still open") << 3344 << -6.0 << 1.0;
+        QTest::newRow("half shut") << 3420 << -6.0 << 0.575;
+        QTest::newRow("shut") << 3496 << -6.0 << 0.15;
+        QTest::newRow("still shut") << 3571 << -6.0 << 0.15;
+        QTest::newRow("half open") << 3572 << -6.0 << 0.575;
+        QTest::newRow("open again") << 3648 << -6.0 << 1.0;
         QTest::newRow("half way down") << 4800 << -3.0 << 1.0;
         QTest::newRow("down again") << 6400 << 0.0 << 1.0;
         QTest::newRow("second blink") << 7296 << -1.0 << 0.15;
@@ -489,20 +520,33 @@ private Q_SLOTS:
         QVERIFY2(qAbs(pose.openness - openness) < 1e-9, qPrintable(QString::number(pose.openness)));
     }
 
-    // Only a quarter pixel of lift is published, and each one once: one float up is at most
-    // 24 visible changes, whatever the tick rate.
-    void mascotLiftMovesInQuarterPixels()
+    // The motion sleeps until its next change, so that change must be the first one: walked a
+    // millisecond at a time over a common period of both cycles (19 floats, 32 blinks), every change
+    // is announced, none early or late. The lift moves a whole pixel at a time, six steps each way,
+    // and a blink takes four steps: a frame of the window for each.
+    void mascotChangesAreScheduledExactly()
     {
-        int changes = 0;
-        double last = 0;
-        for (int ms = 0; ms <= 3200; ms += 3) {
-            const double lift = mascotPoseAt(ms).lift;
-            QCOMPARE(lift * 4, std::round(lift * 4));
-            QVERIFY(lift <= last);
-            changes += lift != last;
-            last = lift;
+        constexpr int period = 121600;
+        int liftSteps = 0, blinkSteps = 0;
+        MascotPose pose = mascotPoseAt(0);
+        qint64 next = mascotNextChange(0);
+        for (int ms = 1; ms <= period; ++ms) {
+            const MascotPose now = mascotPoseAt(ms);
+            if (now == pose) {
+                QVERIFY2(ms < next, qPrintable(QStringLiteral("announced at %1, nothing changed").arg(ms)));
+                continue;
+            }
+            QVERIFY2(ms == next, qPrintable(QStringLiteral("changed at %1, announced for %2").arg(ms).arg(next)));
+            QCOMPARE(now.lift, std::round(now.lift));
+            QVERIFY(qAbs(now.lift - pose.lift) <= 1);
+            liftSteps += now.lift != pose.lift;
+            blinkSteps += now.openness != pose.openness;
+            pose = now;
+            next = mascotNextChange(ms);
         }
-        QCOMPARE(changes, 24);
+        QCOMPARE(liftSteps, 19 * 12);
+        QCOMPARE(blinkSteps, 32 * 4);
+        QCOMPARE(mascotPoseAt(period), mascotPoseAt(0));
     }
 
     void headerBackAndDataFaces()

@@ -23,9 +23,11 @@
 #include "core/qv_pickers.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
+#include "picture_server.h"
 #include "qml_test.h"
 
 using namespace qv;
+using qv::test::PictureServer;
 using qv::test::QmlLoad;
 
 namespace {
@@ -119,53 +121,6 @@ public:
     }
     bool may = true;
     int asked = 0;
-};
-
-// A web server on a free loopback port that notes every connection and the path it asks for,
-// and answers each with a small picture.
-class PictureServer : public QObject {
-public:
-    PictureServer()
-    {
-        QImage dot(1, 1, QImage::Format_RGB32);
-        dot.fill(Qt::red);
-        QBuffer png(&m_png);
-        png.open(QIODevice::WriteOnly);
-        dot.save(&png, "PNG");
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                ++connections;
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-
-    int connections = 0;
-    QStringList paths;
-
-private:
-    void answer(QTcpSocket *socket)
-    {
-        QByteArray &head = m_heads[socket];
-        head += socket->readAll();
-        if (!head.contains("\r\n\r\n"))
-            return;
-        paths.append(QString::fromLatin1(head.split(' ').value(1)));
-        m_heads.remove(socket);
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(m_png.size()) + "\r\n\r\n" + m_png);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QByteArray m_png;
-    QHash<QTcpSocket *, QByteArray> m_heads;
 };
 
 }  // namespace

@@ -166,9 +166,12 @@ private Q_SLOTS:
         section.openModules();
         section.openAlexa();
         QStringList titles;
-        for (const QList<QVariant> &call : opened)
-            titles.append(call[1].toMap()["title"].toString());
-        QCOMPARE(titles, role == "owner" ? QStringList({"Moduli e abbonamento", "Assistente vocale"})
+        for (const QList<QVariant> &call : opened) {
+            const QVariantMap properties = call[1].toMap();
+            // A placeholder is known by its title, a built screen by its page.
+            titles.append(properties.contains("title") ? properties["title"].toString() : call[0].toUrl().fileName());
+        }
+        QCOMPARE(titles, role == "owner" ? QStringList({"ModulesPage.qml", "Assistente vocale"})
                                          : QStringList({"Assistente vocale"}));
     }
 

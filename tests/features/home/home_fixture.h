@@ -49,7 +49,7 @@ public:
         if (storeDir.isEmpty())
             storeDir = ownDir.path();
         store = std::make_shared<LocalStore>(storeDir, h.clock);
-        engine = std::make_shared<SyncEngine>(h.http(), store, noHubAnywhere(h.clock));
+        engine = syncEngineWithHub(h.http(), store, noHubAnywhere(h.clock));
         auto s = store;
         auto e = engine;
         auto clock = h.clock;

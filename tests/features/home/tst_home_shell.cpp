@@ -45,6 +45,12 @@ void lockWith(HomeFixture &f, const QString &site, const QStringList &allowed)
 }
 
 QString pushedTitle(const QSignalSpy &spy, int i) { return spy.at(i).at(1).toMap().value(QStringLiteral("title")).toString(); }
+// A placeholder by its title, a screen's own page by its file.
+QString pushedPage(const QSignalSpy &spy, int i)
+{
+    const QString title = pushedTitle(spy, i);
+    return title.isEmpty() ? spy.at(i).at(0).toUrl().fileName() : title;
+}
 
 }  // namespace
 
@@ -178,8 +184,8 @@ void TestHomeShell::railChoicePopsPushedPagesATabRequestDoesNot()
     shell.openAssistant();
     shell.openStation();
     QCOMPARE(pushed.count(), 2);
-    QCOMPARE(pushedTitle(pushed, 0), u"Assistente"_qs);
-    QCOMPARE(pushedTitle(pushed, 1), u"Postazione"_qs);
+    QCOMPARE(pushed.at(0).at(0).toUrl(), openScreen(Screen::Assistant, f.c(), shell.site()).page);
+    QCOMPARE(pushed.at(1).at(0).toUrl(), openScreen(Screen::Printers, f.c(), shell.site()).page);
     shell.openTab(QStringLiteral("tavoli"));
     QCOMPARE(popped.count(), 0);
     QCOMPARE(shell.shownKey(), u"tavoli"_qs);
@@ -196,11 +202,11 @@ void TestHomeShell::notificationRequests_data()
     QTest::addColumn<QString>("tab");  // "" : an assistant request
     QTest::addColumn<bool>("locked");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("pushed");  // title of the page pushed, "" for none
+    QTest::addColumn<QString>("pushed");  // the page pushed (pushedPage), "" for none
     QTest::newRow("agenda") << "agenda" << false << "agenda"
                             << "";
     QTest::newRow("requests page") << "richieste" << false << "home"
-                                   << "Richieste";
+                                   << "ContactsTab.qml";
     QTest::newRow("a tab the site lacks") << "viaggi" << false << "home"
                                           << "";
     QTest::newRow("refused by the lock") << "agenda" << true << "tavoli"
@@ -231,7 +237,7 @@ void TestHomeShell::notificationRequests()
     QCOMPARE(shell.shownKey(), shown);
     QCOMPARE(pages.count(), pushed.isEmpty() ? 0 : 1);
     if (!pushed.isEmpty())
-        QCOMPARE(pushedTitle(pages, 0), pushed);
+        QCOMPARE(pushedPage(pages, 0), pushed);
     // Nothing is carried out later, when the lock goes.
     if (locked) {
         await(f.store->putBlob(QStringLiteral("s1"), QStringLiteral("supervisione"), Json::object()));

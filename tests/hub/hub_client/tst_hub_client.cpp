@@ -48,7 +48,7 @@ public:
         o.clock = clock;
         o.ownAddress = [own] { return std::optional<QString>(own); };
         o.scanBase = [own] { return std::optional<QString>(own); };
-        // Short limits keep the time-outs quick; the order of the limits stays the Part's.
+        // Short limits keep the time-outs quick; each is {connect, answer, body}, as in Limits.
         o.verify = {300ms, 300ms, 1000ms};
         o.pull = {600ms, 600ms, 1000ms};
         o.ops = {300ms, 600ms, 1000ms};

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "core/wakelock.h"
+#include "counting_wake_lock.h"
 #include "hub_fixture.h"
 #include "state/hub_providers.h"
 
@@ -11,21 +12,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-class CountingLock final : public ScreenWakeLock {
-public:
-    QCoro::Task<void> enable() override
-    {
-        ++on;
-        co_return;
-    }
-    QCoro::Task<void> disable() override
-    {
-        ++off;
-        co_return;
-    }
-    int on = 0, off = 0;
-};
 
 // A container whose offline layer is the fixture's store with a new engine per build.
 struct ModeFixture {
@@ -39,7 +25,7 @@ struct ModeFixture {
         auto *h = &f.h;
         c().overrideWith(localStoreProvider, [store](state::Ref) { return store; });
         c().overrideWith(syncEngineProvider, [store, clock, h](state::Ref) {
-            return std::make_shared<SyncEngine>(h->http(), store, noHubAnywhere(clock));
+            return syncEngineWithHub(h->http(), store, noHubAnywhere(clock));
         });
         c().overrideWith(hubSettingsProvider, [port, clock](state::Ref) {
             HubSettings s;
@@ -124,7 +110,7 @@ void TestHubMode::switchingModeMovesTheFallbackAndTheScreenLock()
 
     // A failing cloud pass on the cash desk ends without looking for a hub.
     await(m.engine()->sync(site));
-    QCOMPARE(m.engine()->hubClient()->hubIp(), std::nullopt);
+    QCOMPARE(m.c().read(hubClientProvider)->hubIp(), std::nullopt);
 
     m.setMode(site, false);
     QTRY_VERIFY(!m.server()->running());

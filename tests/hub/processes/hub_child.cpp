@@ -29,7 +29,7 @@ int main(int argc, char **argv)
         seed(*store);
         await(store->putBlob(site, QStringLiteral("hubKey"), Json(hubKey.toStdString())));
     }
-    auto engine = std::make_shared<SyncEngine>(h.http(), store, noHubAnywhere(h.clock));
+    auto engine = syncEngineWithHub(h.http(), store, noHubAnywhere(h.clock));
     engine->setActiveHub(nullptr);
     auto applier = std::make_shared<OpApplier>(*store, h.clock);
     auto printer = std::make_shared<PrintService>(

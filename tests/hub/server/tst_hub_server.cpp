@@ -3,6 +3,7 @@
 // cloud did not confirm it, answered one by one.
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -372,6 +373,8 @@ void TestHubServer::oneBadOperationDoesNotFailTheBatch()
     await(hub.f.store->putRow(site, QStringLiteral("orders"),
                               j(R"({"id":"c-bad","clientId":"c-bad","items":[{"name":"Pizza","extras":{"extras":"Bufala"}}]})")));
     hub.start();
+    // Applied, queued and remembered: its unprintable lines leave one line on the console only.
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Comanda dell'operazione op-2 non stampata: .+")));
     const Json ops = Json::array(
         {opObject(QStringLiteral("op-1"), QStringLiteral("tavolo.conto"), j(R"({"tableId":"T2"})")),
          opObject(QStringLiteral("op-2"), QStringLiteral("tavolo.comanda"), comandaPayload(QStringLiteral("c-bad"))),
@@ -382,8 +385,7 @@ void TestHubServer::oneBadOperationDoesNotFailTheBatch()
     const QList<Json> results = resultsOf(a);
     QCOMPARE(results.size(), 4);
     QCOMPARE_JSON(results[0].at("outcome"), Json("applied"));
-    QCOMPARE_JSON(results[1].at("outcome"), Json("rejected"));
-    QVERIFY(results[1].at("reason").get<std::string>().find("non stampabile") != std::string::npos);
+    QCOMPARE_JSON(results[1], j(R"({"opId":"op-2","outcome":"applied","final":false})"));
     QCOMPARE_JSON(results[2], j(R"({"opId":"op-3","outcome":"rejected","reason":"Tavolo non trovato","final":false})"));
     QCOMPARE_JSON(results[3].at("outcome"), Json("applied"));
     QTRY_COMPARE(printer.endedCount(), 1);  // the good comanda only

@@ -110,6 +110,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(FormatError, MenuConfigView::fromJson(parsed(json)));
     }
+
+    // A dish or a section read on its own must be an object too: any other value
+    // fails as a wrong type, not with the JSON library's own error.
+    void notAnObjectFails_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("a list") << QByteArray(R"([{"name":"Carbonara"}])");
+        QTest::newRow("a number") << QByteArray("12");
+        QTest::newRow("a text") << QByteArray(R"("Carbonara")");
+        QTest::newRow("null") << QByteArray("null");
+    }
+    void notAnObjectFails()
+    {
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(FormatError, MenuItemM::fromJson(parsed(json)));
+        QVERIFY_THROWS_EXCEPTION(FormatError, MenuSectionM::fromJson(parsed(json)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMenuRecords)

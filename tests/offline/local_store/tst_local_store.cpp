@@ -14,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +97,44 @@ QStringList opIds(const QList<OutboxOp> &ops)
     for (const OutboxOp &op : ops)
         out << op.opId();
     return out;
+}
+
+// Server rows "<prefix>0" .. "<prefix>(count-1)"; enough of them are encoded beside the worker.
+Json serverRows(const std::string &prefix, int count, int revision = 0)
+{
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back(Json{{"id", prefix + std::to_string(i)}, {"clientId", newUuid().toStdString()}, {"rev", revision}});
+    return rows;
+}
+
+// A row with the values whose decoded form differs from how code builds them.
+Json tricky(const std::string &id)
+{
+    return Json{{"id", id},
+                {"int", 1},
+                {"zero", 0},
+                {"negative", -3},
+                {"unsigned", std::numeric_limits<std::uint64_t>::max()},
+                {"float", 2.5},
+                {"whole float", 2.0},
+                {"not a number", std::nan("")},
+                {"infinite", -std::numeric_limits<double>::infinity()},
+                {"text", "è \"quoted\"\n"},
+                {"nested", Json{{"list", Json::array({1, -1, 0.5, Json{{"deep", 7}}, nullptr, true})}}}};
+}
+
+// Equal as values and as JSON types (unsigned and signed integers differ for the views).
+bool sameJson(const Json &a, const Json &b)
+{
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_object())
+        return std::equal(a.items().begin(), a.items().end(), b.items().begin(),
+                          [](const auto &x, const auto &y) { return x.key() == y.key() && sameJson(x.value(), y.value()); });
+    if (a.is_array())
+        return std::equal(a.begin(), a.end(), b.begin(), sameJson);
+    return a == b;
 }
 
 using StoreOp = std::function<QCoro::Task<void>(LocalStore &)>;
@@ -371,6 +411,25 @@ private Q_SLOTS:
         QTest::newRow("server list with a bad clientId") << StoreOp([](LocalStore &s) {
             return s.upsertRows(A, "orders", Json::array({Json{{"id", "fine"}, {"clientId", true}}}));
         }) << "\"clientId\" deve essere un testo";
+        QTest::newRow("server list: a bad clientId on a row without id") << StoreOp([](LocalStore &s) {
+            return s.upsertRows(A, "orders", Json::array({Json{{"id", "fine"}}, Json{{"id", nullptr}, {"clientId", 5}}}));
+        }) << "\"clientId\" deve essere un testo";
+        // Long lists are encoded beside the worker while it stores the rows before the bad one.
+        QTest::newRow("long server list with a bad id part-way") << StoreOp([](LocalStore &s) {
+            Json rows = serverRows("r", 1000);
+            rows[600]["id"] = 7;
+            return s.upsertRows(A, "orders", std::move(rows));
+        }) << "\"id\" deve essere un testo";
+        QTest::newRow("long server list with a row that is not JSON text") << StoreOp([](LocalStore &s) {
+            Json rows = serverRows("r", 1000);
+            rows[600]["note"] = std::string("\xc3");
+            return s.upsertRows(A, "orders", std::move(rows));
+        }) << "non codificabile in JSON";
+        QTest::newRow("long server list in a batch, a bad text in its last row") << StoreOp([](LocalStore &s) {
+            Json rows = serverRows("r", 1000);
+            rows[999]["note"] = std::string("\xff");
+            return s.batch(A, [rows = std::move(rows)](LocalStore::Batch &b) mutable { b.upsertRows("orders", std::move(rows)); });
+        }) << "non codificabile in JSON";
         QTest::newRow("blob that is not JSON text")
             << StoreOp([](LocalStore &s) { return s.putBlob(A, "config", Json(std::string("\xff\xfe"))); })
             << "non codificabile in JSON";
@@ -402,6 +461,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         await(m_store->putRow(A, "orders", Json{{"id", "seed"}}));
         await(m_store->enqueue(makeOp("seed-op", A)));
+        await(m_store->sharedRows(A, "orders"));  // kept: what a failed write handed over must not show
         const QString before = RawDb(dbPath()).query("SELECT group_concat(id || data) FROM rows").value(0).value(0);
         EventLog log(*m_store);
         // The failure arrives through the task, never out of the call itself: fire-and-forget
@@ -422,6 +482,7 @@ private Q_SLOTS:
         QCOMPARE(log.events, QStringList());
         RawDb raw(dbPath());
         QCOMPARE(raw.query("SELECT group_concat(id || data) FROM rows").value(0).value(0), before);
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), QStringList{"seed"});
         QCOMPARE(raw.query("SELECT count(*) FROM blobs"), QList<QStringList>{{"0"}});
         QCOMPARE(raw.query("SELECT opId, payload FROM outbox"), (QList<QStringList>{{"seed-op", "{}"}}));
     }
@@ -604,6 +665,21 @@ private Q_SLOTS:
                  return m_store->upsertRows(A, "orders",
                                             Json::array({Json{{"id", "srv"}, {"clientId", "c"}}, Json{{"id", "z"}}}));
              }},
+            {"long server list", [this] { return m_store->upsertRows(A, "orders", serverRows("s", 300)); }},
+            {"long server list, every row changed", [this] { return m_store->upsertRows(A, "orders", serverRows("s", 300, 1)); }},
+            {"a transaction's rows",
+             [this] {
+                 return m_store->transact(A, [](LocalStore::Tx &tx) {
+                     tx.write([](LocalStore::Batch &b) { b.upsertRows("orders", serverRows("s", 20, 2)); });
+                     try {
+                         tx.savepoint([&tx] {
+                             tx.write([](LocalStore::Batch &b) { b.putRow("orders", Json{{"id", "undone"}}); });
+                             throw FormatError(QStringLiteral("undone"));
+                         });
+                     } catch (const FormatError &) {
+                     }
+                 });
+             }},
             {"delete", [this] { return m_store->deleteRow(A, "orders", "m"); }},
             {"prune", [this] { return m_store->pruneRows(A, "orders", {QStringLiteral("z")}); }},
             {"put again",
@@ -633,6 +709,68 @@ private Q_SLOTS:
                                  })));
         QCOMPARE(cachedRows(), fileRows());
         QCOMPARE(cachedRows().size(), 2);
+    }
+
+    // The store's own writes hand their rows to the kept ones instead of decoding the stored
+    // text again: what a reader gets is exactly what the text reads back as, JSON types included.
+    void keptRowsAreWhatTheirTextReadsBack_data()
+    {
+        QTest::addColumn<StoreOp>("write");
+        QTest::newRow("putRow") << StoreOp([](LocalStore &s) { return s.putRow(A, "orders", tricky("p")); });
+        QTest::newRow("mutateRow") << StoreOp([](LocalStore &s) {
+            return s.mutateRow(A, "orders", "seed", [](Json) { return tricky("seed"); });
+        });
+        QTest::newRow("upsertRows") << StoreOp([](LocalStore &s) {
+            return s.upsertRows(A, "orders", Json::array({tricky("u1"), tricky("u2")}));
+        });
+        QTest::newRow("long upsertRows") << StoreOp([](LocalStore &s) {
+            Json rows = serverRows("l", 400);
+            rows[399] = tricky("l399");
+            return s.upsertRows(A, "orders", std::move(rows));
+        });
+        QTest::newRow("batch") << StoreOp([](LocalStore &s) {
+            return s.batch(A, [](LocalStore::Batch &b) {
+                b.putRow("orders", tricky("b1"));
+                b.upsertRows("orders", Json::array({tricky("b2")}));
+            });
+        });
+        QTest::newRow("transaction") << StoreOp([](LocalStore &s) {
+            return s.transact(A, [](LocalStore::Tx &tx) {
+                tx.write([](LocalStore::Batch &b) { b.putRow("orders", tricky("t1")); });
+                tx.write([](LocalStore::Batch &b) { b.upsertRows("orders", Json::array({tricky("t2")})); });
+            });
+        });
+    }
+    void keptRowsAreWhatTheirTextReadsBack()
+    {
+        QFETCH(StoreOp, write);
+        await(m_store->putRow(A, "orders", Json{{"id", "seed"}}));
+        await(m_store->sharedRows(A, "orders"));  // kept from here on
+        await(write(*m_store));
+        const SharedRows kept = await(m_store->sharedRows(A, "orders"));
+        LocalStore fresh(dbPath(), m_clock);  // decodes every row from the file
+        const SharedRows decoded = await(fresh.sharedRows(A, "orders"));
+        QCOMPARE(kept.size(), decoded.size());
+        QVERIFY(std::any_of(kept.begin(), kept.end(), [](const Json &row) { return row.contains("nested"); }));
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            QVERIFY2(sameJson(kept[i], decoded[i]), (kept[i].dump() + " / " + decoded[i].dump()).c_str());
+    }
+
+    // A hub's snapshot brings every row again after each change: rows stored with the same
+    // text leave the file alone (nothing reaches the log), and the event still follows.
+    void storingTheSameRowsAgainWritesNothing()
+    {
+        const Json rows = serverRows("r", 300);
+        await(m_store->upsertRows(A, "orders", rows));
+        await(m_store->putRow(A, "orders", Json{{"id", "single"}, {"n", 1}}));
+        const qint64 logSize = QFileInfo(dbPath() + "-wal").size();
+        EventLog log(*m_store);
+        await(m_store->upsertRows(A, "orders", rows));
+        await(m_store->putRow(A, "orders", Json{{"id", "single"}, {"n", 1}}));
+        barrier();
+        QCOMPARE(log.events, (QStringList{"siteA|domain:orders", "siteA|domain:orders"}));
+        QCOMPARE(QFileInfo(dbPath() + "-wal").size(), logSize);
+        QCOMPARE(await(m_store->rows(A, "orders")).size(), 301);
     }
 
     void pruneKeepsPendingPlaceholdersWhenAsked()

@@ -346,8 +346,8 @@ void TestSyncEngine::unexpectedTypesEndThePass()
     QFETCH(QByteArray, pullAnswer);
     SyncFixture f;
     f.enqueue(S, 1);
-    f.h.cloud.on("POST", kOps, CloudReply{200, opsAnswer});
-    f.h.cloud.on("GET", kPull, CloudReply{200, pullAnswer});
+    f.h.cloud.on("POST", kOps, CloudReply::status(200, opsAnswer));
+    f.h.cloud.on("GET", kPull, CloudReply::status(200, pullAnswer));
     const auto error = failureOf(f.engine->sync(S));
     QVERIFY(error);
     try {
@@ -415,7 +415,7 @@ void TestSyncEngine::pullStoresBlobsAndCursor()
     SyncFixture f;
     await(f.store->putBlob(S, QStringLiteral("member"), Json{{"departmentIds", {"old"}}}));
     await(f.store->putBlob(S, QStringLiteral("cursor"), Json("c-1")));
-    f.h.cloud.on("GET", kPull, CloudReply{200, answer});
+    f.h.cloud.on("GET", kPull, CloudReply::status(200, answer));
     await(f.engine->sync(S));
     QCOMPARE_JSON(await(f.store->blob(S, QStringLiteral("member"))), parseJson(member));
     QCOMPARE_JSON(await(f.store->blob(S, QStringLiteral("cursor"))), parseJson(cursor));
@@ -539,7 +539,7 @@ void TestSyncEngine::cloudFailureFallsBackToTheHub()
     if (f.h.secure().value(u"zr_token"_qs).isEmpty())
         f.h.storeSession(QStringLiteral("T2"));
     await(f.engine->sync(S));
-    QVERIFY(!f.engine->hubClient()->eventsOpen());
+    QVERIFY(!f.hub()->eventsOpen());
     QTRY_COMPARE(hub.openEvents(), 0);
     QVERIFY(f.pendingIds(S).isEmpty());
 }
@@ -612,7 +612,7 @@ void TestSyncEngine::deviceIdIsMadeOnceAndKept()
     QCOMPARE(devices.at(0), devices.at(1));
     QCOMPARE(devices.at(0).size(), 36);
     // A new engine on the same store keeps the device's id.
-    SyncEngine again(f.h.http(), f.store, noHubAnywhere(f.h.clock));
+    SyncEngine again(f.h.http(), f.store, std::make_unique<HubClient>(f.store.get(), noHubAnywhere(f.h.clock)));
     f.enqueue(S, 1, QStringLiteral("n-"));
     f.h.cloud.clearRequests();
     await(again.sync(S));
@@ -644,7 +644,7 @@ void TestSyncEngine::stalledCloudEndsThePassAtTheBoundAndFallsBack()
     options.inactivityTimeout = std::chrono::milliseconds(400);
     options.clock = f.h.clock;
     auto http = std::make_shared<ApiClient>(f.h.c.read(sessionStoreProvider), f.h.cloud.apiBase(), noLogout, options);
-    SyncEngine engine(http, f.store, hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>()));
+    SyncEngine engine(http, f.store, std::make_unique<HubClient>(f.store.get(), hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>())));
     if (stallPush) {
         f.enqueue(S, 1);
         f.h.cloud.on("POST", kOps, CloudReply::held(CloudReply::json(Json{{"results", Json::array()}})));

@@ -14,9 +14,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
+#include "core/links.h"
+#include "data/contacts_repository.h"
+#include "data/wa_repository.h"
 #include "offline/views.h"
 #include "session_harness.h"
 #include "state/data_providers.h"
+#include "state/postazione_backup.h"
 #include "sync_fixture.h"
 
 using namespace qv;
@@ -90,6 +96,19 @@ class TestDevcloud : public QObject {
         h.c.overrideWith(settingsProvider, [s](state::Ref) { return s; });
     }
 
+    // Signs `h` in to devcloud as `email`, with the code when this device is new to it.
+    void signIn(SessionHarness &h, const char *email)
+    {
+        pointAt(h, m_port);
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+        if (await(h.session().loginWithPassword(email, "prova-demo"))) {
+            QString code;
+            QTRY_VERIFY(!(code = lastCode()).isEmpty());
+            await(h.session().verifyOtp(email, code));
+        }
+        QVERIFY(isSignedIn(h.sessionState()));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -129,14 +148,7 @@ private Q_SLOTS:
     // Signs the harness in to devcloud, with the e-mailed code when the device is new to it.
     void signIn(SessionHarness &h)
     {
-        pointAt(h, m_port);
-        QTRY_VERIFY(isSignedOut(h.sessionState()));
-        if (await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo"))) {
-            QString code;
-            QTRY_VERIFY(!(code = lastCode()).isEmpty());
-            await(h.session().verifyOtp("demo@quorvel.it", code));
-        }
-        QVERIFY(isSignedIn(h.sessionState()));
+        signIn(h, "demo@quorvel.it");
     }
 
     void syncsTheDemoRestaurant()
@@ -147,11 +159,21 @@ private Q_SLOTS:
             return;
         QTemporaryDir dir;
         auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
-        SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+        SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
         const QString site = QStringLiteral("demo-ristorante");
         await(engine.sync(site));
-        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 3);
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 3);
+        // Tonight's three orders and the kitchen's four of the last half hour.
+        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 7);
+        // One ticket per department an order reaches: three orders have drinks for the bar.
+        const auto tickets = await(store->rows(site, QStringLiteral("tickets")));
+        QCOMPARE(tickets.size(), 10);
+        QStringList departments;
+        const Json catalog = await(store->blob(site, QStringLiteral("catalog")));
+        for (const Json &d : catalog.at("departments"))
+            departments.append(QString::fromStdString(d.at("id").get<std::string>()));
+        QCOMPARE(departments, (QStringList{"cucina", "bar"}));
+        for (const Json &ticket : tickets)
+            QVERIFY(departments.contains(QString::fromStdString(ticket.at("departmentId").get<std::string>())));
         QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 3);
         QVERIFY(!await(store->blob(site, QStringLiteral("hubKey"))).get<std::string>().empty());
         QCOMPARE(await(store->blob(site, QStringLiteral("catalog"))).at("menu").size(), std::size_t(10));
@@ -165,9 +187,14 @@ private Q_SLOTS:
         QVERIFY(await(store->ops(site)).isEmpty());
         QVERIFY(await(store->issues(site)).isEmpty());
         const auto orders = await(store->rows(site, QStringLiteral("orders")));
-        QCOMPARE(orders.size(), 4);
+        QCOMPARE(orders.size(), 8);
         QVERIFY(!await(store->row(site, QStringLiteral("orders"), QStringLiteral("c-new"))).is_object());
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 4);
+        const auto withNew = await(store->rows(site, QStringLiteral("tickets")));
+        QCOMPARE(withNew.size(), 11);
+        // Its ticket names the order's client id, by which a cash desk that printed it offline
+        // knows not to print it again.
+        QVERIFY(std::any_of(withNew.begin(), withNew.end(),
+                            [](const Json &t) { return t.at("order").value("clientId", std::string()) == "c-new"; }));
         const Json first = *engine.finalResult(QStringLiteral("op-new"));
         QVERIFY(first.at("number").get<int>() > 0);
 
@@ -181,7 +208,30 @@ private Q_SLOTS:
                                                         {"payload", Json::object()}}}}}));
         QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
         await(engine.sync(site));
-        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);
+        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 8);
+    }
+
+    // The kitchen's account: the restaurant as a department user, whose member works for the
+    // kitchen; the owner's member is left as it was.
+    void kitchenAccountIsADepartmentUser()
+    {
+        SessionHarness h;
+        signIn(h, "cucina@quorvel.it");
+        Subscription watch = h.c.listen(sitesProvider, [] {});
+        QTRY_VERIFY(h.c.read(sitesProvider).hasValue());
+        const QList<UserSite> sites = h.c.read(sitesProvider).value();
+        QCOMPARE(sites.size(), 1);
+        QCOMPARE(sites[0].id(), QString("demo-ristorante"));
+        QVERIFY(sites[0].isReparto() && sites[0].can("reparto") && !sites[0].isOwner());
+
+        QTemporaryDir dir;
+        auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+        SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+        await(engine.sync(sites[0].id()));
+        QVERIFY(await(store->blob(sites[0].id(), QStringLiteral("member"))).at("departmentIds") == Json::array({"cucina"}));
+        const auto owner = ask(m_port, "GET", "/api/me/sites/demo-ristorante/sync", kToken).second;
+        QVERIFY(owner.at("member").at("departmentIds") == Json::array({"cucina", "bar"}));
+        QCOMPARE(ask(m_port, "POST", "/api/auth/login", {}, Json{{"email", "cucina@quorvel.it"}, {"password", "no"}}).first, 401);
     }
 
     // The room map of the demo restaurant: every table on its plan, the hall's floor plan served
@@ -249,12 +299,13 @@ private Q_SLOTS:
         QTest::newRow("a reservation of tonight")
             << "demo-ristorante"
             << "rossi"
-            << QStringList{"cliente: Marco Rossi | +39 333 111 2233 | ", "prenotazione: Marco Rossi, 4 persone | Sala | " + today + "T20:30:00"};
-        QTest::newRow("a contact request by its text") << "demo-ristorante"
-                                                       << "glutine"
-                                                       << QStringList{"richiesta: Marco Riva | Fate anche piatti senza glutine? | " +
-                                                                      QDate::currentDate().addDays(-1).toString(Qt::ISODate) +
-                                                                      "T18:40:00"};
+            << QStringList{"cliente: Marco Rossi | +39 333 111 2233 | ",
+                           "prenotazione: Marco Rossi, 4 persone | Sala | " + today + "T20:30:00"};
+        QTest::newRow("a contact request by its text")
+            << "demo-ristorante"
+            << "glutine"
+            << QStringList{"richiesta: Marco Riva | Fate anche piatti senza glutine? | " +
+                           QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "T18:40:00"};
         QTest::newRow("another site's dish") << "demo-parrucchiere"
                                              << "carbonara" << QStringList{};
         QTest::newRow("nothing") << "demo-ristorante"
@@ -276,6 +327,24 @@ private Q_SLOTS:
                                           hit.value("date", ""));
         QCOMPARE(got, found);
         QCOMPARE(ask(m_port, "GET", "/api/me/sites/" + site + "/search?q=" + query, {}).first, 401);
+    }
+
+    // The catalogue has each kind of row; a tracking id saved is read back, a null removes it.
+    void keepsTrackingIds()
+    {
+        const auto [status, catalogue] = ask(m_port, "GET", "/api/me/sites/demo-ristorante/modules", kToken);
+        QCOMPARE(status, 200);
+        QStringList kinds;
+        for (const Json &m : catalogue.at("modules"))
+            kinds << QString(m.value("comingSoon", false) ? "soon" : m.value("active", false) ? "active" : "inactive");
+        QVERIFY(kinds.contains("soon") && kinds.contains("active") && kinds.contains("inactive"));
+        const QString path = "/api/me/sites/demo-ristorante/modules/facebook-pixel/config";
+        QVERIFY(ask(m_port, "GET", path, kToken).second == Json({{"value", nullptr}}));
+        QCOMPARE(ask(m_port, "PUT", path, kToken, Json{{"value", "123456789012345"}}).first, 200);
+        QVERIFY(ask(m_port, "GET", path, kToken).second == Json({{"value", "123456789012345"}}));
+        QCOMPARE(ask(m_port, "PUT", path, kToken, Json{{"value", nullptr}}).first, 200);
+        QVERIFY(ask(m_port, "GET", path, kToken).second == Json({{"value", nullptr}}));
+        QCOMPARE(ask(m_port, "GET", path, {}).first, 401);
     }
 
     // A booking the client synchronised is found like the others.
@@ -352,6 +421,150 @@ private Q_SLOTS:
         QCOMPARE(ask(fresh, "GET", "/api/me/sites", token).first, 401);
         QTRY_VERIFY((output += QString::fromUtf8(third.readAllStandardOutput())).contains("illeggibili"));
         stop(third);
+    }
+
+    // The salon's WhatsApp inbox through the client's own REST client: one conversation of each
+    // kind, newest first; a read marks a chat read, a reply adds an "out" message at its end
+    // and makes it the newest, last week's chat refuses a reply with a message.
+    void salonWhatsapp()
+    {
+        SessionHarness h;
+        pointAt(h, m_port);
+        h.storeSession(kToken);
+        Subscription session = h.c.listen(sessionProvider, [] {});
+        QTRY_VERIFY(isSignedIn(h.sessionState()));
+        WaRepository wa(h.http());
+        const QString salon = QStringLiteral("demo-parrucchiere");
+        QHash<QString, WaConversation> byId;
+        QStringList order;
+        for (const WaConversation &c : await(wa.conversations(salon))) {
+            byId.insert(c.id(), c);
+            order << c.id();
+        }
+        QCOMPARE(order.size(), 5);
+        QCOMPARE(order.last(), QString("wa-5"));  // last week's comes last
+        QCOMPARE(byId["wa-1"].unread(), 3);
+        QCOMPARE(byId["wa-2"].title(), QString("+393401234567"));
+        QCOMPARE(byId["wa-3"].lastMessageDirection(), std::optional<QString>("out"));
+        QVERIFY(!byId["wa-4"].lastMessageBody());
+        QVERIFY(byId["wa-5"].lastMessageAt().daysTo(QDateTime::currentDateTime()) >= 6);
+        QVERIFY(await(wa.conversations(QStringLiteral("demo-ristorante"))).isEmpty());
+
+        const QList<WaMessage> messages = await(wa.messages(salon, "wa-1"));
+        QCOMPARE(messages.size(), 4);
+        QVERIFY(messages.first().outgoing() && !messages.last().outgoing());
+        await(wa.send(salon, "wa-3", QStringLiteral("A sabato!")));
+        const QList<WaMessage> after = await(wa.messages(salon, "wa-3"));
+        QCOMPARE(after.last().body(), QString("A sabato!"));
+        QVERIFY(after.last().outgoing());
+        const QList<WaConversation> inbox = await(wa.conversations(salon));
+        QCOMPARE(inbox.first().id(), QString("wa-3"));
+        QCOMPARE(inbox.first().lastMessageBody(), std::optional<QString>("A sabato!"));
+        for (const WaConversation &c : inbox)
+            if (c.id() == "wa-1")
+                QCOMPARE(c.unread(), 0);  // read above
+
+        const QString refused = apiErrorMessage(failureOf(wa.send(salon, "wa-5", QStringLiteral("Ciao"))));
+        QVERIFY2(refused.contains("24 ore"), qPrintable(refused));
+        QCOMPARE(await(wa.messages(salon, "wa-5")).size(), 3);
+        QCOMPARE(apiErrorMessage(failureOf(wa.messages(salon, "nessuna"))), QString("Conversazione non trovata."));
+        QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/wa/conversations", {}).first, 401);
+    }
+
+    // The restaurant's requests: every status and a word outside them, a phone written with
+    // blanks, a long message, one with markup; a status or a note changes only its own key.
+    void restaurantRequests()
+    {
+        SessionHarness h;
+        pointAt(h, m_port);
+        h.storeSession(kToken);
+        Subscription session = h.c.listen(sessionProvider, [] {});
+        QTRY_VERIFY(isSignedIn(h.sessionState()));
+        ContactsRepository contacts(h.http());
+        const QString site = QStringLiteral("demo-ristorante");
+        const QList<ContactRow> rows = await(contacts.list(site));
+        QSet<QString> statuses;
+        bool blanks = false, longMessage = false, markup = false;
+        for (const ContactRow &r : rows) {
+            statuses.insert(r.status());
+            blanks |= r.phone() && r.phone()->contains(' ') && !telLink(*r.phone()).isEmpty();
+            longMessage |= r.message().size() > 300;
+            markup |= r.message().contains("<img") && r.name().contains("<b>");
+        }
+        QCOMPARE(statuses, (QSet<QString>{"new", "in_progress", "replied", "closed", "read"}));
+        QVERIFY(blanks && longMessage && markup);
+        QVERIFY(await(contacts.list(QStringLiteral("demo-parrucchiere"))).isEmpty());
+
+        const auto find = [&](const QString &id) {
+            for (const ContactRow &r : await(contacts.list(site)))
+                if (r.id() == id)
+                    return r;
+            return ContactRow();
+        };
+        await(contacts.update("c-4", ContactChanges{QStringLiteral("replied"), std::nullopt}));
+        ContactRow changed = find("c-4");
+        QCOMPARE(changed.status(), QString("replied"));
+        QVERIFY(changed.note() && changed.note()->startsWith("Proposta"));
+        await(contacts.update("c-4", ContactChanges{std::nullopt, QString()}));
+        changed = find("c-4");
+        QCOMPARE(changed.status(), QString("replied"));
+        QCOMPARE(changed.note(), std::optional<QString>(QString()));
+
+        QCOMPARE(apiErrorMessage(failureOf(contacts.update("c-99", ContactChanges{QStringLiteral("closed")}))),
+                 QString("Richiesta non trovata."));
+        QCOMPARE(ask(m_port, "PATCH", "/api/me/contacts/c-4", kToken, Json{{"status", 5}}).first, 400);
+        QCOMPARE(ask(m_port, "PATCH", "/api/me/contacts/c-4", {}, Json{{"status", "new"}}).first, 401);
+        QCOMPARE(find("c-4").status(), QString("replied"));
+    }
+
+    // A station saved by one client is taken over by another of the same account.
+    void keepsStationBackups()
+    {
+        SessionHarness h;
+        h.storeSession(kToken);
+        pointAt(h, m_port);
+        const QString site = QStringLiteral("demo-ristorante");
+        QTemporaryDir first;
+        auto saving = std::make_shared<LocalStore>(first.path(), h.clock);
+        await(saving->putBlob(site, QStringLiteral("hubMode"), true));
+        await(saving->putBlob(site, QStringLiteral("printers"), Json{{"receipt", Json{{"enabled", true}, {"ip", "10.0.0.9"}}}}));
+        PostazioneBackup backup(saving, h.http(), [] { return QStringLiteral("Cassa / sala"); });
+        await(backup.push(site));
+        const QList<PostazioneEntry> saved = await(backup.saved(site));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved[0].name, QString("Cassa / sala"));
+
+        QTemporaryDir second;
+        auto taking = std::make_shared<LocalStore>(second.path(), h.clock);
+        PostazioneBackup other(taking, h.http(), [] { return QStringLiteral("nuovo"); });
+        QVERIFY(await(other.applica(site, "Cassa / sala")));
+        QCOMPARE(QString::fromStdString(await(taking->blob(site, QStringLiteral("printers"))).dump()),
+                 QString::fromStdString(await(saving->blob(site, QStringLiteral("printers"))).dump()));
+        QVERIFY(await(taking->blob(site, QStringLiteral("hubMode"))) == Json(true));
+        QCOMPARE(await(other.name(site)), QString("Cassa / sala"));
+        QVERIFY(!await(other.applica(site, "Mai salvata")));
+        QVERIFY(await(other.saved(QStringLiteral("demo-parrucchiere"))).isEmpty());
+        QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-ristorante/postazioni", QString()).first, 401);
+    }
+    void servesTheRestaurantMenu()
+    {
+        const QString base = QStringLiteral("/api/me/sites/demo-ristorante/modules/menu-ristorante/");
+        const auto [status, config] = ask(m_port, "GET", base + "config", kToken);
+        QCOMPARE(status, 200);
+        QCOMPARE(config["menus"].size(), std::size_t(3));
+        QCOMPARE(QString::fromStdString(config["soldOut"].dump()), QString("[\"m4\"]"));
+        QCOMPARE(ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "m5"}, {"scope", "lunch"}}).first, 200);
+        QCOMPARE(ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "m4"}, {"scope", "off"}}).first, 200);
+        const auto [missing, refusal] = ask(m_port, "POST", base + "availability", kToken, Json{{"itemId", "zz"}, {"scope", "today"}});
+        QCOMPARE(missing, 404);
+        QVERIFY(refusal.contains("message"));
+        Json menus = config["menus"];
+        menus.erase(2);
+        QCOMPARE(ask(m_port, "PUT", base + "config", kToken, Json{{"menus", menus}}).first, 200);
+        const Json after = ask(m_port, "GET", base + "config", kToken).second;
+        QCOMPARE(QString::fromStdString(after["menus"].dump()), QString::fromStdString(menus.dump()));
+        QCOMPARE(QString::fromStdString(after["soldOut"].dump()), QString("[\"m5\"]"));
+        QCOMPARE(ask(m_port, "GET", base + "config", QString()).first, 401);
     }
 };
 

@@ -194,8 +194,10 @@ void HomeShellState::rebuild()
         PageOpen page;
         if (it != m_tabPages.constEnd())
             page = *it;
-        else if (m_container)
+        else if (m_container) {
             page = openScreen(t.screen, *m_container, m_site);
+            adoptPage(this, page);
+        }
         kept.insert(t.key, page);
         rows.append(pageRow(t.key, page));
     }
@@ -285,8 +287,10 @@ void HomeShellState::pageClosed()
 
 void HomeShellState::pushPage(const PageOpen &page)
 {
-    if (shown() && !page.page.isEmpty())
-        Q_EMIT pushRequested(page.page, page.properties);
+    if (!shown() || page.page.isEmpty())
+        return;
+    adoptPage(this, page);
+    Q_EMIT pushRequested(page.page, page.properties);
 }
 
 void HomeShellState::pushScreen(Screen screen)
@@ -551,7 +555,7 @@ void HomeTabState::openShortcut(const QString &key)
     } else if (key == QLatin1String("sito")) {
         // Only as http or https, "https://" added when the address has no scheme.
         if (const QUrl link = siteAddressLink(m_site); !link.isEmpty() && m_container)
-            openLink(m_container->read(channelsProvider), link);
+            openLink(*m_container, link);
     } else if (key == QLatin1String("moduli") && m_site.isOwner() && m_openScreen) {
         m_openScreen(Screen::Modules);
     }
@@ -607,7 +611,7 @@ bool SiteDesktopTabState::canOpen() const { return !siteAddressLink(m_site).isEm
 void SiteDesktopTabState::openSite()
 {
     if (const QUrl link = siteAddressLink(m_site); !link.isEmpty() && m_container)
-        openLink(m_container->read(channelsProvider), link);
+        openLink(*m_container, link);
 }
 
 }  // namespace qv

@@ -42,10 +42,13 @@ PageState::~PageState() = default;
 void PageState::pageClosed()
 {
     const bool wasActive = active();
+    const bool first = !m_closed;
     m_closed = true;
     m_heldCovers.clear();
     if (wasActive)
         Q_EMIT activeChanged();
+    if (first)
+        Q_EMIT closed();
 }
 
 void PageState::setActive(bool active) { setActiveParts(active, m_appActive, m_covered); }
@@ -70,6 +73,7 @@ void PageState::openPage(const PageOpen &page)
 {
     if (!shown() || page.page.isEmpty())
         return;
+    adoptPage(this, page);
     if (m_host)
         m_host->openPage(page);
     else
@@ -84,6 +88,7 @@ QCoro::Task<QVariant> PageState::awaitPage(PageOpen page)
         settle(awaited);
         return awaitPushed(this, awaited);
     }
+    adoptPage(this, page);
     if (m_host)
         return m_host->awaitPage(std::move(page));
     awaited->cover = m_container->read(dialogsProvider)->cover();
@@ -168,6 +173,21 @@ QCoro::Task<void> PageState::runShared(QPointer<PageState> page, std::shared_ptr
 void PageState::start(QCoro::Task<void> task, const QString &what) { fireAndForget(std::move(task), what); }
 
 QUrl moduleFile(const char *path) { return QUrl(QStringLiteral("qrc:/Quorvel/") + QLatin1String(path)); }
+
+PageState *pageStateOf(const PageOpen &page)
+{
+    return qobject_cast<PageState *>(page.properties.value(QStringLiteral("pageState")).value<QObject *>());
+}
+
+void adoptPage(QObject *owner, const PageOpen &page)
+{
+    PageState *state = pageStateOf(page);
+    if (!state || !owner || state->parent())
+        return;
+    // A parent keeps the view's garbage collector off the state; it goes once its page has.
+    state->setParent(owner);
+    QObject::connect(state, &PageState::closed, state, &QObject::deleteLater);
+}
 
 QVariantMap pageStateProperties(QObject *state)
 {

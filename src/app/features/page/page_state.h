@@ -84,6 +84,8 @@ Q_SIGNALS:
     // closeWith: the page asks its stack to pop it.
     void closeRequested();
     void resultSet(const QVariant &result);
+    // pageClosed() ran.
+    void closed();
 
 protected:
     using Action = std::function<QCoro::Task<void>()>;
@@ -133,6 +135,12 @@ QUrl moduleFile(const char *path);
 
 // {"pageState": state}; the state belongs to the page that binds it.
 QVariantMap pageStateProperties(QObject *state);
+
+// The state of `page` (its "pageState"), none for a page without one.
+PageState *pageStateOf(const PageOpen &page);
+// `owner` keeps the state of a page it opened until that page goes (its pageClosed), so a
+// page that was asked for but never shown, as in a test without a view, goes with its owner.
+void adoptPage(QObject *owner, const PageOpen &page);
 
 // The route of a screen whose state class `State` is made from the container.
 template<class State>

@@ -1,8 +1,14 @@
 #include "features/screens/screen_registry.h"
 
+#include "features/comande/comande_page.h"
+#include "features/contacts/contacts_tab.h"
+#include "features/menu/menu_page.h"
+#include "features/modules/modules_page.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
+#include "features/station/printers_page.h"
 #include "features/tavoli/tavoli_page.h"
+#include "features/whatsapp/whatsapp_page.h"
 
 namespace qv {
 
@@ -45,25 +51,25 @@ QList<ScreenRow> makeRows()
 {
     using S = Screen;
     return {
-        row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, nullptr),
+        row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, comandePage),
         row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, nullptr),
         row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
         row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, nullptr),
         row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
-        row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, nullptr),
+        row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, whatsappPage),
         row(S::News, "news", "News ed eventi", "campaign", "campaign", "News", news, nullptr),
         row(S::Viaggi, "viaggi", "Vetrina viaggi", "flight_takeoff", "flight_takeoff", "Viaggi", trips, nullptr),
         row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, nullptr),
-        row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, nullptr),
+        row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, contactsTab),
         row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
-        row(S::Printers, "postazione", "Postazione", "print", "print", "", always, nullptr),
+        row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
         row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
-        row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, nullptr),
+        row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, menuPage),
         row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, nullptr),
         row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, nullptr),
         row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, nullptr),
-        row(S::Modules, "moduli", "Moduli e abbonamento", "extension", "extension", "", owner, nullptr),
+        row(S::Modules, "moduli", "Moduli e abbonamento", "extension", "extension", "", owner, modulesPage),
         row(S::Alexa, "alexa", "Assistente vocale", "record_voice_over", "record_voice_over", "", always, nullptr),
     };
 }

@@ -99,14 +99,13 @@ void SyncSheetState::discard(const QString &opId)
 {
     if (!m_container)
         return;
-    // The list and the badge follow through the store's "outbox" event.
-    fireAndForget(m_container->read(localStoreProvider)->deleteOp(m_siteId, opId), QStringLiteral("Scarta operazione"));
+    fireAndForget(discardOperation(*m_container, m_siteId, opId), QStringLiteral("Scarta operazione"));
 }
 
 void SyncSheetState::syncNow()
 {
     if (m_container)
-        m_container->read(syncEngineProvider)->kick(m_siteId);
+        syncSiteNow(*m_container, m_siteId);
 }
 
 namespace {

@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The theme's multi-line input, drawn like QvTextField: as high as `minLines` to `maxLines`
+// lines of its text; longer text scrolls inside it.
+Item {
+    id: root
+    property alias text: area.text
+    property alias placeholderText: area.placeholderText
+    property int minLines: 3
+    property int maxLines: 6
+    readonly property real padding: 14
+
+    function focusField() {
+        area.forceActiveFocus();
+    }
+
+    implicitHeight: Math.min(Math.max(area.implicitHeight, root.linesHeight(root.minLines)), root.linesHeight(root.maxLines))
+
+    function linesHeight(lines: int): real {
+        return lines * metrics.lineSpacing + 2 * root.padding;
+    }
+
+    FontMetrics {
+        id: metrics
+        font: Theme.inputText.font
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.inputRadius
+        color: Theme.white
+        border.width: area.activeFocus ? Theme.inputFocusedBorderWidth : Theme.inputBorderWidth
+        border.color: Theme.inputBorder(area.activeFocus, false)
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: area.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        TextArea.flickable: TextArea {
+            id: area
+            font: Theme.inputText.font
+            color: Theme.ink
+            selectionColor: Theme.tint(Theme.brandNavy, 0.3)
+            selectedTextColor: Theme.ink
+            placeholderTextColor: Theme.muted
+            wrapMode: TextEdit.Wrap
+            padding: root.padding
+            leftPadding: 16
+            rightPadding: 16
+            background: null
+        }
+    }
+}
