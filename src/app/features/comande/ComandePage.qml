@@ -109,7 +109,7 @@ Rectangle {
                     Repeater {
                         model: page.pageState.cards
 
-                        ComandaCard {
+                        KitchenTicketCard {
                             pageState: page.pageState
                         }
                     }
