@@ -36,7 +36,8 @@ public:
     {
         auto state = std::make_unique<TavoliPageState>(h.c, tablesSite());
         // Both sources answer from the store; the callers find the values in place.
-        QTest::qWaitFor([&] { return state->mapHasValue() && state->ordersHasValue(); }, 10000);
+        if (!QTest::qWaitFor([&] { return state->mapHasValue() && state->ordersHasValue(); }, 10000))
+            qWarning("the screen's sources did not answer in time");
         return state;
     }
     int mapBuilds() { return builds(h.c, tavoliMapProvider(kSite)); }
