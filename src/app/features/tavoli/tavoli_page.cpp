@@ -71,12 +71,27 @@ KeyedListModel::Row cardRow(const TableOrder &o)
             {QStringLiteral("nextStatus"), open ? status.nextStatus.value_or(QString()) : QString()}};
 }
 
+QList<KeyedListModel::Row> roomChipRows(const std::optional<TablesMapView> &map, const SiteRoom *shown)
+{
+    QList<KeyedListModel::Row> out;
+    if (!map || map->rooms().size() < 2)
+        return out;
+    for (const SiteRoom &r : map->rooms()) {
+        QString label = r.name();
+        if (!r.active())
+            label += QStringLiteral(" (chiusa)");
+        out.append({{QStringLiteral("id"), r.id()}, {QStringLiteral("label"), label}, {QStringLiteral("selected"), &r == shown}});
+    }
+    return out;
+}
+
 }  // namespace
 
 TavoliPageState::TavoliPageState(state::Container &container, UserSite site, QObject *parent)
     : qv::PageState(container, parent),
       m_site(std::move(site)),
       m_tables(new KeyedListModel(kTableRoles, "slot", this)),
+      m_roomChips(new KeyedListModel({"id", "label", "selected"}, "id", this)),
       m_orders(new KeyedListModel(kOrderRoles, "id", this))
 {
     m_timer.setInterval(kTickMs);
@@ -150,11 +165,13 @@ void TavoliPageState::readMap()
         m_map.reset();
         m_mapError = apiErrorMessage(v.error());
     }
+    const SiteRoom *room = shownRoom();
     QList<KeyedListModel::Row> rows;
-    if (const SiteRoom *room = shownRoom())
+    if (room)
         for (const SiteTable &t : room->tables())
             rows.append(chipRow(t, int(rows.size())));
     m_tables->setRows(std::move(rows));
+    m_roomChips->setRows(roomChipRows(m_map, room));
     Q_EMIT mapChanged();
 }
 
@@ -175,22 +192,6 @@ const SiteRoom *TavoliPageState::shownRoom() const
     return &m_map->rooms().constFirst();
 }
 
-QVariantList TavoliPageState::roomChips() const
-{
-    QVariantList out;
-    if (!m_map || m_map->rooms().size() < 2)
-        return out;
-    const SiteRoom *shown = shownRoom();
-    for (const SiteRoom &r : m_map->rooms()) {
-        QString label = r.name();
-        if (!r.active())
-            label += QStringLiteral(" (chiusa)");
-        out.append(QVariantMap{{QStringLiteral("id"), r.id()},
-                               {QStringLiteral("label"), label},
-                               {QStringLiteral("selected"), &r == shown}});
-    }
-    return out;
-}
 
 QString TavoliPageState::floorplan() const
 {

@@ -40,8 +40,9 @@ class TavoliPageState : public qv::PageState {
     Q_PROPERTY(bool mapHasValue READ mapHasValue NOTIFY mapChanged)
     Q_PROPERTY(QString mapError READ mapError NOTIFY mapChanged)
     Q_PROPERTY(bool noRooms READ noRooms NOTIFY mapChanged)
-    // [{id, label, selected}], empty with fewer than two rooms.
-    Q_PROPERTY(QVariantList roomChips READ roomChips NOTIFY mapChanged)
+    // The room chips (id, label, selected), none with fewer than two rooms: a choice changes
+    // two rows, not the list.
+    Q_PROPERTY(qv::KeyedListModel *roomChips READ roomChips CONSTANT)
     // The shown room's floor plan address; empty without one.
     Q_PROPERTY(QString floorplan READ floorplan NOTIFY mapChanged)
     Q_PROPERTY(bool roomWithoutTables READ roomWithoutTables NOTIFY mapChanged)
@@ -89,7 +90,7 @@ public:
     bool mapHasValue() const { return m_map.has_value(); }
     QString mapError() const { return m_mapError; }
     bool noRooms() const { return m_map && m_map->rooms().isEmpty(); }
-    QVariantList roomChips() const;
+    KeyedListModel *roomChips() const { return m_roomChips; }
     // The shown room: the selected one, else the first; none without rooms.
     const SiteRoom *shownRoom() const;
     QString floorplan() const;
@@ -163,6 +164,7 @@ private:
     QString m_mapError;
     std::optional<QString> m_roomId;
     KeyedListModel *m_tables;
+    KeyedListModel *m_roomChips;
 
     std::optional<QString> m_day;
     Subscription m_ordersWatch;
