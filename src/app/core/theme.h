@@ -153,6 +153,7 @@ class Theme : public QObject {
     Q_PROPERTY(qreal dialogRadius READ dialogRadius CONSTANT)
     Q_PROPERTY(qreal dialogWidth READ dialogWidth CONSTANT)
     Q_PROPERTY(qreal headerRadius READ headerRadius CONSTANT)
+    Q_PROPERTY(qreal focusRingWidth READ focusRingWidth CONSTANT)
 
     // Spacing scale
     Q_PROPERTY(qreal gapXs READ gapXs CONSTANT)
@@ -238,6 +239,7 @@ public:
     static qreal dialogRadius() { return 24; }
     static qreal dialogWidth() { return 400; }
     static qreal headerRadius() { return 28; }
+    static qreal focusRingWidth() { return 2; }
 
     static qreal gapXs() { return 4; }
     static qreal gapS() { return 8; }
@@ -284,6 +286,8 @@ public:
     Q_INVOKABLE static QColor buttonText(const QString &kind, bool enabled, bool destructive = false);
     Q_INVOKABLE static QColor buttonBorder(const QString &kind, bool enabled);
     Q_INVOKABLE static QColor inputBorder(bool focused, bool error);
+    // The keyboard's focus ring: navy on the light surfaces, amber on the navy header.
+    Q_INVOKABLE static QColor focusRing(bool onDark) { return onDark ? amber() : brandNavy(); }
 };
 
 }  // namespace qv
