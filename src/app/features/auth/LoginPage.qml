@@ -13,6 +13,20 @@ Rectangle {
     color: Theme.cream
     Component.onDestruction: page.pageState.pageClosed()
 
+    // The step's first field has the focus when the page opens. A navigator showing the page
+    // gives the focus to the page itself: it goes on to that field.
+    function focusFirstField() {
+        if (emailField.visible)
+            emailField.forceActiveFocus();
+        else if (codeField.visible)
+            codeField.forceActiveFocus();
+    }
+    Component.onCompleted: page.focusFirstField()
+    onActiveFocusChanged: {
+        if (page.activeFocus)
+            page.focusFirstField();
+    }
+
     Flickable {
         id: scroller
         anchors.top: parent.top
@@ -142,6 +156,7 @@ Rectangle {
                     id: secondary
                     required property string modelData
                     required property int index
+                    objectName: "secondary" + secondary.index
                     kind: "text"
                     width: column.width
                     text: secondary.modelData

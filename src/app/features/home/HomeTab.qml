@@ -13,13 +13,13 @@ Rectangle {
 
     color: Theme.cream
 
-    component TapCard: AbstractButton {
+    component TapCard: QvPressable {
         id: tap
         default property alias body: inner.data
         property color fill: Theme.white
         width: parent ? parent.width : 0
         implicitHeight: inner.childrenRect.height + 32
-        hoverEnabled: true
+        ringRadius: Theme.cardRadius
         background: QvCard {
             color: tap.hovered ? Qt.darker(tap.fill, 1.03) : tap.fill
         }
@@ -39,13 +39,14 @@ Rectangle {
         subtitle: page.pageState.subtitle
         trailing: Row {
             spacing: 8
-            AbstractButton {
+            QvPressable {
                 id: searchButton
                 objectName: "searchButton"
                 implicitWidth: 40
                 implicitHeight: 40
                 anchors.verticalCenter: parent.verticalCenter
-                hoverEnabled: true
+                ringRadius: 20
+                ringOnDark: true
                 Accessible.name: "Cerca ovunque"
                 ToolTip.visible: searchButton.hovered
                 ToolTip.text: "Cerca ovunque"
@@ -248,14 +249,16 @@ Rectangle {
                             width: column.width
                             Repeater {
                                 model: page.pageState.shortcuts
-                                delegate: AbstractButton {
+                                delegate: QvPressable {
                                     id: shortcut
                                     required property var modelData
                                     required property int index
                                     objectName: "shortcut_" + shortcut.modelData.key
                                     width: column.width
                                     implicitHeight: 60
-                                    hoverEnabled: true
+                                    // Inside the card: the rows touch.
+                                    ringOffset: -4
+                                    ringRadius: Theme.cardRadius
                                     onClicked: page.pageState.openShortcut(shortcut.modelData.key)
                                     background: Rectangle {
                                         radius: Theme.cardRadius

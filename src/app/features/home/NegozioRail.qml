@@ -12,14 +12,14 @@ Rectangle {
 
     color: Theme.white
 
-    component RailButton: AbstractButton {
+    component RailButton: QvPressable {
         id: button
         property string iconName
         property color iconColor: Theme.muted
         property string tip
         implicitWidth: 48
         implicitHeight: 48
-        hoverEnabled: true
+        ringRadius: 24
         Accessible.name: button.tip
         ToolTip.visible: button.hovered
         ToolTip.text: button.tip
@@ -45,14 +45,16 @@ Rectangle {
         spacing: 6
         Repeater {
             model: rail.shellState.destinations
-            delegate: AbstractButton {
+            delegate: QvPressable {
                 id: entry
                 required property var modelData
                 readonly property bool selected: entry.modelData.key === rail.shellState.shownKey
                 objectName: "rail_" + entry.modelData.key
                 width: destinations.width
                 implicitHeight: 60
-                hoverEnabled: true
+                // Inside the rail's width, around the pill and the label.
+                ringOffset: -6
+                ringRadius: 16
                 Accessible.name: entry.modelData.label
                 onClicked: rail.shellState.select(entry.modelData.key)
                 background: Item {}

@@ -29,6 +29,12 @@ Rectangle {
         back: true
     }
 
+    // The navigator gives the focus to the page it shows: it goes on to the field.
+    onActiveFocusChanged: {
+        if (page.activeFocus)
+            field.focusField();
+    }
+
     QvSearchField {
         id: field
         objectName: "searchField"
@@ -91,19 +97,20 @@ Rectangle {
                 Repeater {
                     model: group.modelData.hits
 
-                    QvCard {
+                    QvPressable {
                         id: card
                         required property var modelData
+                        objectName: "searchHit" + card.modelData.index
                         width: group.width
                         height: 64
-                        padding: 0
+                        // Inside the card: the list clips at the cards' sides.
+                        ringOffset: -3
+                        ringRadius: Theme.cardRadius
+                        onClicked: page.pageState.open(card.modelData.index)
 
-                        MouseArea {
-                            objectName: "searchHit" + card.modelData.index
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: page.pageState.open(card.modelData.index)
-                        }
+                        background: QvCard {}
+                        contentItem: Item {}
+
                         QvIcon {
                             id: kindIcon
                             x: 16
