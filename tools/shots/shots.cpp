@@ -4,7 +4,9 @@
 // (error, empty account, picker) with the shell in each rail state and the dashboard, the PIN
 // dialog, the search page and the account block.
 //
-//   shots [--out DIR] [--only SUBSTRING] [--assets DIR]
+//   shots [--out DIR] [--only SUBSTRING] [--assets DIR] [--size WIDTHxHEIGHT]
+//
+// --size takes one window size instead of the two, named by it (e.g. "home-shell-800x600.png").
 //
 // Runs on any Qt platform; under Xvfb as the project's pictures are taken:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" build/tools/shots/shots --out shots/
@@ -59,7 +61,19 @@ struct Frame {
     QString tag;
     QSize size;
 };
-const QList<Frame> kFrames{{QStringLiteral("desktop"), {1280, 720}}, {QStringLiteral("phone"), {390, 844}}};
+QList<Frame> kFrames{{QStringLiteral("desktop"), {1280, 720}}, {QStringLiteral("phone"), {390, 844}}};
+
+// The one frame of `--size` ("1920x1080"); false when the text is no size.
+bool useSize(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool w = false, h = false;
+    const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(&w), parts[1].toInt(&h)) : QSize();
+    if (!w || !h || size.isEmpty())
+        return false;
+    kFrames = {{text, size}};
+    return true;
+}
 
 void settle(int ms)
 {
@@ -423,7 +437,12 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("only"), QStringLiteral("Only files whose name contains this."), QStringLiteral("text")});
     parser.addOption({QStringLiteral("assets"), QStringLiteral("The assets folder (fonts)."), QStringLiteral("dir"),
                       QStringLiteral(QUORVEL_SOURCE_ASSETS)});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("One window size instead of the two."), QStringLiteral("WxH")});
     parser.process(app);
+    if (parser.isSet(QStringLiteral("size")) && !useSize(parser.value(QStringLiteral("size")))) {
+        qWarning().noquote() << "not a size:" << parser.value(QStringLiteral("size"));
+        return 1;
+    }
 
     loadAppFonts(QDir(parser.value(QStringLiteral("assets"))).filePath(QStringLiteral("fonts")));
     QDir out(parser.value(QStringLiteral("out")));
@@ -564,6 +583,13 @@ int main(int argc, char **argv)
         contacts(f);
         return homeGateWith(f, Json::array({shotRestaurant(), shotSalon()}), QStringLiteral("demo-ristorante"));
     });
+    // More destinations than a small window's rail holds above its buttons.
+    shooter.shoot(QStringLiteral("home-shell-every-module"), gate, [](Fixture &f) {
+        const Json every{"prenotazioni", "ordini-tavolo", "ordini",  "prenota-ristorante", "whatsapp-plus",
+                         "news-eventi",  "viaggi",        "clienti", "form-contatto"};
+        return homeGateWith(f, Json::array({shotSite("demo-tutto", "Bottega di Giulia", "ristorante", every, nullptr)}),
+                            QStringLiteral("demo-tutto"));
+    });
     shooter.shoot(QStringLiteral("home-shell-locked"), gate, [contacts](Fixture &f) {
         contacts(f);
         return homeGateWith(f, Json::array({shotRestaurant()}), QStringLiteral("demo-ristorante"), [](LocalStore &s) {
@@ -599,6 +625,7 @@ int main(int argc, char **argv)
     shooter.shoot(QStringLiteral("search-hint"), search, [](Fixture &f) { return searchFor(f, {}); });
     shooter.shoot(QStringLiteral("search-hits"), search, [](Fixture &f) { return searchFor(f, QStringLiteral("ro")); });
     shooter.shoot(QStringLiteral("search-none"), search, [](Fixture &f) { return searchFor(f, QStringLiteral("zzz")); });
+    shooter.shoot(QStringLiteral("search-long-query"), search, [](Fixture &f) { return searchFor(f, QString(999, u'a')); });
 
     const QUrl accountFrame = QUrl::fromLocalFile(QStringLiteral(QUORVEL_SHOTS_DIR "/AccountFrame.qml"));
     shooter.shoot(QStringLiteral("account"), accountFrame, [](Fixture &f) { return accountBlock(f, false); });

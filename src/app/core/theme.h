@@ -162,6 +162,8 @@ class Theme : public QObject {
     Q_PROPERTY(qreal gapL READ gapL CONSTANT)
     Q_PROPERTY(qreal gapXl READ gapXl CONSTANT)
     Q_PROPERTY(qreal pagePadding READ pagePadding CONSTANT)
+    // How wide a page's column of content grows on a wide window (QvCentered).
+    Q_PROPERTY(qreal contentMaxWidth READ contentMaxWidth CONSTANT)
 
 public:
     explicit Theme(QObject *parent = nullptr);
@@ -247,6 +249,7 @@ public:
     static qreal gapL() { return 16; }
     static qreal gapXl() { return 24; }
     static qreal pagePadding() { return 16; }
+    static qreal contentMaxWidth() { return 760; }
 
     // The display style for QML: `Theme.qvDisplay(24, Theme.white)`.
     Q_INVOKABLE static qv::QvTextStyle display(qreal size, const QColor &color = QColor::fromRgba(palette::ink), int weight = 800)

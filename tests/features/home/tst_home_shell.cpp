@@ -77,6 +77,7 @@ private Q_SLOTS:
     void shellShowsTheBadgeOverTheContent();
     void keyboard_data();
     void keyboard();
+    void railScrollsToDestinationsBelowItsButtons();
 };
 
 void TestHomeShell::tabsFollowTheSite_data()
@@ -423,6 +424,37 @@ Item {
         QVERIFY2(focusReaches(root, focus, ring), qPrintable(focus));
     if (QvDialogRequest *left = openDialogs->top())
         left->finish({});
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+}
+
+void TestHomeShell::railScrollsToDestinationsBelowItsButtons()
+{
+    HomeFixture f;
+    const UserSite every =
+        siteWith(R"({"id":"s1","capabilities":["reparto"],"jobRole":"reparto","modules":["clienti",)"
+                 R"("viaggi","news-eventi","whatsapp-plus","prenota-ristorante","ordini","ordini-tavolo","prenotazioni"]})");
+    auto shell = std::make_unique<HomeShellState>(f.c(), every);
+    QmlLoad qml(QmlLoad::Warnings::Fail, {800, 600});
+    QObject *page =
+        qml.load("features/home/HomeShell.qml", {{"shellState", QVariant::fromValue(shell.get())}, {"animated", false}});
+    QVERIFY2(page, qPrintable(qml.errorString()));
+    auto *root = qobject_cast<QQuickItem *>(page);
+    QQuickItem *assistant = itemNamed(root, QStringLiteral("assistantButton"));
+    const qreal buttonsTop = assistant->mapToScene(QPointF()).y();
+    const auto bottomOf = [root](const QString &name) {
+        QQuickItem *item = itemNamed(root, name);
+        return item->mapToScene(QPointF(0, item->height())).y();
+    };
+    // The rail lays out from the top; the last destination is reached by the keyboard (or a
+    // wheel) and then shows above the buttons, never under them.
+    QVERIFY(bottomOf(QStringLiteral("rail_home")) < buttonsTop);
+    QQuickItem *last = itemNamed(root, QStringLiteral("rail_sito"));
+    last->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY2(bottomOf(QStringLiteral("rail_sito")) <= buttonsTop,
+                 qPrintable(QString::number(bottomOf(QStringLiteral("rail_sito")))));
+    QVERIFY(last->mapToScene(QPointF()).y() >= 0);
+    QTest::keyClick(qml.window(), Qt::Key_Return);
+    QCOMPARE(shell->shownKey(), u"sito"_qs);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }
 

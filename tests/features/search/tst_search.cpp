@@ -1,5 +1,6 @@
 // The global search against the fake cloud: debounce, the query on the wire, stale answers,
-// grouping, what each hit opens, and the page loaded in QML, also from the keyboard.
+// grouping, what each hit opens, and the page loaded in QML: its layout with a long query and
+// the keyboard.
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -287,6 +288,29 @@ private Q_SLOTS:
         QCOMPARE(opened.count(), 1);
     }
 
+    void noneTextCutsALongQuery_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("shown");  // the query as the text quotes it
+        const QString forty(40, u'a');
+        QTest::newRow("short") << " c++ "
+                               << "c++";
+        QTest::newRow("forty letters, whole") << forty << forty;
+        const QString dots = QStringLiteral("…");
+        QTest::newRow("999 letters") << QString(999, u'a') << forty + dots;
+        QTest::newRow("no blank before the dots") << QString(39, u'a') + QStringLiteral("  bbb") << QString(39, u'a') + dots;
+        QTest::newRow("a letter of two halves is not split")
+            << QString(39, u'a') + QString::fromUtf8("\U0001F600zz") << QString(39, u'a') + dots;
+    }
+    void noneTextCutsALongQuery()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.state.setQuery(query);
+        QCOMPARE(f.state.noneText(), QStringLiteral("Niente per \"") + shown + QStringLiteral("\"."));
+    }
+
     void closedPageDropsAnswers()
     {
         Fixture f;
@@ -351,6 +375,36 @@ StackView {
             QTRY_COMPARE(frame->property("depth").toInt(), 2);
             QTRY_VERIFY(frame->findChild<QQuickItem *>("placeholderPage"));
         }
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // A query of any length: the message stays under the field and inside the page.
+    void longQueryStaysUnderTheField_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("phone") << QSize(390, 844);
+        QTest::newRow("desktop") << QSize(1280, 720);
+        QTest::newRow("small desktop") << QSize(800, 600);
+    }
+    void longQueryStaysUnderTheField()
+    {
+        QFETCH(QSize, window);
+        Fixture f;
+        f.h.cloud.onHandler("GET", kPath, twoHitsForRo);
+        f.search(QString(999, u'x'));
+        QCOMPARE(f.state.view(), QString("none"));
+        QmlLoad qml(QmlLoad::Warnings::Fail, window);
+        QObject *page =
+            qml.load("features/search/SearchPage.qml", {{"pageState", QVariant::fromValue(&f.state)}, {"animated", false}});
+        QVERIFY2(page, qPrintable(qml.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(page);
+        QQuickItem *field = itemNamed(root, "searchField");
+        QQuickItem *none = itemNamed(root, "searchNone");
+        QVERIFY(field && none && none->isVisible());
+        const QRectF fieldRect = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        const QRectF noneRect = none->mapRectToScene(QRectF(0, 0, none->width(), none->height()));
+        QVERIFY2(noneRect.top() >= fieldRect.bottom(), qPrintable(QString::number(noneRect.top())));
+        QVERIFY2(noneRect.bottom() <= window.height(), qPrintable(QString::number(noneRect.bottom())));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

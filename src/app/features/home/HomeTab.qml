@@ -107,7 +107,6 @@ Rectangle {
             QvCentered {
                 x: 16
                 width: list.width - 32
-                maxWidth: 760
                 Column {
                     id: column
                     y: 8

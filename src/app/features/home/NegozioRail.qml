@@ -4,7 +4,8 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // The navigation rail: the destinations with their labels, then the assistant, the station
-// page and the lock button at the bottom.
+// page and the lock button at the bottom. The destinations scroll when they do not fit above
+// the buttons.
 Rectangle {
     id: rail
     objectName: "negozioRail"
@@ -38,56 +39,92 @@ Rectangle {
         }
     }
 
-    Column {
-        id: destinations
-        y: 16
+    // Scrolls `item` (a destination) into view, with a little of its neighbours.
+    function reveal(item: Item) {
+        const top = item.y + destinations.y - 8;
+        const bottom = item.y + destinations.y + item.height + 8;
+        if (top < scroller.contentY)
+            scroller.contentY = Math.max(0, top);
+        else if (bottom > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(scroller.contentHeight - scroller.height, bottom - scroller.height);
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "railScroller"
+        anchors.top: parent.top
+        anchors.bottom: buttons.top
+        anchors.bottomMargin: 8
         width: parent.width
-        spacing: 6
-        Repeater {
-            model: rail.shellState.destinations
-            delegate: QvPressable {
-                id: entry
-                required property var modelData
-                readonly property bool selected: entry.modelData.key === rail.shellState.shownKey
-                objectName: "rail_" + entry.modelData.key
-                width: destinations.width
-                implicitHeight: 60
-                // Inside the rail's width, around the pill and the label.
-                ringOffset: -6
-                ringRadius: 16
-                Accessible.name: entry.modelData.label
-                onClicked: rail.shellState.select(entry.modelData.key)
-                background: Item {}
-                contentItem: Column {
-                    spacing: 4
-                    Rectangle {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 56
-                        height: 32
-                        radius: 16
-                        color: entry.selected ? Theme.navIndicator
-                                              : Theme.tint(Theme.brandNavy, entry.hovered ? 0.06 : 0)
-                        QvIcon {
-                            anchors.centerIn: parent
-                            name: entry.selected ? entry.modelData.selectedIcon : entry.modelData.icon
-                            color: Theme.navItemColor(entry.selected)
-                            size: 24
-                        }
+        contentWidth: width
+        contentHeight: destinations.height + 2 * destinations.y
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: destinations
+            y: 16
+            width: parent.width
+            spacing: 6
+            Repeater {
+                model: rail.shellState.destinations
+                delegate: QvPressable {
+                    id: entry
+                    required property var modelData
+                    readonly property bool selected: entry.modelData.key === rail.shellState.shownKey
+                    objectName: "rail_" + entry.modelData.key
+                    width: destinations.width
+                    implicitHeight: 60
+                    // Inside the rail's width, around the pill and the label.
+                    ringOffset: -6
+                    ringRadius: 16
+                    Accessible.name: entry.modelData.label
+                    onClicked: rail.shellState.select(entry.modelData.key)
+                    onActiveFocusChanged: {
+                        if (entry.activeFocus)
+                            rail.reveal(entry);
                     }
-                    Text {
-                        width: parent.width
-                        text: entry.modelData.label
-                        font: Theme.text(12, entry.selected ? 700 : 500).font
-                        color: Theme.navItemColor(entry.selected)
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
+                    background: Item {}
+                    contentItem: Column {
+                        spacing: 4
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 56
+                            height: 32
+                            radius: 16
+                            color: entry.selected ? Theme.navIndicator
+                                                  : Theme.tint(Theme.brandNavy, entry.hovered ? 0.06 : 0)
+                            QvIcon {
+                                anchors.centerIn: parent
+                                name: entry.selected ? entry.modelData.selectedIcon : entry.modelData.icon
+                                color: Theme.navItemColor(entry.selected)
+                                size: 24
+                            }
+                        }
+                        Text {
+                            width: parent.width
+                            text: entry.modelData.label
+                            font: Theme.text(12, entry.selected ? 700 : 500).font
+                            color: Theme.navItemColor(entry.selected)
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }
         }
     }
 
+    // Where the destinations run on under the buttons.
+    QvDivider {
+        visible: scroller.contentHeight > scroller.height
+        anchors.bottom: scroller.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 56
+    }
+
     Column {
+        id: buttons
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
         anchors.horizontalCenter: parent.horizontalCenter
