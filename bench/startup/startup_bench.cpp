@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include "demo_sync.h"
+#include "devcloud.h"
 #include "offline/local_store.h"
 #include "offline/sync_engine.h"
 #include "real_program.h"
@@ -111,7 +111,7 @@ void fillTheLocalStore(const QString &folder, const QString &site)
 {
     SessionHarness h;
     h.storeSession(QStringLiteral("fill"));
-    devcloud::scriptSync(h.cloud, [](const RecordedRequest &) { return true; });
+    devcloud::domains().at("sync")(h.cloud, devcloud::Context{nullptr, [](const RecordedRequest &) { return true; }});
     QDir().mkpath(folder);  // an existing folder: the store's file goes in it, named as the program names it
     auto store = std::make_shared<qv::LocalStore>(folder, h.clock);
     qv::SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
@@ -135,9 +135,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen"))
         if (const QString error = desktop.startDisplay(); !error.isEmpty())
             return fail(error);
-    if (const QString error = desktop.startBus(); !error.isEmpty())
-        return fail(error);
-    if (const QString error = desktop.startKeyring(); !error.isEmpty())
+    if (const QString error = desktop.startKeyring(QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring")); !error.isEmpty())
         return fail(error);
     desktop.useBusInThisProcess();
 

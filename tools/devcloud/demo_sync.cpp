@@ -1,4 +1,6 @@
-#include "demo_sync.h"
+// The demo sites' data and the synchronisation endpoints that serve it and change it as the
+// client's queued operations arrive:
+//   GET /api/me/sites/{siteId}/sync and POST /api/me/sites/{siteId}/sync/ops
 
 #include <QDateTime>
 #include <QHash>
@@ -10,12 +12,9 @@
 #include <memory>
 #include <string>
 
-using qv::Json;
-using qv::test::CloudReply;
-using qv::test::FakeCloud;
-using qv::test::RecordedRequest;
+#include "demo_sync.h"
 
-namespace devcloud {
+using namespace devcloud;
 
 namespace {
 
@@ -32,51 +31,6 @@ std::string randomKey()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
     return raw.toHex().toStdString();
 }
-
-std::string text(const Json &o, const char *key, const std::string &fallback = {})
-{
-    const auto it = o.find(key);
-    return it != o.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
-// One site's data as the cloud holds it. Every row change takes a new revision; the cursor is
-// the revision a device has seen.
-struct Site {
-    std::map<std::string, Json> blobs;
-    std::map<std::string, std::map<std::string, std::pair<Json, qint64>>> rows;  // domain -> id -> (row, revision)
-    QHash<QString, Json> answers;  // opId -> the first answer, given again for a repeat
-    qint64 revision = 0;
-    qint64 nextNumber = 41;
-    qint64 nextId = 1;
-
-    void put(const char *domain, Json row)
-    {
-        const std::string id = row.at("id").get<std::string>();
-        rows[domain][id] = {std::move(row), ++revision};
-    }
-    Json *find(const char *domain, const std::string &id)
-    {
-        auto &d = rows[domain];
-        const auto it = d.find(id);
-        return it == d.end() ? nullptr : &it->second.first;
-    }
-    void touch(const char *domain, const std::string &id) { rows[domain][id].second = ++revision; }
-    std::string newId(const char *prefix) { return prefix + std::to_string(nextId++); }
-    Json *table(const std::string &id)
-    {
-        for (auto &t : blobs["tables"])
-            if (text(t, "id") == id)
-                return &t;
-        return nullptr;
-    }
-    const Json *dish(const std::string &menuItemId)
-    {
-        for (const auto &d : blobs["catalog"]["menu"])
-            if (text(d, "menuItemId") == menuItemId)
-                return &d;
-        return nullptr;
-    }
-};
 
 Json option(const char *id, const char *name, int cents) { return Json{{"id", id}, {"name", name}, {"priceCents", cents}}; }
 
@@ -105,7 +59,7 @@ Json orderLine(const Json &dishJson, int quantity, Json note = nullptr)
 void addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId, Json note, const std::string &at)
 {
     const Json *t = s.table(tableId);
-    const std::string label = t ? text(*t, "label") : tableId;
+    const std::string label = t ? textAt(*t, "label") : tableId;
     qint64 total = 0;
     for (const auto &line : items)
         if (line["priceCents"].is_number())
@@ -218,6 +172,35 @@ void fillRestaurant(Site &s)
                    {"note", nullptr},
                    {"status", r.status},
                    {"source", "site"}});
+    // Two requests still to read: one from this morning, one from last night.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    s.contacts = Json::array({
+        Json{{"id", "c-1"},
+             {"name", "Paola Neri"},
+             {"email", "paola.neri@example.it"},
+             {"phone", nullptr},
+             {"message", "Avete un tavolo per sei sabato sera?"},
+             {"status", "new"},
+             {"note", nullptr},
+             {"createdAt", iso(now.addSecs(-80 * 60))}},
+        Json{{"id", "c-2"},
+             {"name", "Marco Riva"},
+             {"email", nullptr},
+             {"phone", "+39 333 123 4567"},
+             {"message", "Fate anche piatti senza glutine?"},
+             {"status", "new"},
+             {"note", nullptr},
+             {"createdAt", iso(QDateTime(yesterday, QTime(18, 40)))}},
+        Json{{"id", "c-3"},
+             {"name", "Elena Gatti"},
+             {"email", "elena@example.it"},
+             {"phone", nullptr},
+             {"message", "Grazie per la cena di ieri!"},
+             {"status", "read"},
+             {"note", nullptr},
+             {"createdAt", iso(QDateTime(yesterday.addDays(-1), QTime(21, 5)))}},
+    });
 }
 
 void fillSalon(Site &s)
@@ -279,15 +262,15 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
 {
     const std::string now = iso(QDateTime::currentDateTimeUtc());
     if (type == "tavolo.comanda") {
-        const std::string clientId = text(p, "clientId");
-        const std::string tableId = text(p, "tableId");
+        const std::string clientId = textAt(p, "clientId");
+        const std::string tableId = textAt(p, "tableId");
         if (clientId.empty())
             return outcome(opId, "rejected", "clientId mancante");
         if (!s.table(tableId))
             return outcome(opId, "rejected", "Tavolo non trovato");
         Json lines = Json::array();
         for (const auto &item : p.value("items", Json::array())) {
-            std::string menuId = text(item, "menuItemId");
+            std::string menuId = textAt(item, "menuItemId");
             if (menuId.rfind("menu:", 0) == 0)
                 menuId = menuId.substr(5);
             const Json *d = s.dish(menuId);
@@ -305,7 +288,7 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         return outcome(opId, "applied", nullptr, s.nextNumber - 1);
     }
     if (type == "ordine.crea" || type == "appuntamento.crea" || type == "prenotazione.crea") {
-        const std::string clientId = text(p, "clientId");
+        const std::string clientId = textAt(p, "clientId");
         if (clientId.empty())
             return outcome(opId, "rejected", "clientId mancante");
         const qint64 number = s.nextNumber++;
@@ -314,8 +297,8 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                   Json{{"id", s.newId("ord-")},
                        {"clientId", clientId},
                        {"number", number},
-                       {"name", text(p, "name", "Cliente")},
-                       {"phone", text(p, "phone")},
+                       {"name", textAt(p, "name", "Cliente")},
+                       {"phone", textAt(p, "phone")},
                        {"fulfillment", "pickup"},
                        {"requestedFor", now},
                        {"status", "confirmed"},
@@ -327,7 +310,7 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                        {"items", p.value("items", Json::array())}});
         } else {
             const QDateTime start =
-                QDateTime::fromString(QString::fromStdString(text(p, "date") + "T" + text(p, "time", "12:00")), Qt::ISODate);
+                QDateTime::fromString(QString::fromStdString(textAt(p, "date") + "T" + textAt(p, "time", "12:00")), Qt::ISODate);
             if (!start.isValid())
                 return outcome(opId, "rejected", "Data non valida");
             const bool booking = type == "appuntamento.crea";
@@ -335,8 +318,8 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                      {"clientId", clientId},
                      {"startAt", iso(start)},
                      {"endAt", iso(start.addSecs(booking ? 3600 : 7200))},
-                     {"name", text(p, "name")},
-                     {"phone", text(p, "phone")},
+                     {"name", textAt(p, "name")},
+                     {"phone", textAt(p, "phone")},
                      {"note", p.value("note", Json())},
                      {"status", "confirmed"},
                      {"source", "manual"}};
@@ -349,42 +332,42 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         return outcome(opId, "applied", nullptr, number);
     }
     if (type == "ordine.stato")
-        return setStatus(s, opId, "orders", text(p, "orderId"), text(p, "status"));
+        return setStatus(s, opId, "orders", textAt(p, "orderId"), textAt(p, "status"));
     if (type == "comanda.stato")
-        return setStatus(s, opId, "tickets", text(p, "ticketId"), text(p, "status"));
+        return setStatus(s, opId, "tickets", textAt(p, "ticketId"), textAt(p, "status"));
     if (type == "prenotazione.stato" || type == "prenotazione.conferma" || type == "prenotazione.annulla")
-        return setStatus(s, opId, "reservations", text(p, "reservationId"),
-                         type == "prenotazione.stato"          ? text(p, "status")
+        return setStatus(s, opId, "reservations", textAt(p, "reservationId"),
+                         type == "prenotazione.stato"          ? textAt(p, "status")
                              : type == "prenotazione.conferma" ? "confirmed"
                                                                : "cancelled_owner");
     if (type == "appuntamento.stato" || type == "appuntamento.conferma" || type == "appuntamento.annulla")
-        return setStatus(s, opId, "bookings", text(p, "bookingId"),
-                         type == "appuntamento.stato"          ? text(p, "status")
+        return setStatus(s, opId, "bookings", textAt(p, "bookingId"),
+                         type == "appuntamento.stato"          ? textAt(p, "status")
                              : type == "appuntamento.conferma" ? "confirmed"
                                                                : "cancelled_owner");
     if (type == "comanda.stampata") {
-        if (Json *row = s.find("tickets", text(p, "ticketId"))) {
+        if (Json *row = s.find("tickets", textAt(p, "ticketId"))) {
             (*row)["printedAt"] = now;
-            s.touch("tickets", text(p, "ticketId"));
+            s.touch("tickets", textAt(p, "ticketId"));
         }
         return outcome(opId, "applied");
     }
     if (type == "ordine.pagato") {
-        Json *row = s.find("orders", text(p, "orderId"));
+        Json *row = s.find("orders", textAt(p, "orderId"));
         if (!row)
             return outcome(opId, "rejected", "Ordine non trovato");
         const bool paid = p.value("paid", false);
         (*row)["paid"] = paid;
         (*row)["paidAt"] = paid ? Json(now) : Json();
-        if (paid && text(*row, "status") != "canceled")
+        if (paid && textAt(*row, "status") != "canceled")
             (*row)["status"] = "completed";
-        s.touch("orders", text(p, "orderId"));
+        s.touch("orders", textAt(p, "orderId"));
         return outcome(opId, "applied");
     }
     if (type == "tavolo.conto" || type == "tavolo.chiudi" || type == "tavolo.sposta") {
-        const std::string from = text(p, type == "tavolo.sposta" ? "fromTableId" : "tableId");
+        const std::string from = textAt(p, type == "tavolo.sposta" ? "fromTableId" : "tableId");
         Json *source = s.table(from);
-        Json *target = type == "tavolo.sposta" ? s.table(text(p, "toTableId")) : nullptr;
+        Json *target = type == "tavolo.sposta" ? s.table(textAt(p, "toTableId")) : nullptr;
         if (!source || (type == "tavolo.sposta" && !target))
             return outcome(opId, "rejected", "Tavolo non trovato");
         if (type == "tavolo.conto") {
@@ -395,9 +378,9 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         const bool paid = p.value("paid", false);
         for (auto &[id, entry] : s.rows["orders"]) {
             Json &row = entry.first;
-            const std::string status = text(row, "status");
+            const std::string status = textAt(row, "status");
             const bool open = status == "new" || status == "confirmed" || status == "preparing" || status == "ready";
-            if (!open || text(row, "tableId") != from)
+            if (!open || textAt(row, "tableId") != from)
                 continue;
             if (target) {
                 row["tableId"] = (*target)["id"];
@@ -418,15 +401,6 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
     }
     return outcome(opId, "rejected", "Operazione sconosciuta al cloud di prova");
 }
-
-struct Cloud {
-    std::map<QString, Site> sites;
-    Site *site(const RecordedRequest &r)
-    {
-        const auto it = sites.find(r.path.section(QLatin1Char('/'), 4, 4));
-        return it == sites.end() ? nullptr : &it->second;
-    }
-};
 
 CloudReply pull(Site &s, const RecordedRequest &r)
 {
@@ -464,12 +438,12 @@ CloudReply pushOps(Site &s, const RecordedRequest &r)
         return CloudReply::json(Json{{"message", "Da 1 a 100 operazioni per richiesta."}}, 400);
     Json results = Json::array();
     for (const auto &op : ops) {
-        const std::string opId = text(op, "opId");
+        const std::string opId = textAt(op, "opId");
         if (opId.empty())
             continue;
         const QString key = QString::fromStdString(opId);
         if (!s.answers.contains(key))
-            s.answers.insert(key, apply(s, opId, text(op, "type"), op.value("payload", Json::object())));
+            s.answers.insert(key, apply(s, opId, textAt(op, "type"), op.value("payload", Json::object())));
         results.push_back(s.answers.value(key));
     }
     return CloudReply::json(Json{{"results", results}});
@@ -477,16 +451,33 @@ CloudReply pushOps(Site &s, const RecordedRequest &r)
 
 }  // namespace
 
-void scriptSync(FakeCloud &cloud, Authorized authorized)
+namespace devcloud {
+
+Site *DemoSites::find(const QString &id)
 {
-    auto state = std::make_shared<Cloud>();
-    fillRestaurant(state->sites[QStringLiteral("demo-ristorante")]);
-    fillSalon(state->sites[QStringLiteral("demo-parrucchiere")]);
-    auto guarded = [state, authorized](CloudReply (*handle)(Site &, const RecordedRequest &)) {
-        return [state, authorized, handle](const RecordedRequest &r) {
+    const auto it = sites.find(id);
+    return it == sites.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<DemoSites> makeDemoSites()
+{
+    auto demo = std::make_shared<DemoSites>();
+    fillRestaurant(demo->sites[QStringLiteral("demo-ristorante")]);
+    fillSalon(demo->sites[QStringLiteral("demo-parrucchiere")]);
+    return demo;
+}
+
+}  // namespace devcloud
+
+QV_DEVCLOUD_ROUTES(sync)
+{
+    const std::shared_ptr<DemoSites> sites = context.sites;
+    const Authorized authorized = context.authorized;
+    auto guarded = [sites, authorized](CloudReply (*handle)(Site &, const RecordedRequest &)) {
+        return [sites, authorized, handle](const RecordedRequest &r) {
             if (!authorized(r))
-                return CloudReply::json(Json{{"message", "Sessione scaduta: accedi di nuovo."}}, 401);
-            Site *s = state->site(r);
+                return unauthorized();
+            Site *s = sites->find(siteIdOf(r));
             if (!s)
                 return CloudReply::json(Json{{"message", "Sito non trovato."}}, 404);
             return handle(*s, r);
@@ -495,5 +486,3 @@ void scriptSync(FakeCloud &cloud, Authorized authorized)
     cloud.onHandler("GET", QStringLiteral("/api/me/sites/*/sync"), guarded(pull));
     cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/sync/ops"), guarded(pushOps));
 }
-
-}  // namespace devcloud

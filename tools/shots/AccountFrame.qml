@@ -6,7 +6,7 @@ import Quorvel
 // The end of a dashboard with the account block, as a user scrolls down to it.
 Rectangle {
     id: frame
-    required property AccountSectionState section
+    required property AccountSectionState pageState
     color: Theme.cream
 
     QvHeader {
@@ -27,7 +27,7 @@ Rectangle {
             id: column
             x: 16
             width: parent.width - 32
-            AccountSection { section: frame.section }
+            AccountSection { pageState: frame.pageState }
         }
     }
 }

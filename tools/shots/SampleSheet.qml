@@ -12,6 +12,7 @@ Column {
 
     Text {
         text: sheet.title
+        textFormat: Text.PlainText
         font: Theme.titleLarge.font
         color: Theme.titleLarge.color
     }

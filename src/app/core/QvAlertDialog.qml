@@ -15,6 +15,7 @@ Column {
     Text {
         width: root.width
         text: root.title
+        textFormat: Text.PlainText
         visible: root.title !== ""
         font: Theme.titleLarge.font
         color: Theme.titleLarge.color
@@ -23,6 +24,7 @@ Column {
     Text {
         width: root.width
         text: root.text
+        textFormat: Text.PlainText
         visible: root.text !== ""
         font: Theme.bodyMedium.font
         color: Theme.muted

@@ -35,6 +35,7 @@ Item {
         Text {
             width: parent.width
             text: root.errorText
+            textFormat: Text.PlainText
             color: Theme.muted
             font: Theme.bodyMedium.font
             lineHeight: 1.4

@@ -56,6 +56,7 @@ QvPressable {
             }
             Text {
                 text: root.text
+                textFormat: Text.PlainText
                 font: root.font
                 color: root.tone
                 elide: Text.ElideRight

@@ -41,6 +41,7 @@ QvPressable {
         }
         Text {
             text: root.text
+            textFormat: Text.PlainText
             font: root.font
             color: Theme.chipText(root.shownSelected)
             anchors.verticalCenter: parent.verticalCenter

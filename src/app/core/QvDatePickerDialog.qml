@@ -17,6 +17,7 @@ Column {
     }
     Text {
         text: root.model.headline
+        textFormat: Text.PlainText
         font: Theme.headlineMedium.font
         color: Theme.headlineMedium.color
         leftPadding: 4

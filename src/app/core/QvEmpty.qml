@@ -22,6 +22,7 @@ Column {
     Text {
         width: root.width
         text: root.message
+        textFormat: Text.PlainText
         color: Theme.muted
         font: Theme.bodyMedium.font
         lineHeight: 1.5

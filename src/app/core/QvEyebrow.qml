@@ -4,6 +4,7 @@ import Quorvel
 
 // A small upper-case section label.
 Text {
+    textFormat: Text.PlainText
     color: Theme.muted
     font.family: Theme.textFamily
     font.pixelSize: 12

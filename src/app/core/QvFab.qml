@@ -50,6 +50,7 @@ QvPressable {
         }
         Text {
             text: root.text
+            textFormat: Text.PlainText
             font: root.font
             color: Theme.buttonText("filled", root.enabled)
             anchors.verticalCenter: parent.verticalCenter

@@ -103,6 +103,7 @@ Item {
                 Text {
                     width: parent.width
                     text: root.title
+                    textFormat: Text.PlainText
                     font: Theme.display(24, Theme.white).font
                     color: Theme.white
                     elide: Text.ElideRight
@@ -111,6 +112,7 @@ Item {
                     width: parent.width
                     visible: root.subtitle !== ""
                     text: root.subtitle
+                    textFormat: Text.PlainText
                     font: Theme.text(13.5, 500).font
                     color: Theme.pale
                     wrapMode: Text.Wrap

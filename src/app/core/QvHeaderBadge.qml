@@ -17,6 +17,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: root.text
+        textFormat: Text.PlainText
         color: Theme.badgeText(root.highlighted)
         font: Theme.text(13, 700).font
     }

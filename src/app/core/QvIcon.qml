@@ -9,6 +9,7 @@ Text {
     property real size: 24
 
     text: root.name
+    textFormat: Text.PlainText
     color: Theme.ink
     font.family: Theme.iconFamily
     font.pixelSize: root.size

@@ -18,6 +18,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             x: 8
             text: root.model.monthLabel
+            textFormat: Text.PlainText
             font: Theme.titleMedium.font
             color: Theme.ink
         }
@@ -61,6 +62,7 @@ Column {
                 width: root.cell
                 height: 28
                 text: modelData
+                textFormat: Text.PlainText
                 font: Theme.text(12, 700).font
                 color: Theme.muted
                 horizontalAlignment: Text.AlignHCenter
@@ -117,6 +119,7 @@ Column {
                 }
                 contentItem: Text {
                     text: day.blank ? "" : day.modelData.day
+                    textFormat: Text.PlainText
                     font: Theme.text(14, day.modelData.selected === true ? 700 : 500).font
                     color: Theme.dayText(day.modelData.selected === true, day.enabled)
                     horizontalAlignment: Text.AlignHCenter

@@ -64,6 +64,7 @@ Item {
                 }
                 contentItem: Text {
                     text: segment.modelData
+                    textFormat: Text.PlainText
                     font: Theme.segmentLabel.font
                     color: Theme.ink
                     horizontalAlignment: Text.AlignHCenter

@@ -37,6 +37,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             // Keeps the last text while it fades out.
             text: ""
+            textFormat: Text.PlainText
             font: Theme.snackText.font
             color: Theme.snackText.color
             wrapMode: Text.Wrap

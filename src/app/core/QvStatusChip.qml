@@ -17,6 +17,7 @@ Rectangle {
         id: text
         anchors.centerIn: parent
         text: root.label
+        textFormat: Text.PlainText
         color: root.tone
         font: Theme.text(12, 700).font
     }

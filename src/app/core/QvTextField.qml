@@ -33,6 +33,7 @@ TextField {
         Text {
             x: 16
             text: root.label
+            textFormat: Text.PlainText
             visible: root.label !== ""
             color: root.activeFocus ? Theme.inputBorder(true, root.error) : Theme.inputLabel.color
             font.family: Theme.inputLabel.font.family

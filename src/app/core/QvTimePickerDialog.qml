@@ -18,6 +18,7 @@ Column {
     }
     Text {
         text: root.model.headline
+        textFormat: Text.PlainText
         font: Theme.headlineMedium.font
         color: Theme.headlineMedium.color
         leftPadding: 4
@@ -44,6 +45,7 @@ Column {
                 id: entry
                 required property string modelData
                 text: entry.modelData
+                textFormat: Text.PlainText
                 font: Theme.text(22, 700).font
                 color: Theme.ink
                 opacity: 1.0 - Math.abs(entry.Tumbler.displacement) / (wheel.visibleItemCount / 2)

@@ -6,22 +6,51 @@
 #include <plugin_channels.h>
 
 #include "base/async.h"
+#include "base/container.h"
+#include "core/config.h"
+#include "core/qv_snackbar.h"
 
 namespace qv {
 
 namespace {
 
-QCoro::Task<void> launch(std::shared_ptr<engine::Channels> channels, QString url)
+// Not a coroutine lambda: GCC 12 loses a lambda's captures across its suspensions.
+QCoro::Task<void> openOrSay(std::shared_ptr<engine::Channels> channels, std::shared_ptr<QvSnackbar> snackbar, QUrl url)
 {
-    // Arguments built apart from the co_await: GCC 12 mishandles initializer lists in its operand.
-    QVariantMap args;
-    args.insert(QStringLiteral("url"), url);
-    const QString channel = engine::channel::urlLauncher;
-    const QString method = QStringLiteral("launch");
-    co_await channels->call(channel, method, args);
+    if (!co_await launchLink(std::move(channels), url) && snackbar)
+        snackbar->show(linkFailureText(url));
 }
 
 }  // namespace
+
+QCoro::Task<bool> launchLink(std::shared_ptr<engine::Channels> channels, QUrl url)
+{
+    if (!channels || !isOpenableLink(url))
+        co_return false;
+    // Arguments built apart from the co_await: GCC 12 mishandles initializer lists in its operand.
+    QVariantMap args;
+    args.insert(QStringLiteral("url"), url.toString(QUrl::FullyEncoded));
+    const QString channel = engine::channel::urlLauncher;
+    const QString method = QStringLiteral("launch");
+    try {
+        const QVariant opened = co_await channels->call(channel, method, args);
+        if (opened.toBool())
+            co_return true;
+        diagnostic(QStringLiteral("Collegamento non aperto dal sistema: ") + url.scheme());
+    } catch (...) {
+        diagnostic(QStringLiteral("Collegamento non aperto: ") + describeException(std::current_exception()));
+    }
+    co_return false;
+}
+
+QString linkFailureText(const QUrl &url)
+{
+    if (url.scheme() == QLatin1String("tel"))
+        return QStringLiteral("Impossibile avviare la chiamata");
+    if (url.scheme() == QLatin1String("mailto"))
+        return QStringLiteral("Impossibile aprire l'email");
+    return QStringLiteral("Impossibile aprire il link");
+}
 
 QUrl telLink(const QString &number)
 {
@@ -59,11 +88,23 @@ bool isOpenableLink(const QUrl &url)
     return false;
 }
 
+bool openLink(state::Container &container, const QUrl &url)
+{
+    auto snackbar = container.read(snackbarProvider);
+    if (!isOpenableLink(url)) {
+        snackbar->show(linkFailureText(url));
+        return false;
+    }
+    fireAndForget(openOrSay(container.read(channelsProvider), std::move(snackbar), url),
+                  QStringLiteral("Apertura del collegamento"));
+    return true;
+}
+
 bool openLink(const std::shared_ptr<engine::Channels> &channels, const QUrl &url)
 {
     if (!channels || !isOpenableLink(url))
         return false;
-    fireAndForget(launch(channels, url.toString(QUrl::FullyEncoded)), QStringLiteral("Apertura del collegamento"));
+    fireAndForget(launchLink(channels, url), QStringLiteral("Apertura del collegamento"));
     return true;
 }
 

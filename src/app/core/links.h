@@ -7,10 +7,15 @@
 
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
 namespace qv {
 
 namespace engine {
 class Channels;
+}
+namespace state {
+class Container;
 }
 
 // tel: with the number's digits and a leading "+"; empty when no digit is left.
@@ -21,8 +26,19 @@ QUrl mailtoLink(const QString &address);
 // Whether `url` may be handed to the system: http(s) with a host, or a tel:/mailto: link.
 bool isOpenableLink(const QUrl &url);
 
-// Hands `url` to the system's handler through the URL launcher channel; the outcome is not
-// looked at. A link that is not openable is refused (false) and nothing is sent.
+// Hands `url` to the system's handler through the URL launcher channel and tells whether it
+// was opened: false for a link that is not openable (nothing is sent), one the launcher
+// refuses, or one the system has no program for (no browser, no mail program).
+QCoro::Task<bool> launchLink(std::shared_ptr<engine::Channels> channels, QUrl url);
+
+// What the snack bar says when `url` could not be opened.
+QString linkFailureText(const QUrl &url);
+
+// Opens `url` as launchLink does, and when it could not be opened the snack bar says so.
+// False at once for a link that is not openable (the snack bar says so too).
+bool openLink(state::Container &container, const QUrl &url);
+
+// As above without a word on failure, for a caller with no container to reach the snack bar.
 bool openLink(const std::shared_ptr<engine::Channels> &channels, const QUrl &url);
 
 }  // namespace qv

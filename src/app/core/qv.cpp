@@ -63,11 +63,24 @@ double fabLift(const QRectF &button, const QRectF &snackBar)
     return std::max(0.0, button.bottom() - (snackBar.top() - gap));
 }
 
+double revealContentY(double contentY, double viewHeight, double top, double bottom, double margin)
+{
+    if (!(viewHeight > 0) || !(bottom >= top))
+        return contentY;
+    double y = contentY;
+    if (bottom + margin > y + viewHeight)
+        y = bottom + margin - viewHeight;
+    return std::min(y, top);
+}
+
 bool pageMayLeave(const QObject *page)
 {
     if (!page)
         return true;
+    // A page's own guard, else its state (every page binds its state as `pageState`).
     QObject *guard = page->property("leaveGuard").value<QObject *>();
+    if (!guard)
+        guard = page->property("pageState").value<QObject *>();
     if (!guard)
         return true;
     const QMetaObject *meta = guard->metaObject();

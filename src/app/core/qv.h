@@ -46,8 +46,14 @@ bool headerShowsBack(std::optional<bool> forced, bool canPop);
 // that overlaps the button's columns lifts it, to 8 above the bar.
 double fabLift(const QRectF &button, const QRectF &snackBar);
 
+// Where a scrolled view goes so that a block of its content that just grew (from `top` to
+// `bottom`, in content coordinates) shows: the least move that brings its bottom, `margin`
+// under it, into the view, never so far that its top leaves it (a block taller than the view
+// shows from its top); a block already in view moves nothing.
+double revealContentY(double contentY, double viewHeight, double top, double bottom, double margin);
+
 // Whether the page on top of a navigation stack lets itself be left: its `leaveGuard` object,
-// when it has one with `mayLeave()`, decides; any other page may be left.
+// else its `pageState`, when it has `mayLeave()`, decides; any other page may be left.
 bool pageMayLeave(const QObject *page);
 
 // Whether a control draws its focus ring: only while it holds a focus the keyboard gave it (Tab,
@@ -103,6 +109,10 @@ public:
     }
     Q_INVOKABLE static double fabLift(const QRectF &button, const QRectF &snackBar) { return qv::fabLift(button, snackBar); }
     Q_INVOKABLE static bool mayLeave(QObject *page) { return pageMayLeave(page); }
+    Q_INVOKABLE static double revealContentY(double contentY, double viewHeight, double top, double bottom, double margin)
+    {
+        return qv::revealContentY(contentY, viewHeight, top, bottom, margin);
+    }
     // `reason`: the control's Qt.FocusReason.
     Q_INVOKABLE static bool showsFocusRing(bool activeFocus, int reason)
     {

@@ -9,8 +9,7 @@ PageRoute loginRoute();   // "/login"
 PageRoute updateRoute();  // "/aggiorna"
 PageRoute homeRoute();    // "/"
 
-// Pages pushed with a site onto the shell's content stack, not reached by a path:
-//   searchPage(container, site)            features/search/search_page.h  ("Cerca")
-//   placeholderPage(title)                 features/placeholder/placeholder_page.h
+// Pages of a site, pushed onto the shell's content stack, are rows of the screen registry
+// (features/screens/screen_registry.h), not paths.
 
 }  // namespace qv

@@ -63,9 +63,10 @@ QCoro::Task<void> keepSites(std::shared_ptr<LocalStore> store, QString owner, QL
     });
 }
 
-QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, QString siteId)
+QCoro::Task<void> keepSelectedSite(std::shared_ptr<LocalStore> store, QString owner, std::optional<QString> siteId)
 {
-    return store->batch(kKeptSitesSite, [who = Json(toStd(owner)), id = toStd(siteId)](LocalStore::Batch &b) {
+    const Json id = siteId ? Json(toStd(*siteId)) : Json();
+    return store->batch(kKeptSitesSite, [who = Json(toStd(owner)), id](LocalStore::Batch &b) {
         b.mutateBlob(kKeptSitesBlob, [who, id](Json kept) {
             // No list of this account to go with it: left as it is.
             if (kept.is_object() && kept.value("owner", Json()) == who)
@@ -91,6 +92,20 @@ QCoro::Task<std::optional<HomeSites>> keptSites(std::shared_ptr<LocalStore> stor
         co_return std::nullopt;
     }
     co_return out;
+}
+
+QCoro::Task<std::optional<HomeSites>> keptSitesToShow(std::shared_ptr<LocalStore> store, QString owner)
+{
+    std::optional<HomeSites> kept;
+    try {
+        QCoro::Task<std::optional<HomeSites>> read = keptSites(std::move(store), std::move(owner));
+        kept = co_await std::move(read);
+    } catch (...) {
+        diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
+    }
+    if (kept && kept->sites.isEmpty())
+        kept.reset();
+    co_return kept;
 }
 
 QString keptSitesOwner(const SessionState &session)
@@ -121,18 +136,64 @@ QCoro::Task<HomeSites> loadHomeSites(state::Ref ref)
         failure = std::current_exception();
     }
     if (unreachable(failure)) {
-        std::optional<HomeSites> kept;
-        try {
-            kept = co_await keptSites(store, owner);
-        } catch (...) {
-            diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
-        }
-        if (kept && !kept->sites.isEmpty())
+        QCoro::Task<std::optional<HomeSites>> read = keptSitesToShow(store, owner);
+        std::optional<HomeSites> kept = co_await std::move(read);
+        if (kept)
             co_return *kept;
     }
     std::rethrow_exception(failure);
 }
 
 const state::FutureProvider<HomeSites> homeSitesProvider{"homeSitesProvider", loadHomeSites, false};
+
+namespace {
+
+QCoro::Task<KeptSitesAtStart> loadKeptSitesAtStart(state::Ref ref)
+{
+    std::shared_ptr<SessionStore> session = ref.watch(sessionStoreProvider);
+    std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
+    KeptSitesAtStart out;
+    try {
+        // The same reads the session's restore makes, answered once for both.
+        const std::optional<QString> token = co_await session->token();
+        const std::optional<QString> email = co_await session->email();
+        if (!token)
+            co_return out;
+        out.owner = keptSitesOwner(SessionAuthenticated{email, std::nullopt});
+    } catch (...) {
+        diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
+        co_return out;
+    }
+    QCoro::Task<std::optional<HomeSites>> read = keptSitesToShow(store, out.owner);
+    out.sites = co_await std::move(read);
+    co_return out;
+}
+
+QCoro::Task<void> untilSet(std::shared_ptr<detail::Latch> latch) { co_await *latch; }
+
+}  // namespace
+
+const state::FutureProvider<KeptSitesAtStart> keptSitesAtStartProvider{"keptSitesAtStartProvider", loadKeptSitesAtStart,
+                                                                       false};
+
+QCoro::Task<void> keptSitesAtStartRead(QPointer<state::Container> container, std::chrono::milliseconds bound)
+{
+    if (!container || !container->read(keptSitesAtStartProvider).isLoading())
+        co_return;
+    auto ready = std::make_shared<detail::Latch>();
+    Subscription watch = container->listen(keptSitesAtStartProvider, [ready] { ready->set(); });
+    auto bounded = withTimeout(untilSet(ready), bound);  // not a temporary in the co_await (GCC 12)
+    co_await std::move(bounded);
+    ready->set();  // after a time-out too, so the waiting frame ends
+}
+
+std::optional<HomeSites> takeKeptSitesAtStart(state::Container &container)
+{
+    const state::AsyncValue<KeptSitesAtStart> atStart = container.read(keptSitesAtStartProvider);
+    container.invalidate(keptSitesAtStartProvider);
+    if (!atStart.hasValue() || atStart.isLoading() || atStart.value().owner != keptSitesOwner(container.read(sessionProvider)))
+        return std::nullopt;
+    return atStart.value().sites;
+}
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
 // The real program as a user runs it, in a desktop of its own: a private home, an X display, a
-// session bus with an unlocked gnome-keyring, and devcloud as its cloud. Nothing of the machine's
+// session bus with an unlocked gnome-keyring (scripts/private-keyring), and devcloud as its cloud. Nothing of the machine's
 // own session leaks in, and nothing is left behind. Header-only: the start-up benchmark uses it.
 
 #include <QDeadlineTimer>
@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -63,8 +62,6 @@ inline QString waitForLine(QProcess &process, QByteArray &seen, const QRegularEx
 
 class PrivateDesktop {
 public:
-    static constexpr const char *kKeyringPassword = "prova-portachiavi";
-
     PrivateDesktop()
     {
         QDir(m_home.path()).mkpath(QStringLiteral("run"));
@@ -73,7 +70,6 @@ public:
     ~PrivateDesktop()
     {
         real_program_detail::stopProcess(m_keyring);
-        real_program_detail::stopProcess(m_bus);
         real_program_detail::stopProcess(m_display);
     }
     PrivateDesktop(const PrivateDesktop &) = delete;
@@ -104,48 +100,30 @@ public:
         return {};
     }
 
-    QString startBus()
-    {
-        m_bus.setProcessEnvironment(baseEnvironment());
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                                                    QStringLiteral("--address=unix:dir=") + runtimeDir(),
-                                                    QStringLiteral("--print-address=1")});
-        if (!m_bus.waitForStarted(5000))
-            return QStringLiteral("dbus-daemon does not start: ") + m_bus.errorString();
-        QByteArray out;
-        m_busAddress = real_program_detail::waitForLine(m_bus, out, QRegularExpression(QStringLiteral("^(unix:[^\\n]+)\\n")), 10000);
-        if (m_busAddress.isEmpty())
-            return QStringLiteral("dbus-daemon gave no address: ") + QString::fromUtf8(m_bus.readAllStandardError());
-        return {};
-    }
-
-    // gnome-keyring with only its secrets part, creating and unlocking the "login" keyring with
-    // the test password read on its standard input. Ready once it owns the Secret Service name.
-    QString startKeyring()
+    // A session bus with gnome-keyring's "login" keyring unlocked, as scripts/run starts one
+    // where no desktop offers a keyring (`script`: scripts/private-keyring). Its keyring lives
+    // in the private home, so a second desktop on the same home finds what the first stored.
+    QString startKeyring(const QString &script)
     {
         m_keyring.setProcessEnvironment(baseEnvironment());
-        m_keyring.setProcessChannelMode(QProcess::MergedChannels);
-        m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        m_keyring.start(QStringLiteral("bash"), {script});
         if (!m_keyring.waitForStarted(5000))
-            return QStringLiteral("gnome-keyring-daemon does not start: ") + m_keyring.errorString();
-        m_keyring.write(kKeyringPassword);
-        m_keyring.waitForBytesWritten(5000);  // nothing else here runs the event loop for it
-        m_keyring.closeWriteChannel();
-        QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired() && m_keyring.state() == QProcess::Running) {
-            QProcess ask;
-            ask.setProcessEnvironment(baseEnvironment());
-            ask.start(QStringLiteral("dbus-send"),
-                      {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
-                       QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                       QStringLiteral("string:org.freedesktop.secrets")});
-            if (ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true"))
-                return {};
-            QThread::msleep(50);
-        }
-        return QStringLiteral("gnome-keyring-daemon never offered the Secret Service: ") + QString::fromUtf8(m_keyring.readAll());
+            return QStringLiteral("the keyring script does not start: ") + m_keyring.errorString();
+        QByteArray out;
+        m_busAddress = real_program_detail::waitForLine(
+            m_keyring, out, QRegularExpression(QStringLiteral("^DBUS_SESSION_BUS_ADDRESS=([^\\n]+)\\n")), 30000);
+        if (m_busAddress.isEmpty())
+            return QStringLiteral("no keyring: ") + QString::fromUtf8(out + m_keyring.readAllStandardError());
+        return {};
     }
+    // Stops the bus and the keyring (the keyring's files stay in the home).
+    void stopKeyring()
+    {
+        real_program_detail::stopProcess(m_keyring);
+        m_busAddress.clear();
+    }
+    // Where the keyring keeps its files.
+    QString keyringFolder() const { return m_home.filePath(QStringLiteral("data/quorvel/keyring/keyrings")); }
 
     // The program's environment: the private home, display and bus, both API endpoints on
     // `apiOrigin`, and no desktop whose own keyring rules would apply.
@@ -197,7 +175,7 @@ private:
     }
 
     QTemporaryDir m_home;
-    QProcess m_display, m_bus, m_keyring;
+    QProcess m_display, m_keyring;
     QString m_displayName, m_busAddress;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <optional>
 
 #include "await.h"
 #include "real_program.h"
@@ -79,6 +80,71 @@ QStringList filesHolding(const QString &folder, const QByteArray &secret)
     return found;
 }
 
+// What the keyring on the session bus `bus` holds for `key`, read from another process (this
+// one is bound to its own bus); nothing when that keyring did not answer.
+std::optional<QString> readKeyring(const QString &bus, const QString &key)
+{
+    QProcess reader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    reader.setProcessEnvironment(env);
+    reader.start(QStringLiteral(QV_READ_KEYRING), {key});
+    if (!reader.waitForFinished(30000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+}
+
+// scripts/run as a developer starts it, with its console kept.
+class ScriptRun {
+public:
+    ScriptRun(const QProcessEnvironment &env, const QString &folder)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setWorkingDirectory(folder);
+        m_process.start(QStringLiteral("bash"), {QStringLiteral(QV_SOURCE_DIR "/scripts/run")});
+    }
+    ~ScriptRun() { real_program_detail::stopProcess(m_process); }
+    bool started() { return m_process.waitForStarted(5000); }
+    QByteArray console()
+    {
+        m_console += m_process.readAll();
+        return m_console;
+    }
+    QString output() { return QString::fromUtf8(console()); }
+    // The bus of the keyring the script started for the client, once it says so.
+    QString privateBus()
+    {
+        static const QRegularExpression line(QStringLiteral("ne avvio uno privato per questa esecuzione \\(bus ([^\\s)]+)\\)"));
+        return line.match(output()).captured(1);
+    }
+    // Stops the client; the script then ends, and stops what it started.
+    void stopClient()
+    {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(m_process.processId()));
+        if (!children.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            if (!pid.isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "quorvel")
+                ::kill(pid_t(pid.toLongLong()), SIGTERM);
+        }
+    }
+    // Under the sanitizers on a loaded machine the client alone takes half a minute to be gone.
+    bool finished()
+    {
+        const bool done = m_process.waitForFinished(90000);
+        console();
+        return done;
+    }
+    int exitCode() const { return m_process.exitCode(); }
+
+private:
+    QProcess m_process;
+    QByteArray m_console;
+};
+
 class Program {
 public:
     ~Program() { stop(); }
@@ -113,9 +179,7 @@ private Q_SLOTS:
         QVERIFY2(m_desktop.home().isValid(), "no temporary home");
         const QString display = m_desktop.startDisplay();
         QVERIFY2(display.isEmpty(), qPrintable(display));
-        const QString bus = m_desktop.startBus();
-        QVERIFY2(bus.isEmpty(), qPrintable(bus));
-        const QString keyring = m_desktop.startKeyring();
+        const QString keyring = m_desktop.startKeyring(QStringLiteral(QV_SOURCE_DIR "/scripts/private-keyring"));
         if (!keyring.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no keyring to test with: ") + keyring));
         // This process reads and clears the same keyring through the program's own plug-in.
@@ -201,7 +265,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         // Two demo sites and no choice yet: the picker, where the restaurant comes first.
-        pickTheFirstSite([&cloud, &first] { return describe(cloud.requests()) + QLatin1Char('\n') + first.output(); });
+        pickTheFirstSite(
+            m_desktop, [this] { return !m_keyring->read(QStringLiteral("zr_selected_site")).isEmpty(); },
+            [&cloud, &first] { return describe(cloud.requests()) + QLatin1Char('\n') + first.output(); });
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests()), qPrintable(describe(cloud.requests()) + first.output()),
@@ -226,80 +292,96 @@ private Q_SLOTS:
         second.stop();
 
         // Only the keyring holds the secrets, and it keeps them encrypted on disk.
-        QVERIFY(QFile::exists(m_desktop.home().filePath(QStringLiteral("data/keyrings/login.keyring"))));
+        QVERIFY(QFile::exists(m_desktop.keyringFolder() + QStringLiteral("/login.keyring")));
         QCOMPARE(filesHolding(m_desktop.home().path(), token.toUtf8()), QStringList());
         QCOMPARE(filesHolding(m_desktop.home().path(), device.toUtf8()), QStringList());
     }
 
-    // The developer's way in: scripts/run with nothing configured starts devcloud and the
-    // client, whose console shows the demo account's e-mailed code.
-    void scriptsRunSignsInWithTheDemoAccount()
+    // The developer's way in on a machine whose session offers no keyring: scripts/run starts
+    // devcloud, the client and a keyring of its own, and the demo account signs in with the
+    // code on the console. Started again with the cloud out of reach, the client opens the last
+    // shell with no sign-in, from the session the script's keyring kept between the two runs.
+    void scriptsRunKeepsTheSessionWithoutADesktopKeyring()
     {
-        QProcessEnvironment env = m_desktop.environment();
+        PrivateDesktop bare;  // a display and a home; its session bus has no keyring
+        const QString display = bare.startDisplay();
+        QVERIFY2(display.isEmpty(), qPrintable(display));
+        QProcessEnvironment env = bare.environment();
         env.remove(QStringLiteral("QUORVEL_API_PROD"));
         env.remove(QStringLiteral("QUORVEL_API_DEV"));
         env.insert(QStringLiteral("QUORVEL_DEVCLOUD_PORT"), QStringLiteral("0"));
         env.insert(QStringLiteral("QUORVEL_BUILD_DIR"), QStringLiteral(QV_BUILD_DIR));
         env.insert(QStringLiteral("QUORVEL_NO_BUILD"), QStringLiteral("1"));
-        QProcess run;
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.setWorkingDirectory(m_desktop.home().path());
-        run.start(QStringLiteral("bash"), {QStringLiteral(QV_SOURCE_DIR "/scripts/run")});
-        QVERIFY(run.waitForStarted(5000));
-        QByteArray console;
-        const auto output = [&run, &console] {
-            console += run.readAll();
-            return QString::fromUtf8(console);
-        };
-        signIn([&] { return (output(), DevCloudProcess::lastCodeIn(console)); },
-               [this] { return !m_keyring->read(QStringLiteral("zr_token")).isEmpty(); }, output);
-        if (!QTest::currentTestFailed())
-            pickTheFirstSite(output);
-        const bool signedIn = !QTest::currentTestFailed();
-        QVERIFY2(!output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(output()));
 
-        // Closing the client ends the script, which stops its devcloud. Under the sanitizers on
-        // a loaded machine the killed client alone takes half a minute to be gone.
-        stopChildNamed(run.processId(), QStringLiteral("quorvel"));
-        QVERIFY2(run.waitForFinished(90000), qPrintable(output()));
+        ScriptRun first(env, bare.home().path());
+        QVERIFY(first.started());
+        QString bus;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(bus = first.privateBus()).isEmpty(), qPrintable(first.output()), 30000);
+        const auto stored = [&bus](const char *key) { return readKeyring(bus, QString::fromLatin1(key)).value_or(QString()); };
+        const auto log = [&first] { return first.output(); };
+        signIn(
+            bare, [&first] { return DevCloudProcess::lastCodeIn(first.console()); },
+            [&stored] { return !stored("zr_token").isEmpty(); }, log);
+        if (!QTest::currentTestFailed())
+            pickTheFirstSite(
+                bare, [&stored] { return !stored("zr_selected_site").isEmpty(); }, log);
+        const bool signedIn = !QTest::currentTestFailed();
+        const QString site = stored("zr_selected_site");
+        first.stopClient();
+        QVERIFY2(first.finished(), qPrintable(first.output()));
         QVERIFY(signedIn);
-        QCOMPARE(m_keyring->read(QStringLiteral("zr_selected_site")), kSite);
+        QCOMPARE(site, kSite);
+        QVERIFY2(!first.output().contains(QStringLiteral("la sessione resta in memoria")), qPrintable(first.output()));
+        QVERIFY2(!readKeyring(bus, QStringLiteral("zr_token")), "the script's keyring outlived it");
+
+        // Again, with the cloud out of reach. The client runs with the frame probe, which says
+        // when the shell is on screen and then closes it.
+        const QString client = bare.home().filePath(QStringLiteral("client-with-probe.sh"));
+        {
+            QFile script(client);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nexport LD_PRELOAD='" QV_FRAME_PROBE "'\n"
+                         "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
+                         "exec '" QV_HOST_PROGRAM "' \"$@\"\n");
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        env.insert(QStringLiteral("QUORVEL_API_PROD"), QStringLiteral("http://127.0.0.1:9"));
+        env.insert(QStringLiteral("QUORVEL_API_DEV"), QStringLiteral("http://127.0.0.1:9"));
+        env.insert(QStringLiteral("QUORVEL_CLIENT"), client);
+        env.insert(QStringLiteral("QV_PROBE_ROUTE"), QStringLiteral("/"));
+        env.insert(QStringLiteral("QV_PROBE_ITEM"), QStringLiteral("homeShell"));
+        ScriptRun second(env, bare.home().path());
+        QVERIFY(second.started());
+        QTRY_VERIFY2_WITH_TIMEOUT(second.output().contains(QStringLiteral("sonda: pagina")), qPrintable(second.output()), 60000);
+        QVERIFY2(second.finished(), qPrintable(second.output()));
+        QCOMPARE(second.exitCode(), 0);
+        const QString console = second.output();
+        QVERIFY2(!second.privateBus().isEmpty(), qPrintable(console));
+        QVERIFY2(!console.contains(QStringLiteral("cloud di prova")), qPrintable(console));
+        QVERIFY2(!console.contains(QStringLiteral("la sessione resta in memoria")), qPrintable(console));
     }
 
 private:
-    // Stops the program `name` that the process `parent` started.
-    static void stopChildNamed(qint64 parent, const QString &name)
-    {
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
-        if (!children.open(QIODevice::ReadOnly))
-            return;
-        for (const QByteArray &pid : children.readAll().split(' ')) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
-            if (!pid.isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name.toUtf8())
-                ::kill(pid_t(pid.toLongLong()), SIGTERM);
-        }
-    }
-
     // The e-mail and the e-mailed code typed as a user types them. The window takes keys only
     // once the login screen is up, so the e-mail is typed again until a code is sent.
     // `code`: the last code sent, empty before one; `checked`: whether the cloud checked it.
-    void signIn(const std::function<QString()> &code, const std::function<bool()> &checked, const std::function<QString()> &log)
+    static void signIn(const PrivateDesktop &desktop, const std::function<QString()> &code, const std::function<bool()> &checked,
+                       const std::function<QString()> &log)
     {
         QString window;
         QDeadlineTimer deadline(20000);
-        while (!m_desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                   QStringLiteral("^quorvel$")},
-                                  &window) &&
+        while (!desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^quorvel$")},
+                                &window) &&
                !deadline.hasExpired())
             QTest::qWait(100);
         QVERIFY2(!window.isEmpty(), qPrintable(window + log()));
         window = window.section(QLatin1Char('\n'), 0, 0);
-        QVERIFY(m_desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+        QVERIFY(desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
         for (int attempt = 0; attempt < 20; ++attempt) {
-            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
-            QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
-            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
+            QVERIFY(desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
+            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
             if (QTest::qWaitFor([&code] { return !code().isEmpty(); }, 2000))
                 break;
         }
@@ -309,8 +391,8 @@ private:
         // give it a moment, and type the code again (over itself) until it is checked.
         QTest::qWait(1000);
         for (int attempt = 0; attempt < 10; ++attempt) {
-            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
-            QVERIFY(m_desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), sent}));
+            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+            QVERIFY(desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), sent}));
             if (QTest::qWaitFor(checked, 2000))
                 break;
         }
@@ -318,11 +400,11 @@ private:
     }
 
     // The site picker's first card, from the keyboard; done once the choice is stored.
-    void pickTheFirstSite(const std::function<QString()> &log)
+    static void pickTheFirstSite(const PrivateDesktop &desktop, const std::function<bool()> &chosen,
+                                 const std::function<QString()> &log)
     {
-        const auto chosen = [this] { return !m_keyring->read(QStringLiteral("zr_selected_site")).isEmpty(); };
         for (int attempt = 0; attempt < 20 && !chosen(); ++attempt) {
-            QVERIFY(m_desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")}));
+            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")}));
             if (QTest::qWaitFor(chosen, 1000))
                 break;
         }
@@ -331,8 +413,10 @@ private:
 
     void signIn(DevCloudProcess &cloud, Program &program)
     {
-        signIn([&cloud] { return cloud.lastCode(); }, [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); },
-               [&cloud, &program] { return describe(cloud.requests()) + QLatin1Char('\n') + program.output(); });
+        signIn(
+            m_desktop, [&cloud] { return cloud.lastCode(); },
+            [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); },
+            [&cloud, &program] { return describe(cloud.requests()) + QLatin1Char('\n') + program.output(); });
     }
 
     PrivateDesktop m_desktop;

@@ -545,6 +545,31 @@ private Q_SLOTS:
         QCOMPARE(fabLift(fab, bar), lift);
     }
 
+    // The block that opened spans [top, bottom] of the content; 16 of margin under it.
+    void revealBringsTheOpenedBlockIntoView_data()
+    {
+        QTest::addColumn<double>("contentY");
+        QTest::addColumn<double>("view");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("wanted");
+        QTest::newRow("rows below the fold: up to its bottom and the margin") << 1000.0 << 600.0 << 1400.0 << 1700.0 << 1116.0;
+        QTest::newRow("already in view: stays") << 1000.0 << 600.0 << 1100.0 << 1500.0 << 1000.0;
+        QTest::newRow("bottom just in, the margin not") << 1000.0 << 600.0 << 1100.0 << 1590.0 << 1006.0;
+        QTest::newRow("taller than the view: shows from its top") << 1000.0 << 600.0 << 1400.0 << 2400.0 << 1400.0;
+        QTest::newRow("top above the view: back to it") << 1000.0 << 600.0 << 900.0 << 1100.0 << 900.0;
+        QTest::newRow("no view yet: stays") << 1000.0 << 0.0 << 1400.0 << 1700.0 << 1000.0;
+    }
+    void revealBringsTheOpenedBlockIntoView()
+    {
+        QFETCH(double, contentY);
+        QFETCH(double, view);
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(double, wanted);
+        QCOMPARE(revealContentY(contentY, view, top, bottom, 16), wanted);
+    }
+
     void pageLeaveGuard_data()
     {
         QTest::addColumn<int>("guard");  // 0 none, 1 agrees, 2 refuses, 3 an object without mayLeave

@@ -1,10 +1,14 @@
 // The kit's QML: every component loads without a warning, and the parts with behaviour of
 // their own (header back button, dialog host, snack bar host, masonry, markdown, pull to
-// refresh) do what their C++ side decided.
+// refresh) do what their C++ side decided; text from outside shows as it came.
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -19,7 +23,6 @@
 #include "core/qv_pickers.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
-#include "fake_cloud.h"
 #include "qml_test.h"
 
 using namespace qv;
@@ -40,6 +43,18 @@ QQuickItem *findFirst(QQuickItem *root, const std::function<bool(QQuickItem *)> 
             return hit;
     }
     return nullptr;
+}
+
+// Every item of the tree under `root` (itself included) that `pick` accepts.
+QList<QQuickItem *> findAll(QQuickItem *root, const std::function<bool(QQuickItem *)> &pick)
+{
+    QList<QQuickItem *> out;
+    if (pick(root))
+        out.append(root);
+    const auto children = root->childItems();
+    for (QQuickItem *child : children)
+        out.append(findAll(child, pick));
+    return out;
 }
 
 QQuickItem *findByText(QQuickItem *root, const QString &text)
@@ -106,6 +121,53 @@ public:
     int asked = 0;
 };
 
+// A web server on a free loopback port that notes every connection and the path it asks for,
+// and answers each with a small picture.
+class PictureServer : public QObject {
+public:
+    PictureServer()
+    {
+        QImage dot(1, 1, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        QBuffer png(&m_png);
+        png.open(QIODevice::WriteOnly);
+        dot.save(&png, "PNG");
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+
+    int connections = 0;
+    QStringList paths;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray &head = m_heads[socket];
+        head += socket->readAll();
+        if (!head.contains("\r\n\r\n"))
+            return;
+        paths.append(QString::fromLatin1(head.split(' ').value(1)));
+        m_heads.remove(socket);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(m_png.size()) + "\r\n\r\n" + m_png);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_png;
+    QHash<QTcpSocket *, QByteArray> m_heads;
+};
+
 }  // namespace
 
 class TstKitQml : public QObject {
@@ -114,6 +176,31 @@ class TstKitQml : public QObject {
     QTemporaryDir dir;
 
     QUrl writeQml(const QString &name, const QByteArray &text) { return qv::test::writeQml(dir, name, text); }
+
+    // `item` (showing `root.markup`) in a page with a snack bar `bar` and a probe picture.
+    QQuickItem *loadBeside(QmlLoad &qml, const QByteArray &item, const QVariantMap &props)
+    {
+        const QUrl url = writeQml(QStringLiteral("Probed%1.qml").arg(++written),
+                                  "import QtQuick\nimport Quorvel\nItem {\n    id: root\n    property string markup\n"
+                                  "    property QvSnackbar bar: null\n    property url probe\n"
+                                  "    property alias probeStatus: probeImage.status\n" +
+                                      item + "\n    Image { id: probeImage; source: root.probe }\n}\n");
+        return qobject_cast<QQuickItem *>(qml.load(url, props));
+    }
+    // A picture asked for after the page was drawn, through the same loader: once it is in,
+    // anything the page had asked for would have come in before it. True when it was the only one.
+    static bool probeIsAllFetched(QQuickItem *root, const PictureServer &server)
+    {
+        root->setProperty("probe", QUrl(server.url(QStringLiteral("/probe"))));
+        if (!QTest::qWaitFor([&] { return root->property("probeStatus").toInt() == 1; }))  // Image.Ready
+            return false;
+        if (server.paths != QStringList{QStringLiteral("/probe")} || server.connections != 1) {
+            qWarning() << "fetched:" << server.paths << server.connections << "connections";
+            return false;
+        }
+        return true;
+    }
+    int written = 0;
 
 private Q_SLOTS:
     void initTestCase() { loadAppFonts(QStringLiteral(QUORVEL_SOURCE_ASSETS "/fonts")); }
@@ -515,18 +602,16 @@ QvMasonry {
 
     void markdownShowsMarkupAsTextAndFetchesNothing()
     {
-        qv::test::FakeCloud cloud;
-        QSignalSpy requests(&cloud, &qv::test::FakeCloud::requestReceived);
-        const QString base = cloud.origin();
-        const QString text = QStringLiteral("**Menu** <img src=\"%1/a.png\">\n- ![foto](%1/b.png) <a href=\"%1/c\">link</a>\n"
-                                            "<b>x</b> 2 * 3 * 4")
-                                 .arg(base);
+        PictureServer server;
+        const QString text = QStringLiteral("**Menu** <img src=\"%1\">\n- ![foto](%2) <a href=\"%3\">link</a>\n"
+                                            "<b>x</b> 2 * 3 * 4 **<img src=\"%1\">** `<img src=\"%1\">`")
+                                 .arg(server.url(QStringLiteral("/a.png")), server.url(QStringLiteral("/b.png")),
+                                      server.url(QStringLiteral("/c")));
         QmlLoad qml;
-        auto *root = qobject_cast<QQuickItem *>(qml.load("core/MarkdownText.qml", {{"text", text}, {"width", 380}}));
+        QQuickItem *root = loadBeside(qml, "MarkdownText { width: 380; text: root.markup }", {{"markup", text}});
         QVERIFY2(root, qPrintable(qml.errorString()));
         qml.window()->grabWindow();  // rendered and laid out
-        QVERIFY(!requests.wait(300));
-        QCOMPARE(cloud.requests().size(), 0);
+        QVERIFY(probeIsAllFetched(root, server));
 
         QStringList shown;
         for (QQuickItem *t : itemsNamed(root, "QQuickText")) {
@@ -537,6 +622,47 @@ QvMasonry {
         QVERIFY2(shown[0].contains(QStringLiteral("<b>Menu</b> &lt;img src=&quot;")), qPrintable(shown[0]));
         QVERIFY2(shown[2].contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")), qPrintable(shown[2]));
         QVERIFY2(shown[2].contains(QStringLiteral("<i> 3 </i>")), qPrintable(shown[2]));
+        QVERIFY2(shown[2].contains(QStringLiteral("<b>&lt;img src=&quot;")), qPrintable(shown[2]));
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // A name or a message from outside that looks like markup is drawn as it is by every kit
+    // part that shows such text, and nothing it names is fetched.
+    void outsideMarkupShowsAsTextAndFetchesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("item");  // shows `root.markup`
+        QTest::newRow("header") << QByteArray("QvHeader { title: root.markup; subtitle: root.markup }");
+        QTest::newRow("alert dialog") << QByteArray(
+            "QvAlertDialog { width: 380; request: null; title: root.markup; text: root.markup }");
+        QTest::newRow("empty state") << QByteArray("QvEmpty { message: root.markup; actionText: root.markup; animated: false }");
+        QTest::newRow("chip") << QByteArray("QvChip { text: root.markup }");
+        QTest::newRow("status chip") << QByteArray("QvStatusChip { label: root.markup }");
+        QTest::newRow("button") << QByteArray("QvButton { text: root.markup }");
+        QTest::newRow("eyebrow") << QByteArray("QvEyebrow { text: root.markup }");
+        QTest::newRow("header badge") << QByteArray("QvHeaderBadge { text: root.markup }");
+        QTest::newRow("error of a data screen") << QByteArray("QvAsyncView { width: 380; height: 300; errorText: root.markup }");
+        QTest::newRow("segmented") << QByteArray("QvSegmented { width: 380; options: [root.markup, \"Oggi\"] }");
+        QTest::newRow("snack bar") << QByteArray("QvSnackbarHost { anchors.fill: parent; snackbar: root.bar }");
+    }
+    void outsideMarkupShowsAsTextAndFetchesNothing()
+    {
+        QFETCH(QByteArray, item);
+        PictureServer server;
+        const QString markup = QStringLiteral("<img src=\"%1\"> <b>Trattoria</b>").arg(server.url(QStringLiteral("/x")));
+        QvSnackbar bar;
+        bar.show(markup);
+        QmlLoad qml;
+        QQuickItem *root = loadBeside(qml, item, {{"markup", markup}, {"bar", QVariant::fromValue(&bar)}});
+        QVERIFY2(root, qPrintable(qml.errorString()));
+        qml.window()->grabWindow();  // laid out and drawn
+        QVERIFY(probeIsAllFetched(root, server));
+
+        const QList<QQuickItem *> shown = findAll(root, [&](QQuickItem *i) {
+            return i->inherits("QQuickText") && i->isVisible() && i->property("text").toString() == markup;
+        });
+        QVERIFY(!shown.isEmpty());
+        for (QQuickItem *t : shown)
+            QCOMPARE(t->property("textFormat").toInt(), 0);  // Text.PlainText: drawn as it came
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

@@ -6,7 +6,11 @@
 #include <channels.h>
 #include <plugin_channels.h>
 
+#include "base/container.h"
+#include "core/config.h"
 #include "core/links.h"
+#include "core/qv_snackbar.h"
+#include "test_engine.h"
 
 using namespace qv;
 
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void links_data();
     void links();
     void openLinkWithoutChannels();
+    void openLinkSaysWhenItCannot_data();
+    void openLinkSaysWhenItCannot();
 };
 
 void TstLinks::links_data()
@@ -122,6 +128,50 @@ void TstLinks::links()
 }
 
 void TstLinks::openLinkWithoutChannels() { QVERIFY(!openLink(nullptr, QUrl(QStringLiteral("https://example.it")))); }
+
+void TstLinks::openLinkSaysWhenItCannot_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("served");    // whether a URL launcher answers at all
+    QTest::addColumn<bool>("opens");     // what the system answers
+    QTest::addColumn<bool>("sent");      // whether openLink handed it on
+    QTest::addColumn<QString>("snack");  // what the snack bar says; empty: nothing
+
+    QTest::newRow("opened") << "https://trattoria.example.it" << true << true << true << "";
+    QTest::newRow("no browser") << "https://trattoria.example.it" << true << false << true << "Impossibile aprire il link";
+    QTest::newRow("no phone program") << "tel:+39061234" << true << false << true << "Impossibile avviare la chiamata";
+    QTest::newRow("no mail program") << "mailto:anna@example.it" << true << false << true << "Impossibile aprire l'email";
+    QTest::newRow("no launcher") << "https://trattoria.example.it" << false << false << true << "Impossibile aprire il link";
+    QTest::newRow("not a link that may leave") << "javascript:alert(1)" << true << true << false << "Impossibile aprire il link";
+}
+
+// The launcher's refusal, or a system with no program for the link, is shown, not only logged.
+void TstLinks::openLinkSaysWhenItCannot()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, served);
+    QFETCH(bool, opens);
+    QFETCH(bool, sent);
+    QFETCH(QString, snack);
+
+    auto channels = std::make_shared<test::FakeChannels>();
+    if (served)
+        channels->serveUrlLauncher();
+    channels->launchResult = opens;
+    state::Container c;
+    c.overrideWith(channelsProvider, [channels](state::Ref) { return std::shared_ptr<engine::Channels>(channels); });
+    auto snackbar = c.read(snackbarProvider);
+
+    QCOMPARE(openLink(c, QUrl(url)), sent);
+    if (snack.isEmpty()) {
+        QTRY_COMPARE(channels->launchedUrls, QStringList{url});
+        QCoreApplication::processEvents();
+        QCOMPARE(snackbar->text(), QString());
+    } else {
+        QTRY_COMPARE(snackbar->text(), snack);
+        QCOMPARE(channels->launchedUrls, served && sent ? QStringList{url} : QStringList{});
+    }
+}
 
 QTEST_GUILESS_MAIN(TstLinks)
 #include "tst_links.moc"

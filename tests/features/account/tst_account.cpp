@@ -40,6 +40,14 @@ public:
         QTRY_VERIFY(isSignedIn(h.sessionState()));  // restored from the store
     }
     QvDialogs &dialogs() { return *h.c.read(dialogsProvider); }
+    // The profile's number: `current` is the GET's answer, or "fail".
+    void serveProfile(const QByteArray &current, bool saveFails = false)
+    {
+        h.cloud.on("GET", kProfile,
+                   current == "fail" ? CloudReply::json(Json{{"message", "no"}}, 500) : CloudReply::json(parseJson(current)));
+        h.cloud.on("PATCH", kProfile,
+                   saveFails ? CloudReply::json(Json{{"message", "no"}}, 500) : CloudReply::json(Json{{"phone", "x"}}));
+    }
     QStringList snacks;
     void watchSnacks()
     {
@@ -154,7 +162,7 @@ private Q_SLOTS:
         if (isOperator)
             QCOMPARE(section.operatorTile()->value(), true);
 
-        QSignalSpy opened(&section, &AccountSectionState::openPage);
+        QSignalSpy opened(&section, &PageState::pageRequested);
         section.openModules();
         section.openAlexa();
         QStringList titles;
@@ -285,10 +293,7 @@ private Q_SLOTS:
         QFETCH(QStringList, snacks);
         Fixture f;
         f.watchSnacks();
-        f.h.cloud.on("GET", kProfile,
-                     current == "fail" ? CloudReply::json(Json{{"message", "no"}}, 500) : CloudReply::json(parseJson(current)));
-        f.h.cloud.on("PATCH", kProfile,
-                     saveFails ? CloudReply::json(Json{{"message", "no"}}, 500) : CloudReply::json(Json{{"phone", "x"}}));
+        f.serveProfile(current, saveFails);
         AccountSectionState section(f.h.c, site());
         section.editPhone();
         QTRY_COMPARE(f.dialogs().count(), 1);
@@ -307,6 +312,48 @@ private Q_SLOTS:
         QCOMPARE(patches.size(), sent.isValid() ? 1 : 0);
         if (sent.isValid())
             QCOMPARE(dumpJson(patches[0].json()), dumpJson(Json{{"phone", sent.toString().toStdString()}}));
+    }
+
+    // The dialog on screen, as the user goes through it: typed, then "Salva" or "Annulla";
+    // the dialog closes and its model goes without a QML warning on the way.
+    void phoneDialogOnScreen_data()
+    {
+        QTest::addColumn<QByteArray>("current");  // the GET's answer, or "fail"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("snacks");
+        QTest::newRow("Salva") << QByteArray(R"({"phone":"+39 1"})") << "+39 2"
+                               << "phoneSave" << QStringList{"Telefono salvato"};
+        QTest::newRow("Annulla") << QByteArray(R"({"phone":"+39 1"})") << "+39 2"
+                                 << "phoneCancel" << QStringList{};
+        QTest::newRow("Salva, unread number left empty") << QByteArray("fail") << ""
+                                                         << "phoneSave" << QStringList{};
+    }
+    void phoneDialogOnScreen()
+    {
+        QFETCH(QByteArray, current);
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QStringList, snacks);
+        Fixture f;
+        f.watchSnacks();
+        f.serveProfile(current);
+        QmlLoad qml;
+        auto *host =
+            qobject_cast<QQuickItem *>(qml.load("core/QvDialogHost.qml", {{"dialogs", QVariant::fromValue(&f.dialogs())}}));
+        QVERIFY2(host, qPrintable(qml.errorString()));
+        AccountSectionState section(f.h.c, site());
+        section.editPhone();
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = itemNamed(host, QStringLiteral("phoneField"))));
+        field->setProperty("text", typed);
+        QMetaObject::invokeMethod(field, "textEdited");
+        QMetaObject::invokeMethod(itemNamed(host, button), "clicked");
+        QTRY_COMPARE(f.dialogs().count(), 0);
+        QTRY_VERIFY(!itemNamed(host, QStringLiteral("phoneDialog")));
+        QTRY_COMPARE(f.snacks, snacks);
+        QTRY_COMPARE(f.h.cloud.count("PATCH", kProfile), snacks.isEmpty() ? 0 : 1);
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
     void changeSiteKeepsTheSession()
@@ -368,7 +415,7 @@ private Q_SLOTS:
         AccountSectionState section(f.h.c, site());
         QTRY_VERIFY(f.h.c.read(operatorStatusProvider).isSettled());
         QmlLoad qml;
-        QObject *item = qml.load("features/account/AccountSection.qml", {{"section", QVariant::fromValue(&section)}});
+        QObject *item = qml.load("features/account/AccountSection.qml", {{"pageState", QVariant::fromValue(&section)}});
         QVERIFY2(item, qPrintable(qml.errorString()));
         QCOMPARE(item->findChild<QObject *>("accountLetter")->property("text").toString(), QString("A"));
         if (expanded) {
@@ -387,7 +434,7 @@ private Q_SLOTS:
         AccountSectionState section(f.h.c, site());
         section.setExpanded(true);
         QmlLoad qml;
-        QObject *item = qml.load("features/account/AccountSection.qml", {{"section", QVariant::fromValue(&section)}});
+        QObject *item = qml.load("features/account/AccountSection.qml", {{"pageState", QVariant::fromValue(&section)}});
         QVERIFY2(item, qPrintable(qml.errorString()));
         auto *toggle = item->findChild<QQuickItem *>("onCallSwitch");
         QVERIFY(toggle);

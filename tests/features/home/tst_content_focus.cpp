@@ -82,7 +82,7 @@ void TestContentFocus::arrowsStayInThePushedPage()
         std::make_unique<HomeShellState>(f.c(), UserSite::fromJson(Json::parse(R"({"id":"s1","modules":["prenotazioni"]})")));
     QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
     QObject *page =
-        qml.load("features/home/HomeShell.qml", {{"shellState", QVariant::fromValue(shell.get())}, {"animated", false}});
+        qml.load("features/home/HomeShell.qml", {{"pageState", QVariant::fromValue(shell.get())}, {"animated", false}});
     QVERIFY2(page, qPrintable(qml.errorString()));
     auto *root = qobject_cast<QQuickItem *>(page);
     shell->pushPage({QUrl::fromLocalFile(QFINDTESTDATA("FocusGrid.qml")), {}});
@@ -126,7 +126,7 @@ void TestContentFocus::arrowsStayInTheShownTab()
         f.c(), UserSite::fromJson(Json::parse(R"({"id":"s1","modules":["prenotazioni","form-contatto"]})")));
     QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
     QObject *page =
-        qml.load("features/home/HomeShell.qml", {{"shellState", QVariant::fromValue(shell.get())}, {"animated", false}});
+        qml.load("features/home/HomeShell.qml", {{"pageState", QVariant::fromValue(shell.get())}, {"animated", false}});
     QVERIFY2(page, qPrintable(qml.errorString()));
     auto *root = qobject_cast<QQuickItem *>(page);
     QQuickItem *home = nullptr;

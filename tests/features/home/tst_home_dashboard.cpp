@@ -69,18 +69,13 @@ QStringList cardTitles(const HomeTabState &home)
     return out;
 }
 
-QString field(const QVariantList &list, int i, const char *key)
-{
-    return list.at(i).toMap().value(QLatin1String(key)).toString();
-}
-
 struct Dashboard {
     explicit Dashboard(HomeFixture &f, const UserSite &site)
         : state(
-              f.c(), site, [this](QString key) { tabs << key; }, [this](PageOpen page) { pushed << page; })
+              f.c(), site, [this](QString key) { tabs << key; }, [this](Screen screen) { pushed << screen; })
     {}
     QStringList tabs;
-    QList<PageOpen> pushed;
+    QList<Screen> pushed;
     HomeTabState state;
 };
 
@@ -93,6 +88,8 @@ private Q_SLOTS:
     void bookingsOfTodayAndTomorrow_data();
     void bookingsOfTodayAndTomorrow();
     void bookingSectionNeedsTheActiveModule();
+    void todayIsTheLocalDay_data();
+    void todayIsTheLocalDay();
     void unreadRequests_data();
     void unreadRequests();
     void moduleCardsAndShortcuts_data();
@@ -101,6 +98,8 @@ private Q_SLOTS:
     void siteTab_data();
     void siteTab();
     void pagesLoadWithoutWarnings();
+    void openedAccountBlockComesIntoView_data();
+    void openedAccountBlockComesIntoView();
 };
 
 void TestHomeDashboard::bookingsOfTodayAndTomorrow_data()
@@ -165,6 +164,51 @@ void TestHomeDashboard::bookingSectionNeedsTheActiveModule()
     QTRY_COMPARE(d.state.appointmentsBadge(), u"1 appuntamento"_qs);
 }
 
+QStringList listedBookings(const HomeTabState &home)
+{
+    QStringList shown;
+    for (const QVariant &b : home.bookings()) {
+        const QVariantMap m = b.toMap();
+        shown << m.value("day").toString() + u' ' + m.value("time").toString();
+    }
+    return shown;
+}
+
+void TestHomeDashboard::todayIsTheLocalDay_data()
+{
+    // Rome is an hour ahead of UTC in March: between local and UTC midnight the days differ.
+    QTest::addColumn<QDateTime>("built");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QDateTime>("later");
+    QTest::addColumn<QStringList>("after");
+    const QDateTime lateEvening(QDate(2025, 3, 10), QTime(23, 50));
+    const QDateTime pastMidnight(QDate(2025, 3, 11), QTime(0, 20));
+    QTest::newRow("built after local midnight") << pastMidnight << QStringList{"oggi 09:30", "dom. 10:00"} << pastMidnight
+                                                << QStringList{"oggi 09:30", "dom. 10:00"};
+    QTest::newRow("the window moves on at midnight")
+        << lateEvening << QStringList{"dom. 09:30"} << pastMidnight << QStringList{"oggi 09:30", "dom. 10:00"};
+}
+
+void TestHomeDashboard::todayIsTheLocalDay()
+{
+    QFETCH(QDateTime, built);
+    QFETCH(QStringList, before);
+    QFETCH(QDateTime, later);
+    QFETCH(QStringList, after);
+    HomeFixture f;
+    f.h.clock->set(built);
+    await(f.store->putBlob(S, QStringLiteral("modules"), Json::array({"prenotazioni"})));
+    await(f.store->putRow(S, QStringLiteral("bookings"), bookings().value("tomorrow-1")));
+    await(f.store->putRow(S, QStringLiteral("bookings"),
+                          booking("day-after", "2025-03-12T10:00:00", "2025-03-12T11:00:00", "confirmed")));
+    Dashboard d(f, siteWith(kBookingSite));
+    QTRY_COMPARE(listedBookings(d.state), before);
+    f.h.clock->set(later);
+    // The next rebuild (here a change of the agenda) reads the day again.
+    await(f.store->putRow(S, QStringLiteral("bookings"), booking("past", "2025-03-10T08:00:00", "2025-03-10T09:00:00", "done")));
+    QTRY_COMPARE(listedBookings(d.state), after);
+}
+
 void TestHomeDashboard::unreadRequests_data()
 {
     QTest::addColumn<QByteArray>("site");
@@ -213,12 +257,11 @@ void TestHomeDashboard::unreadRequests()
     // The requests card carries the same count on its badge.
     QString cardBadge = QStringLiteral("-");
     for (const QVariant &c : d.state.moduleCards())
-        if (c.toMap().value("screen") == u"ContactsTab"_qs)
+        if (c.toMap().value("key") == u"richieste"_qs)
             cardBadge = c.toMap().value("badge").toString();
     QCOMPARE(cardBadge, fetched ? badge.section(QLatin1Char(' '), 0, 0) : QStringLiteral("-"));
     d.state.openUnread();
-    QCOMPARE(d.pushed.size(), 1);
-    QCOMPARE(d.pushed.first().properties.value("title").toString(), u"Richieste"_qs);
+    QCOMPARE(d.pushed, QList<Screen>{Screen::Contacts});
 }
 
 void TestHomeDashboard::moduleCardsAndShortcuts_data()
@@ -262,7 +305,7 @@ void TestHomeDashboard::moduleCardsAndShortcuts()
         labels << s.toMap().value("label").toString();
     QCOMPARE(labels, shortcuts);
     // A card pushes its page, also when the screen is a tab too; the hours lead to the site tab.
-    d.state.openCard(field(d.state.moduleCards(), 0, "screen"));
+    d.state.openCard(d.state.moduleCards().at(0).toMap().value("screen").toInt());
     QCOMPARE(d.pushed.size(), 1);
     d.state.openShortcut(QStringLiteral("orari"));
     QCOMPARE(d.tabs, QStringList{"sito"});
@@ -271,6 +314,8 @@ void TestHomeDashboard::moduleCardsAndShortcuts()
     QCOMPARE(opened, shortcuts.contains(u"Apri il sito pubblico"_qs) ? QStringList{"https://gino.it"} : QStringList{});
     d.state.openShortcut(QStringLiteral("moduli"));
     QCOMPARE(d.pushed.size(), shortcuts.contains(u"Moduli e abbonamento"_qs) ? 2 : 1);
+    if (d.pushed.size() == 2)
+        QCOMPARE(d.pushed.last(), Screen::Modules);
 }
 
 void TestHomeDashboard::refreshReloadsTheSources()
@@ -348,6 +393,52 @@ void TestHomeDashboard::pagesLoadWithoutWarnings()
     QTest::qWait(50);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     QVERIFY2(second.clean(), qPrintable(second.errorString()));
+}
+
+void TestHomeDashboard::openedAccountBlockComesIntoView_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("desktop") << QSize(1280, 720);
+    QTest::newRow("phone") << QSize(390, 844);
+}
+
+// Scrolled down to the account block and opened with a click: its rows, the last one too, come
+// into view, and its head stays there.
+void TestHomeDashboard::openedAccountBlockComesIntoView()
+{
+    QFETCH(QSize, window);
+    HomeFixture f;
+    await(f.store->putBlob(S, QStringLiteral("modules"), Json::array({"prenotazioni"})));
+    for (const QString &key : bookings().keys())
+        await(f.store->putRow(S, QStringLiteral("bookings"), bookings().value(key)));
+    Dashboard d(f, siteWith(R"({"id":"s1","businessName":"Salone Anna","modules":["prenotazioni","voce"]})"));
+    QmlLoad qml(QmlLoad::Warnings::Fail, window);
+    auto *page = qobject_cast<QQuickItem *>(
+        qml.load("features/home/HomeTab.qml", {{"pageState", QVariant::fromValue(&d.state)}, {"animated", false}}));
+    QVERIFY2(page, qPrintable(qml.errorString()));
+    QTRY_COMPARE(d.state.appointmentsBadge(), u"5 appuntamenti"_qs);
+    QQuickItem *head = nullptr;
+    QTRY_VERIFY((head = itemNamed(page, u"accountHead"_qs)));  // made after the first frame
+    QQuickItem *list = head;
+    while (list && !list->inherits("QQuickFlickable"))
+        list = list->parentItem();
+    QVERIFY(list);
+    // The part of `item` inside the scrolled view, as a user sees it.
+    const auto inView = [list](QQuickItem *item) {
+        const QRectF r = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+        return r.top() >= 0 && r.bottom() <= list->height();
+    };
+    QTRY_VERIFY(list->property("contentHeight").toDouble() > list->height());
+    list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());  // at the end
+    QTRY_VERIFY(inView(head));
+
+    QTest::mouseClick(qml.window(), Qt::LeftButton, {},
+                      head->mapToScene(QPointF(head->width() / 2, head->height() / 2)).toPoint());
+    QQuickItem *last = nullptr;
+    QTRY_VERIFY((last = itemNamed(page, u"logoutRow"_qs)) && last->isVisible());
+    QTRY_VERIFY2(inView(last), "the last row stays below the fold");
+    QVERIFY(inView(head) || head->height() + last->height() > list->height());
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }
 
 QTEST_MAIN(TestHomeDashboard)

@@ -1,6 +1,6 @@
 // The home gate against a fake cloud: which face it shows for the account's sites and the
-// stored choice, the picker, the offline start from the kept list, a failed refresh under a
-// shown shell, and a site switch that ends the old site's background work.
+// stored choice, the picker, the offline start from the kept list and a change of site on it,
+// a failed refresh under a shown shell, and a site switch that ends the old site's background work.
 
 #include "features/home/home_gate.h"
 
@@ -82,10 +82,13 @@ private Q_SLOTS:
     void shownShellPullsItsSite();
     void connectionBackRefreshesTheKeptList_data();
     void connectionBackRefreshesTheKeptList();
+    void changeOfSiteOfflineShowsTheKeptList_data();
+    void changeOfSiteOfflineShowsTheKeptList();
     void siteSwitchEndsTheOldSitesWork_data();
     void siteSwitchEndsTheOldSitesWork();
     void gateLoadsWithoutWarnings_data();
     void gateLoadsWithoutWarnings();
+    void siteSwitchOnScreen();
 };
 
 void TestHomeGate::faces_data()
@@ -453,6 +456,58 @@ void TestHomeGate::connectionBackRefreshesTheKeptList()
     }
 }
 
+void TestHomeGate::changeOfSiteOfflineShowsTheKeptList_data()
+{
+    QTest::addColumn<bool>("storedChoice");  // the secure store still holds the choice at the restart
+    QTest::newRow("choice stored") << true;
+    QTest::newRow("only the kept choice") << false;
+}
+
+void TestHomeGate::changeOfSiteOfflineShowsTheKeptList()
+{
+    QFETCH(bool, storedChoice);
+    const QString owner = QStringLiteral("anna@bottega.it");
+    QTemporaryDir device;
+    pickTheSecondOnline(device.path());
+    if (QTest::currentTestFailed())
+        return;
+    {
+        HomeFixture f = restart(device.path(), owner, storedChoice ? u"s2"_qs : QString());
+        f.failSites(CloudReply::dropped());
+        HomeGateState gate(f.c());
+        QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+        QTRY_VERIFY(f.c().read(homeSitesProvider).isSettled());
+        QVERIFY(f.c().read(homeSitesProvider).value().kept);
+        QTRY_COMPARE(f.c().read(selectedSiteIdProvider), std::optional<QString>(QStringLiteral("s2")));
+        // "Cambia sito": the picker, on the kept list, and the kept choice goes with the selection.
+        await(f.c().notifier(selectedSiteIdProvider).select(std::nullopt));
+        QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+        QVERIFY(!gate.shell());
+        QCOMPARE(gate.pickerSites().size(), 3);
+        QTRY_VERIFY(!await(keptSites(f.store, owner)).value_or(HomeSites{}).keptSelection);
+        QCOMPARE(await(keptSites(f.store, owner)).value_or(HomeSites{}).sites.size(), 3);
+        QCOMPARE(gate.face(), HomeGateState::Picker);
+    }
+    // Started again before a site was picked: still the picker; the connection coming back
+    // brings the cloud's list into it, and a tap opens that site.
+    HomeFixture f = restart(device.path(), owner, {}, true);
+    f.failSites(CloudReply::dropped());
+    HomeGateState gate(f.c());
+    QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+    QTRY_VERIFY(f.c().read(homeSitesProvider).isSettled());
+    QCOMPARE(gate.pickerSites().size(), 3);
+    Json renamed = twoSites();
+    renamed[0]["businessName"] = "Trattoria da Gino e Pina";
+    f.serveSites(renamed);
+    f.h.channels->setConnectivity({QStringLiteral("wifi")});
+    QTRY_COMPARE(gate.pickerSites().value(0).toMap().value(QStringLiteral("title")).toString(), u"Trattoria da Gino e Pina"_qs);
+    QVERIFY(!f.c().read(homeSitesProvider).value().kept);
+    gate.pick(QStringLiteral("s1"));
+    QTRY_COMPARE(gate.face(), HomeGateState::Shell);
+    QCOMPARE(gate.shell()->siteId(), u"s1"_qs);
+    QTRY_COMPARE(await(keptSites(f.store, owner)).value_or(HomeSites{}).keptSelection, std::optional<QString>(QStringLiteral("s1")));
+}
+
 void TestHomeGate::siteSwitchEndsTheOldSitesWork_data()
 {
     QTest::addColumn<bool>("secondHub");  // the second site's cash desk is a hub too
@@ -532,6 +587,49 @@ void TestHomeGate::gateLoadsWithoutWarnings()
     for (const QString &other : {u"gateNoSite"_qs, u"gateError"_qs, u"sitePicker"_qs, u"homeShell"_qs})
         QVERIFY2(other == faceItem || !itemNamed(root, other), qPrintable(other));
     QTest::qWait(50);
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+}
+
+// "Cambia sito" from the account block, the picker, another site, then straight back to the
+// first: each old shell's pages go with their states and no binding of theirs reads a state
+// that is gone.
+void TestHomeGate::siteSwitchOnScreen()
+{
+    HomeFixture f(twoSites());
+    f.c().notifier(selectedSiteIdProvider);  // built before the gate, so the choice below counts
+    await(f.c().notifier(selectedSiteIdProvider).select(QStringLiteral("s1")));
+    HomeGateState gate(f.c());
+    QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
+    auto *root = qobject_cast<QQuickItem *>(
+        qml.load("features/home/HomeGate.qml", {{"pageState", QVariant::fromValue(&gate)}, {"animated", false}}));
+    QVERIFY2(root, qPrintable(qml.errorString()));
+    // The shell of `site` with its site tab and its account block (made after the first frame)
+    // opened, so their rows and switches are bound too.
+    const auto shown = [&](const QString &site) -> QPointer<HomeShellState> {
+        if (!QTest::qWaitFor([&] { return gate.shell() && gate.shell()->siteId() == site; }))
+            return nullptr;
+        QQuickItem *section = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (section = itemNamed(root, u"accountSection"_qs)) && itemNamed(root, u"siteDesktopTab"_qs); }))
+            return nullptr;
+        section->property("pageState").value<QObject *>()->setProperty("expanded", true);
+        return gate.shell();
+    };
+    QPointer<HomeShellState> first = shown(u"s1"_qs);
+    QVERIFY(first);
+    QQuickItem *change = itemNamed(root, u"changeSiteRow"_qs);
+    QTRY_VERIFY(change->isVisible());
+    QMetaObject::invokeMethod(change, "clicked");
+    QTRY_COMPARE(gate.face(), HomeGateState::Picker);
+    QTRY_VERIFY(!first);
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = itemNamed(root, u"siteCard_s2"_qs)));
+    QMetaObject::invokeMethod(card, "clicked");
+    QPointer<HomeShellState> second = shown(u"s2"_qs);
+    QVERIFY(second);
+    gate.pick(u"s1"_qs);  // from one shell straight to another
+    QVERIFY(shown(u"s1"_qs));
+    QTRY_VERIFY(!second);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }
 

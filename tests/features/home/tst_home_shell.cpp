@@ -264,7 +264,7 @@ void TestHomeShell::shellShowsTheBadgeOverTheContent()
     auto shell = std::make_unique<HomeShellState>(f.c(), siteWith(kRestaurant));
     QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
     QObject *page =
-        qml.load("features/home/HomeShell.qml", {{"shellState", QVariant::fromValue(shell.get())}, {"animated", false}});
+        qml.load("features/home/HomeShell.qml", {{"pageState", QVariant::fromValue(shell.get())}, {"animated", false}});
     QVERIFY2(page, qPrintable(qml.errorString()));
     auto *root = qobject_cast<QQuickItem *>(page);
     QQuickItem *content = itemNamed(root, QStringLiteral("shellContent"));
@@ -292,6 +292,23 @@ void TestHomeShell::shellShowsTheBadgeOverTheContent()
     shell->select(QStringLiteral("mail"));
     QTRY_COMPARE(navigator->property("depth").toInt(), 1);
     QTRY_VERIFY(itemNamed(root, QStringLiteral("tab_mail"))->isVisible());
+    // One click, one page: a double click on a rail button, and a later click while its page is
+    // still on top, open it once; another button opens its own page.
+    for (const char *button : {"assistantButton", "stationButton"}) {
+        QQuickItem *b = itemNamed(root, QLatin1String(button));
+        QVERIFY(b);
+        const QPoint centre = b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint();
+        const int before = navigator->property("depth").toInt();
+        QTRY_VERIFY(!navigator->property("busy").toBool());
+        QTest::mouseDClick(qml.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(navigator->property("depth").toInt(), before + 1);
+        QTRY_VERIFY(!navigator->property("busy").toBool());
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre);
+        QTest::qWait(50);
+        QCOMPARE(navigator->property("depth").toInt(), before + 1);
+    }
+    shell->select(QStringLiteral("mail"));
+    QTRY_COMPARE(navigator->property("depth").toInt(), 1);
     QTest::qWait(50);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }
@@ -316,7 +333,7 @@ void TestHomeShell::keyboard_data()
         << "stationButton" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 2 << "home"
         << "" << false << 0;
     QTest::newRow("Return on a dashboard card") << ""
-                                                << "card_TavoliPage" << int(Qt::Key_Return) << none << 2 << "home"
+                                                << "card_tavoli" << int(Qt::Key_Return) << none << 2 << "home"
                                                 << "" << false << 0;
     QTest::newRow("Return on a dashboard row: the site tab") << ""
                                                              << "shortcut_orari" << int(Qt::Key_Return) << none << 1 << "sito"
@@ -371,7 +388,7 @@ Item {
     id: frame
     required property HomeShellState shellState
     required property QvDialogs dialogs
-    HomeShell { anchors.fill: parent; shellState: frame.shellState; animated: false }
+    HomeShell { anchors.fill: parent; pageState: frame.shellState; animated: false }
     QvDialogHost { anchors.fill: parent; dialogs: frame.dialogs }
 }
 )");
@@ -383,7 +400,7 @@ Item {
     QQuickWindow *window = qml.window();
     auto *root = qobject_cast<QQuickItem *>(frame);
     QQuickItem *navigator = itemNamed(root, QStringLiteral("contentNavigator"));
-    QTRY_VERIFY(itemNamed(root, QStringLiteral("card_TavoliPage")));
+    QTRY_VERIFY(itemNamed(root, QStringLiteral("card_tavoli")));
     const auto settled = [navigator] { return !navigator->property("busy").toBool(); };
 
     Guard guard;
@@ -436,7 +453,7 @@ void TestHomeShell::railScrollsToDestinationsBelowItsButtons()
     auto shell = std::make_unique<HomeShellState>(f.c(), every);
     QmlLoad qml(QmlLoad::Warnings::Fail, {800, 600});
     QObject *page =
-        qml.load("features/home/HomeShell.qml", {{"shellState", QVariant::fromValue(shell.get())}, {"animated", false}});
+        qml.load("features/home/HomeShell.qml", {{"pageState", QVariant::fromValue(shell.get())}, {"animated", false}});
     QVERIFY2(page, qPrintable(qml.errorString()));
     auto *root = qobject_cast<QQuickItem *>(page);
     QQuickItem *assistant = itemNamed(root, QStringLiteral("assistantButton"));

@@ -1,15 +1,13 @@
 // The workstation lock: settings and hashing, the PIN dialog with its cool-down, the unlock
-// window, the gate failing closed, and protected pages closed when the lock comes back.
+// window, and the gate failing closed. The shell's side is tst_shell_lock.
 
 #include <QQuickItem>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/qv_dialogs.h"
 #include "features/lock/pin_dialog.h"
-#include "features/placeholder/placeholder_page.h"
 #include "offline/local_store.h"
 #include "qml_test.h"
 #include "session_harness.h"
@@ -306,12 +304,6 @@ private Q_SLOTS:
         Fixture f;
         f.putBlob(Json{{"enabled", "si"}, {"pinHash", "x"}});
         f.h.secure()[SessionStore::kEmail] = QStringLiteral("anna@bottega.it");
-        KioskLockState lock(f.h.c, S);
-        QTRY_VERIFY(f.h.c.read(kioskConfigProvider(S)).hasError());
-        QVERIFY(lock.locked());
-        QVERIFY(!lock.allows("tavoli"));
-        QVERIFY(lock.showsLockButton());
-
         GateRun gate(f);
         QTRY_VERIFY(f.dialog());
         QCOMPARE(f.dialog()->mode(), PinDialogState::Password);
@@ -321,8 +313,6 @@ private Q_SLOTS:
         f.dialog()->submitPassword();
         QTRY_COMPARE(*gate.answer, std::optional<bool>(true));
         QVERIFY(f.unlocked());
-        QVERIFY(!lock.locked());
-        QVERIFY(lock.allows("tavoli"));
         // The answer's token is not stored.
         QVERIFY(!f.h.secure().contains(SessionStore::kToken));
     }
@@ -382,65 +372,6 @@ private Q_SLOTS:
         QTRY_COMPARE(*gate.answer, std::optional<bool>(true));
         QCOMPARE(f.dialogs().count(), 0);
         QVERIFY(!f.unlocked());
-    }
-
-    void relockClosesProtectedPages_data()
-    {
-        QTest::addColumn<bool>("byTime");
-        QTest::newRow("five minutes over") << true;
-        QTest::newRow("Riblinda") << false;
-    }
-    void relockClosesProtectedPages()
-    {
-        QFETCH(bool, byTime);
-        Fixture f;
-        f.putBlob(kForeignBlob);
-        KioskLockState lock(f.h.c, S);
-        QTRY_VERIFY(lock.usable());
-        QVERIFY(lock.locked());
-        QCOMPARE(lock.lockButtonTooltip(), QString("Sblocca la postazione (PIN)"));
-        QVERIFY(lock.allows("tavoli"));
-        QVERIFY(!lock.allows("agenda"));
-
-        QTemporaryDir dir;
-        const QUrl url = writeQml(dir, "Frame.qml", R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Quorvel
-Item {
-    property alias stack: stack
-    required property KioskLockState lockState
-    function pushPage(url, properties) { stack.push(url, properties) }
-    StackView { id: stack; anchors.fill: parent; initialItem: Item { objectName: "first" } }
-    KioskStackGuard { lock: lockState; stack: stack }
-}
-)");
-        QmlLoad qml;
-        QObject *frame = qml.load(url, {{"lockState", QVariant::fromValue(&lock)}});
-        QVERIFY2(frame, qPrintable(qml.errorString()));
-        auto *stack = frame->property("stack").value<QQuickItem *>();
-        QVERIFY(stack);
-
-        f.unlock().unlock();
-        QVERIFY(!lock.locked());
-        QCOMPARE(lock.lockButtonTooltip(), QString("Riblinda la postazione"));
-        QVERIFY(lock.allows("agenda"));
-        const PageOpen station = placeholderPage("Postazione");
-        QMetaObject::invokeMethod(frame, "pushPage", Q_ARG(QVariant, QVariant::fromValue(station.page)),
-                                  Q_ARG(QVariant, QVariant(station.properties)));
-        QCOMPARE(stack->property("depth").toInt(), 2);
-
-        QSignalSpy relocked(&lock, &KioskLockState::relocked);
-        if (byTime) {
-            f.h.clock->advanceMs(300'000);
-            f.unlock().expireIfDue();
-        } else {
-            lock.toggle();
-        }
-        QCOMPARE(relocked.count(), 1);
-        QVERIFY(lock.locked());
-        QCOMPARE(stack->property("depth").toInt(), 1);
-        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
     void pinDialogLoads_data()

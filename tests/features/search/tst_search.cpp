@@ -79,7 +79,7 @@ public:
     {
         const int before = requests();
         state.setQuery(text);
-        QTRY_COMPARE(requests(), before + 1);
+        QTRY_VERIFY(requests() > before);  // a dropped connection is asked again once
         QTRY_VERIFY(!state.loading());
     }
 
@@ -184,29 +184,53 @@ private Q_SLOTS:
 
     void failuresKeepTheHits_data()
     {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("status");  // 0: the connection is dropped
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("server error") << 500 << QByteArray(R"({"message":"no"})");
-        QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":5})");
-        QTest::newRow("element not an object") << 200 << QByteArray(R"({"results":[1]})");
-        QTest::newRow("title of the wrong type") << 200 << QByteArray(R"({"results":[{"type":"cliente","title":7}]})");
-        QTest::newRow("answer a list") << 200 << QByteArray(R"([])");
+        QTest::addColumn<QString>("failure");
+        const QString garbled = QStringLiteral("Qualcosa è andato storto: riprova tra poco.");
+        QTest::newRow("cloud out of reach") << 0 << QByteArray()
+                                            << QStringLiteral("Sembra che tu sia offline: controlla la connessione.");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"message":"no"})") << QStringLiteral("no");
+        QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":5})") << garbled;
+        QTest::newRow("element not an object") << 200 << QByteArray(R"({"results":[1]})") << garbled;
+        QTest::newRow("title of the wrong type") << 200 << QByteArray(R"({"results":[{"type":"cliente","title":7}]})")
+                                                 << garbled;
+        QTest::newRow("answer a list") << 200 << QByteArray(R"([])") << garbled;
     }
     void failuresKeepTheHits()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(QString, failure);
         Fixture f;
         f.h.cloud.on("GET", kPath, CloudReply::json(answer({hit("cliente", "Rossi")})));
         f.search("ro");
         QCOMPARE(f.titles(), QStringList{"Rossi"});
-        CloudReply bad = CloudReply::status(status, body);
+        CloudReply bad = status == 0 ? CloudReply::dropped() : CloudReply::status(status, body);
         bad.contentType = "application/json";
+        f.h.cloud.clearRoutes();
         f.h.cloud.on("GET", kPath, bad);
         f.search("ros");
+        // A failed search is no "nothing found": the hits before it stay, and a line says why.
         QVERIFY(f.state.searched());
         QCOMPARE(f.titles(), QStringList{"Rossi"});
         QCOMPARE(f.state.view(), QString("list"));
+        QCOMPARE(f.state.failureText(), failure);
+        // The next answer clears the line.
+        f.h.cloud.clearRoutes();
+        f.h.cloud.on("GET", kPath, CloudReply::json(answer({})));
+        f.search("zz");
+        QCOMPARE(f.state.failureText(), QString());
+        QCOMPARE(f.state.noneText(), QString("Niente per \"zz\"."));
+    }
+
+    void failedFirstSearchIsNoEmptyResult()
+    {
+        Fixture f;
+        f.h.cloud.on("GET", kPath, CloudReply::dropped());
+        f.search("sara");
+        QCOMPARE(f.state.view(), QString("hint"));
+        QCOMPARE(f.state.failureText(), QString("Sembra che tu sia offline: controlla la connessione."));
     }
 
     void nullResultsAreNone()
@@ -251,39 +275,32 @@ private Q_SLOTS:
     void hitOpensItsScreen_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("page");
-        QTest::newRow("cliente") << "cliente"
-                                 << "Clienti";
-        QTest::newRow("prenotazione") << "prenotazione"
-                                      << "Agenda";
-        QTest::newRow("ordine") << "ordine"
-                                << "Ordini";
-        QTest::newRow("prodotto: the same orders page") << "prodotto"
-                                                        << "Ordini";
-        QTest::newRow("richiesta") << "richiesta"
-                                   << "Richieste dal sito";
-        QTest::newRow("whatsapp") << "whatsapp"
-                                  << "WhatsApp";
-        QTest::newRow("piatto") << "piatto"
-                                << "Menù";
-        QTest::newRow("another word: the customer book") << "fattura"
-                                                         << "Clienti";
-        QTest::newRow("words compare exactly") << "Cliente"
-                                               << "Clienti";
+        QTest::addColumn<Screen>("screen");
+        QTest::newRow("cliente") << "cliente" << Screen::Clienti;
+        QTest::newRow("prenotazione") << "prenotazione" << Screen::Agenda;
+        QTest::newRow("ordine") << "ordine" << Screen::Orders;
+        QTest::newRow("prodotto: the same orders page") << "prodotto" << Screen::Orders;
+        QTest::newRow("richiesta") << "richiesta" << Screen::Contacts;
+        QTest::newRow("whatsapp") << "whatsapp" << Screen::Whatsapp;
+        QTest::newRow("piatto") << "piatto" << Screen::Menu;
+        QTest::newRow("another word: the customer book") << "fattura" << Screen::Clienti;
+        QTest::newRow("words compare exactly") << "Cliente" << Screen::Clienti;
     }
     void hitOpensItsScreen()
     {
         QFETCH(QString, type);
-        QFETCH(QString, page);
+        QFETCH(Screen, screen);
         Fixture f;
         f.h.cloud.on("GET", kPath, CloudReply::json(answer({hit(type.toUtf8().constData(), "Uno")})));
         f.search("un");
-        QSignalSpy opened(&f.state, &SearchPageState::openPage);
+        QSignalSpy opened(&f.state, &PageState::pageRequested);
         f.state.open(0);
         QCOMPARE(opened.count(), 1);
-        const PageOpen expected = placeholderPage(page);
+        const PageOpen expected = openScreen(screen, f.h.c, f.state.site());
         QCOMPARE(opened[0][0].toUrl(), expected.page);
-        QCOMPARE(opened[0][1].toMap(), expected.properties);
+        // Screens not built yet share the placeholder, told apart by its title.
+        if (expected.page == placeholderPage({}).page)
+            QCOMPARE(opened[0][1].toMap(), expected.properties);
         f.state.open(5);  // no such hit
         QCOMPARE(opened.count(), 1);
     }
@@ -307,7 +324,9 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QFETCH(QString, shown);
         Fixture f;
-        f.state.setQuery(query);
+        f.h.cloud.on("GET", kPath, CloudReply::json(answer({})));
+        f.search(query);
+        QCOMPARE(f.state.view(), QString("none"));
         QCOMPARE(f.state.noneText(), QStringLiteral("Niente per \"") + shown + QStringLiteral("\"."));
     }
 
@@ -324,6 +343,39 @@ private Q_SLOTS:
         f.state.setQuery("rossi");  // typing after the close starts nothing
         QTest::qWait(SearchPageState::kDebounceMs + 100);
         QCOMPARE(f.requests(), 1);
+    }
+
+    // The page popped while its debounce runs: the search it would have sent never goes.
+    void poppedPageSendsNothing()
+    {
+        Fixture f;
+        f.h.cloud.on("GET", kPath, CloudReply::json(answer({hit("cliente", "Rossi")})));
+        QTemporaryDir dir;
+        const QUrl url = writeQml(dir, "Frame.qml", R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+StackView {
+    id: stack
+    required property var page
+    initialItem: Item {}
+    Component.onCompleted: stack.push(stack.page.page, stack.page.properties, StackView.Immediate)
+    function back() { stack.pop(StackView.Immediate) }
+}
+)");
+        const PageOpen page = searchPage(f.h.c, site());
+        auto *state = qobject_cast<SearchPageState *>(page.properties.value("pageState").value<QObject *>());
+        QVERIFY(state);
+        QmlLoad qml;
+        QObject *frame = qml.load(url, {{"page", QVariant::fromValue(QVariantMap{{"page", page.page}, {"properties", page.properties}})}});
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QTRY_COMPARE(frame->property("depth").toInt(), 2);
+        state->setQuery("ro");
+        QMetaObject::invokeMethod(frame, "back");
+        QTRY_COMPARE(frame->property("depth").toInt(), 1);
+        QTest::qWait(SearchPageState::kDebounceMs + 150);
+        QCOMPARE(f.requests(), 0);
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
     void pageLoads_data()

@@ -58,6 +58,17 @@ int configStatus(const QString &origin)
     return status;
 }
 
+// Whether a Secret Service answers on the session bus at `address`.
+bool secretServiceOn(const QString &address)
+{
+    QProcess ask;
+    ask.start(QStringLiteral("dbus-send"),
+              {QStringLiteral("--bus=") + address, QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+               QStringLiteral("string:org.freedesktop.secrets")});
+    return ask.waitForFinished(10000) && ask.readAllStandardOutput().contains("boolean true");
+}
+
 }  // namespace
 
 class TestRunScript : public QObject {
@@ -112,7 +123,8 @@ private Q_SLOTS:
         {
             QFile script(client);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\necho \"API=$QUORVEL_API_PROD DEV=$QUORVEL_API_DEV\"\nexec cat >/dev/null\n");
+            script.write("#!/bin/sh\necho \"BUS=$DBUS_SESSION_BUS_ADDRESS\"\n"
+                         "echo \"API=$QUORVEL_API_PROD DEV=$QUORVEL_API_DEV\"\nexec cat >/dev/null\n");
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         }
         env.insert(QStringLiteral("QUORVEL_CLIENT"), client);
@@ -151,12 +163,18 @@ private Q_SLOTS:
         }
         QCOMPARE(stranger.connections(), 0);
 
+        // The session has no keyring: the client gets one of the script's own, gone with it.
+        const QString bus = QRegularExpression(QStringLiteral("BUS=(\\S*)")).match(out).captured(1);
+        QVERIFY2(bus != env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), qPrintable(out + err));
+        QVERIFY2(secretServiceOn(bus), qPrintable(bus + QLatin1Char('\n') + out + err));
+
         run.closeWriteChannel();
         QVERIFY(run.waitForFinished(10000));
         QCOMPARE(run.exitCode(), 0);
         // The devcloud went with the script.
         if (endpoint == "devcloud")
             QTRY_COMPARE(configStatus(api), 0);
+        QVERIFY(!secretServiceOn(bus));
     }
 };
 

@@ -7,27 +7,54 @@ import Quorvel
 Column {
     id: root
     objectName: "accountSection"
-    required property AccountSectionState section
+    required property AccountSectionState pageState
 
     width: parent ? parent.width : 360
     spacing: 0
 
-    // The navigation stack the section's pages go on: the nearest one above it.
-    function findStack(): StackView {
+    PageLife {
+        page: root
+        pageState: root.pageState
+    }
+
+    // Opened, the new rows come into view in the page that scrolls the block: each time the
+    // page's content grows while they are laid out, until the view got there or the user
+    // scrolls it himself.
+    readonly property bool opened: root.pageState.expanded
+    property bool revealing: false
+    readonly property Flickable scroller: root.findScroller()
+    onOpenedChanged: root.revealing = root.opened
+
+    function findScroller(): Flickable {
         for (let p = root.parent; p; p = p.parent) {
-            if (p.StackView.view)
-                return p.StackView.view;
+            if (p instanceof Flickable)
+                return p;
         }
         return null;
     }
-
-    Connections {
-        target: root.section
-        function onOpenPage(url, properties) {
-            const stack = root.findStack();
-            if (stack)
-                stack.push(url, properties);
+    function reveal() {
+        const view = root.scroller;
+        const from = revealAnimation.running ? revealAnimation.to : view.contentY;
+        const top = card.mapToItem(view.contentItem, 0, 0).y;
+        const to = Qv.revealContentY(from, view.height, top, top + card.height, 16);
+        if (to !== from) {
+            revealAnimation.to = to;
+            revealAnimation.restart();
         }
+    }
+    Connections {
+        target: root.scroller
+        enabled: root.revealing
+        function onContentHeightChanged() { root.reveal(); }
+        function onMovementStarted() { root.revealing = false; }
+    }
+    NumberAnimation {
+        id: revealAnimation
+        target: root.scroller
+        property: "contentY"
+        duration: 220
+        easing.type: Easing.OutCubic
+        onFinished: root.revealing = false
     }
 
     component AccountRow: Item {
@@ -79,6 +106,7 @@ Column {
             Text {
                 width: parent.width
                 text: row.title
+                textFormat: Text.PlainText
                 font: Theme.text(15, row.weight).font
                 color: row.tone
                 wrapMode: Text.Wrap
@@ -87,6 +115,7 @@ Column {
                 width: parent.width
                 visible: row.subtitle !== ""
                 text: row.subtitle
+                textFormat: Text.PlainText
                 font: Theme.bodySmall.font
                 color: Theme.muted
                 wrapMode: Text.Wrap
@@ -116,6 +145,7 @@ Column {
     QvEyebrow { text: "Il tuo account" }
 
     QvCard {
+        id: card
         width: root.width
         padding: 0
         height: body.implicitHeight
@@ -133,7 +163,7 @@ Column {
                     anchors.fill: parent
                     ringOffset: -4
                     ringRadius: Theme.cardRadius
-                    onClicked: root.section.expanded = !root.section.expanded
+                    onClicked: root.pageState.expanded = !root.pageState.expanded
                 }
                 Rectangle {
                     id: avatar
@@ -146,7 +176,8 @@ Column {
                     Text {
                         objectName: "accountLetter"
                         anchors.centerIn: parent
-                        text: root.section.letter
+                        text: root.pageState.letter
+                        textFormat: Text.PlainText
                         font: Theme.display(17, Theme.ink).font
                         color: Theme.ink
                     }
@@ -160,15 +191,17 @@ Column {
                     spacing: 2
                     Text {
                         width: parent.width
-                        text: root.section.title
+                        text: root.pageState.title
+                        textFormat: Text.PlainText
                         font: Theme.text(16, 700).font
                         color: Theme.ink
                         elide: Text.ElideRight
                     }
                     Text {
                         width: parent.width
-                        visible: root.section.subtitle !== ""
-                        text: root.section.subtitle
+                        visible: root.pageState.subtitle !== ""
+                        text: root.pageState.subtitle
+                        textFormat: Text.PlainText
                         font: Theme.bodySmall.font
                         color: Theme.muted
                         elide: Text.ElideRight
@@ -179,39 +212,39 @@ Column {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    name: root.section.expanded ? "expand_less" : "expand_more"
+                    name: root.pageState.expanded ? "expand_less" : "expand_more"
                     color: Theme.muted
                 }
             }
 
             Column {
                 width: parent.width
-                visible: root.section.expanded
+                visible: root.pageState.expanded
 
                 QvDivider { width: parent.width }
 
                 Column {
                     width: parent.width
-                    visible: root.section.onCallTile !== null
+                    visible: root.pageState.onCallTile !== null
 
                     AccountRow {
                         id: onCallRow
                         objectName: "onCallRow"
                         icon: "phone_in_talk"
                         title: "Disponibile alle chiamate"
-                        subtitle: root.section.onCallTile ? root.section.onCallTile.subtitle : ""
+                        subtitle: root.pageState.onCallTile ? root.pageState.onCallTile.subtitle : ""
                         chevron: false
                         focusPolicy: Qt.NoFocus  // the switch takes the focus
                         trailing: Switch {
                             id: onCallSwitch
                             objectName: "onCallSwitch"
-                            checked: root.section.onCallTile ? root.section.onCallTile.checked : false
-                            enabled: root.section.onCallTile ? root.section.onCallTile.switchEnabled : false
+                            checked: root.pageState.onCallTile ? root.pageState.onCallTile.checked : false
+                            enabled: root.pageState.onCallTile ? root.pageState.onCallTile.switchEnabled : false
                             onToggled: {
                                 const wanted = onCallSwitch.checked
                                 // Back to what the service confirmed until it answers.
-                                onCallSwitch.checked = Qt.binding(() => root.section.onCallTile ? root.section.onCallTile.checked : false)
-                                root.section.onCallTile.set(wanted)
+                                onCallSwitch.checked = Qt.binding(() => root.pageState.onCallTile ? root.pageState.onCallTile.checked : false)
+                                root.pageState.onCallTile.set(wanted)
                             }
                         }
                     }
@@ -220,24 +253,24 @@ Column {
 
                 Column {
                     width: parent.width
-                    visible: root.section.operatorTile !== null
+                    visible: root.pageState.operatorTile !== null
 
                     AccountRow {
                         objectName: "operatorRow"
                         icon: "headset_mic"
                         title: "Disponibile per le chiamate di assistenza"
-                        subtitle: root.section.operatorTile ? root.section.operatorTile.subtitle : ""
+                        subtitle: root.pageState.operatorTile ? root.pageState.operatorTile.subtitle : ""
                         chevron: false
                         focusPolicy: Qt.NoFocus  // the switch takes the focus
                         trailing: Switch {
                             id: operatorSwitch
                             objectName: "operatorSwitch"
-                            checked: root.section.operatorTile ? root.section.operatorTile.checked : false
-                            enabled: root.section.operatorTile ? !root.section.operatorTile.saving : false
+                            checked: root.pageState.operatorTile ? root.pageState.operatorTile.checked : false
+                            enabled: root.pageState.operatorTile ? !root.pageState.operatorTile.saving : false
                             onToggled: {
                                 const wanted = operatorSwitch.checked
-                                operatorSwitch.checked = Qt.binding(() => root.section.operatorTile ? root.section.operatorTile.checked : false)
-                                root.section.operatorTile.set(wanted)
+                                operatorSwitch.checked = Qt.binding(() => root.pageState.operatorTile ? root.pageState.operatorTile.checked : false)
+                                root.pageState.operatorTile.set(wanted)
                             }
                         }
                     }
@@ -246,13 +279,13 @@ Column {
 
                 Column {
                     width: parent.width
-                    visible: root.section.showsModules
+                    visible: root.pageState.showsModules
 
                     AccountRow {
                         objectName: "modulesRow"
                         icon: "extension"
                         title: "Moduli e abbonamento"
-                        onClicked: root.section.openModules()
+                        onClicked: root.pageState.openModules()
                     }
                     RowDivider {}
                 }
@@ -262,15 +295,15 @@ Column {
                     icon: "mic"
                     title: "Assistente vocale (Alexa)"
                     subtitle: "Parla con Quorvel a mani libere"
-                    onClicked: root.section.openAlexa()
+                    onClicked: root.pageState.openAlexa()
                 }
                 RowDivider {}
                 AccountRow {
                     objectName: "changeSiteRow"
                     icon: "swap_horiz"
                     title: "Cambia sito"
-                    subtitle: root.section.siteName
-                    onClicked: root.section.changeSite()
+                    subtitle: root.pageState.siteName
+                    onClicked: root.pageState.changeSite()
                 }
                 RowDivider {}
                 AccountRow {
@@ -278,7 +311,7 @@ Column {
                     icon: "phone"
                     title: "Il mio telefono"
                     subtitle: "Per riconoscerti e, in futuro, ricevere le chiamate"
-                    onClicked: root.section.editPhone()
+                    onClicked: root.pageState.editPhone()
                 }
                 RowDivider {}
                 AccountRow {
@@ -289,7 +322,7 @@ Column {
                     weight: 700
                     tile: false
                     chevron: false
-                    onClicked: root.section.logout()
+                    onClicked: root.pageState.logout()
                 }
             }
         }

@@ -39,6 +39,7 @@ Column {
         width: root.width
         visible: root.model.note !== ""
         text: root.model.note
+        textFormat: Text.PlainText
         font: Theme.bodySmall.font
         color: Theme.errorRed
         wrapMode: Text.Wrap

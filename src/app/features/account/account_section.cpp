@@ -182,7 +182,7 @@ QCoro::Task<void> OperatorOnCallTileState::save(bool onCall)
 // ---------------------------------------------------------------------------------------------
 
 AccountSectionState::AccountSectionState(state::Container &container, UserSite site, QObject *parent)
-    : QObject(parent), m_container(&container), m_site(std::move(site))
+    : qv::PageState(container, parent), m_site(std::move(site))
 {
     m_session = container.listen(sessionProvider, [this] { Q_EMIT changed(); });
     m_operatorStatus = container.listen(operatorStatusProvider, [this] {
@@ -254,14 +254,14 @@ void AccountSectionState::openModules()
 {
     if (!showsModules())
         return;
-    const PageOpen page = placeholderPage(QStringLiteral("Moduli e abbonamento"));
-    Q_EMIT openPage(page.page, page.properties);
+    if (m_container)
+        openPage(openScreen(Screen::Modules, *m_container, m_site));
 }
 
 void AccountSectionState::openAlexa()
 {
-    const PageOpen page = placeholderPage(QStringLiteral("Assistente vocale"));
-    Q_EMIT openPage(page.page, page.properties);
+    if (m_container)
+        openPage(openScreen(Screen::Alexa, *m_container, m_site));
 }
 
 void AccountSectionState::changeSite()
@@ -291,7 +291,9 @@ QCoro::Task<void> AccountSectionState::editPhoneDialog()
     }
     if (!self || !c)
         co_return;
-    auto model = std::make_shared<PhoneDialogModel>(current, readFailed);
+    // The dialog's items go with the event loop's next turn; the model must not go before them.
+    std::shared_ptr<PhoneDialogModel> model(new PhoneDialogModel(current, readFailed),
+                                            [](PhoneDialogModel *m) { m->deleteLater(); });
     QQmlEngine::setObjectOwnership(model.get(), QQmlEngine::CppOwnership);
     std::shared_ptr<QvDialogs> dialogs = c->read(dialogsProvider);
     const QUrl url = moduleFile("features/account/PhoneDialog.qml");

@@ -16,7 +16,8 @@
 
 #include "base/container.h"
 #include "base/stream.h"
-#include "features/placeholder/placeholder_page.h"
+#include "features/page/page_state.h"
+#include "features/screens/screen_registry.h"
 #include "models/user_site.h"
 #include "state/session.h"
 
@@ -130,7 +131,7 @@ private:
     bool m_readFailed;
 };
 
-class AccountSectionState : public QObject {
+class AccountSectionState : public qv::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the dashboard for its site")
@@ -168,16 +169,10 @@ public:
     QCoro::Task<void> editPhoneDialog();
     QCoro::Task<void> confirmLogout();
 
-Q_SIGNALS:
-    void changed();
-    // Push `page` with `properties` on the current navigation stack.
-    void openPage(const QUrl &page, const QVariantMap &properties);
-
 private:
     void rebuildTiles();
     SessionState session() const;
 
-    QPointer<state::Container> m_container;
     UserSite m_site;
     Subscription m_session;
     Subscription m_operatorStatus;

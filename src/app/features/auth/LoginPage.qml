@@ -11,7 +11,10 @@ Rectangle {
     property bool animated: true
 
     color: Theme.cream
-    Component.onDestruction: page.pageState.pageClosed()
+    PageLife {
+        page: page
+        pageState: page.pageState
+    }
 
     // The step's first field has the focus when the page opens. A navigator showing the page
     // gives the focus to the page itself: it goes on to that field.
@@ -62,6 +65,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: page.pageState.heading
+                textFormat: Text.PlainText
                 font: Theme.display(22, Theme.ink, 700).font
                 color: Theme.ink
                 wrapMode: Text.Wrap
@@ -71,6 +75,7 @@ Rectangle {
                 objectName: "subtitle"
                 width: parent.width
                 text: page.pageState.subtitle
+                textFormat: Text.PlainText
                 font: Theme.bodyMedium.font
                 color: Theme.muted
                 lineHeight: 1.3
@@ -133,6 +138,7 @@ Rectangle {
                     width: parent.width
                     visible: page.pageState.hasError
                     text: page.pageState.error
+                    textFormat: Text.PlainText
                     font: Theme.text(14, 600).font
                     color: Theme.errorRed
                     wrapMode: Text.Wrap
@@ -178,6 +184,7 @@ Rectangle {
         Text {
             anchors.centerIn: parent
             text: page.pageState.footerText
+            textFormat: Text.PlainText
             color: page.pageState.footerColor
             font.family: Theme.textFamily
             font.pixelSize: 12

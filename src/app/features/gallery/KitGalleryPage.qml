@@ -162,8 +162,8 @@ Rectangle {
                             Column {
                                 width: card.width - 32
                                 spacing: 4
-                                Text { text: card.modelData.title; font: Theme.titleMedium.font; color: Theme.ink }
-                                Text { width: parent.width; text: card.modelData.body; font: Theme.bodyMedium.font; color: Theme.muted; wrapMode: Text.Wrap }
+                                Text { text: card.modelData.title; textFormat: Text.PlainText; font: Theme.titleMedium.font; color: Theme.ink }
+                                Text { width: parent.width; text: card.modelData.body; textFormat: Text.PlainText; font: Theme.bodyMedium.font; color: Theme.muted; wrapMode: Text.Wrap }
                             }
                         }
                     }

@@ -10,7 +10,10 @@ Rectangle {
     property bool animated: true
 
     color: Theme.cream
-    Component.onDestruction: gate.pageState.pageClosed()
+    PageLife {
+        page: gate
+        pageState: gate.pageState
+    }
 
     // Only the face shown is made: the shell's first frame should not carry the others.
     Repeater {
@@ -31,6 +34,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: gate.pageState.errorText
+                textFormat: Text.PlainText
                 font: Theme.bodyLarge.font
                 color: Theme.ink
                 horizontalAlignment: Text.AlignHCenter
@@ -79,15 +83,18 @@ Rectangle {
         }
     }
 
-    // One shell per site: another site makes a new one.
+    // One shell per site: another site makes a new one. The shell sits in a Loader that drops it
+    // as soon as its row goes: that ends every binding under the old shell at once (a dropped
+    // Repeater row keeps its nested pages bound until they are deleted, after the old state).
     Repeater {
         model: gate.pageState.shell ? [gate.pageState.shell] : []
-        delegate: HomeShell {
+        delegate: Loader {
+            id: shellLoader
             required property HomeShellState modelData
             width: gate.width
             height: gate.height
-            shellState: modelData
-            animated: gate.animated
+            Component.onCompleted: shellLoader.setSource("HomeShell.qml", {"pageState": shellLoader.modelData, "animated": gate.animated})
+            Component.onDestruction: shellLoader.active = false
         }
     }
 }

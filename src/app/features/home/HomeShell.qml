@@ -9,16 +9,19 @@ import Quorvel
 Item {
     id: shell
     objectName: "homeShell"
-    required property HomeShellState shellState
+    required property HomeShellState pageState
     property bool animated: true
 
-    Component.onDestruction: shell.shellState.pageClosed()
+    PageLife {
+        page: shell
+        pageState: shell.pageState
+    }
 
     NegozioRail {
         id: rail
         width: 92
         height: parent.height
-        shellState: shell.shellState
+        shellState: shell.pageState
     }
     Rectangle {
         id: divider
@@ -41,6 +44,8 @@ Item {
             anchors.fill: parent
             clip: true  // routes slide within the content area, never over the rail
             initialItem: tabPages
+            // The tab pages behind a pushed page are not seen: their periodic work waits.
+            onDepthChanged: shell.pageState.setDepth(navigator.depth)
         }
 
         // The first route: every tab page, keyed by its tab key.
@@ -48,7 +53,7 @@ Item {
             id: tabPages
             objectName: "tabPages"
             Repeater {
-                model: shell.shellState.pages
+                model: shell.pageState.pages
                 delegate: Loader {
                     id: tabPage
                     required property string key
@@ -57,7 +62,7 @@ Item {
                     objectName: "tab_" + tabPage.key
                     width: tabPages.width
                     height: tabPages.height
-                    readonly property bool current: tabPage.key === shell.shellState.shownKey
+                    readonly property bool current: tabPage.key === shell.pageState.shownKey
                     visible: tabPage.current
                     enabled: tabPage.current
                     // The shown tab is made with the shell; the others right after, between
@@ -75,7 +80,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 2
             z: 10
-            badgeState: shell.shellState.badge
+            badgeState: shell.pageState.badge
         }
 
         // Arrow keys that the focused control leaves alone move the focus within the page on
@@ -97,9 +102,11 @@ Item {
     }
 
     Connections {
-        target: shell.shellState
+        target: shell.pageState
         function onPushRequested(page: url, properties: var) {
-            navigator.push(page, properties);
+            // One click, one page: a request while the navigator still moves is that click again.
+            if (!navigator.busy)
+                navigator.push(page, properties);
         }
         function onPopToRootRequested() {
             if (navigator.depth > 1)

@@ -13,6 +13,11 @@ Rectangle {
 
     color: Theme.cream
 
+    PageLife {
+        page: page
+        pageState: page.pageState
+    }
+
     component TapCard: QvPressable {
         id: tap
         default property alias body: inner.data
@@ -130,6 +135,7 @@ Rectangle {
                                 width: parent.width - 72
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: page.pageState.unreadCardText
+                                textFormat: Text.PlainText
                                 font: Theme.text(15, 700).font
                                 color: Theme.ink
                                 wrapMode: Text.Wrap
@@ -186,7 +192,7 @@ Rectangle {
                             width: parent ? parent.width : 0
                             QvEyebrow { text: module.modelData.eyebrow }
                             TapCard {
-                                objectName: "card_" + module.modelData.screen
+                                objectName: "card_" + module.modelData.key
                                 onClicked: page.pageState.openCard(module.modelData.screen)
                                 Row {
                                     width: parent.width
@@ -206,6 +212,7 @@ Rectangle {
                                                 id: count
                                                 anchors.centerIn: parent
                                                 text: module.modelData.badge
+                                                textFormat: Text.PlainText
                                                 font: Theme.text(11, 700).font
                                                 color: Theme.white
                                             }
@@ -218,6 +225,7 @@ Rectangle {
                                         Text {
                                             width: parent.width
                                             text: module.modelData.title
+                                            textFormat: Text.PlainText
                                             font: Theme.text(15, 600).font
                                             color: Theme.ink
                                             elide: Text.ElideRight
@@ -225,6 +233,7 @@ Rectangle {
                                         Text {
                                             width: parent.width
                                             text: module.modelData.subtitle
+                                            textFormat: Text.PlainText
                                             font: Theme.bodyMedium.font
                                             color: Theme.muted
                                             wrapMode: Text.Wrap
@@ -278,6 +287,7 @@ Rectangle {
                                         Text {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: shortcut.modelData.label
+                                            textFormat: Text.PlainText
                                             font: Theme.text(15, 600).font
                                             color: Theme.ink
                                         }

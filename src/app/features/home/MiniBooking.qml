@@ -22,12 +22,14 @@ QvCard {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: card.booking.day
+                    textFormat: Text.PlainText
                     font: Theme.text(11, 700).font
                     color: Theme.muted
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: card.booking.time
+                    textFormat: Text.PlainText
                     font: Theme.display(16, Theme.brandNavy).font
                     color: Theme.brandNavy
                 }
@@ -40,6 +42,7 @@ QvCard {
             Text {
                 width: parent.width
                 text: card.booking.name
+                textFormat: Text.PlainText
                 font: Theme.text(15, 700).font
                 color: Theme.ink
                 elide: Text.ElideRight
@@ -47,6 +50,7 @@ QvCard {
             Text {
                 width: parent.width
                 text: card.booking.service
+                textFormat: Text.PlainText
                 font: Theme.bodyMedium.font
                 color: Theme.muted
                 elide: Text.ElideRight

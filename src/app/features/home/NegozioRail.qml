@@ -104,6 +104,7 @@ Rectangle {
                         Text {
                             width: parent.width
                             text: entry.modelData.label
+                            textFormat: Text.PlainText
                             font: Theme.text(12, entry.selected ? 700 : 500).font
                             color: Theme.navItemColor(entry.selected)
                             horizontalAlignment: Text.AlignHCenter

@@ -10,6 +10,11 @@ Rectangle {
 
     color: Theme.cream
 
+    PageLife {
+        page: page
+        pageState: page.pageState
+    }
+
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
@@ -23,6 +28,7 @@ Rectangle {
         Text {
             width: parent.width
             text: page.pageState.title
+            textFormat: Text.PlainText
             font: Theme.titleLarge.font
             color: Theme.ink
             horizontalAlignment: Text.AlignHCenter

@@ -56,6 +56,7 @@ Item {
                                     Text {
                                         width: parent.width
                                         text: card.modelData.title
+                                        textFormat: Text.PlainText
                                         font: Theme.text(16, 700).font
                                         color: Theme.ink
                                         elide: Text.ElideRight
@@ -63,6 +64,7 @@ Item {
                                     Text {
                                         width: parent.width
                                         text: card.modelData.subtitle
+                                        textFormat: Text.PlainText
                                         font: Theme.bodyMedium.font
                                         color: Theme.muted
                                         elide: Text.ElideRight

@@ -17,88 +17,44 @@ namespace qv {
 
 namespace {
 
-QCoro::Task<void> keepSelection(QPointer<state::Container> c, QString siteId)
+// Keeps the chosen site with the device's copy of the list; none forgets it.
+QCoro::Task<void> keepSelection(QPointer<state::Container> c, std::optional<QString> siteId)
 {
     if (!c)
         co_return;
     const SessionState session = c->read(sessionProvider);
     if (!isSignedIn(session))
         co_return;
-    co_await keepSelectedSite(c->read(localStoreProvider), keptSitesOwner(session), siteId);
+    QCoro::Task<void> kept = keepSelectedSite(c->read(localStoreProvider), keptSitesOwner(session), std::move(siteId));
+    co_await std::move(kept);
 }
 
 // The device's copy of the signed-in account's sites, handed to the gate while the cloud's
 // list is on its way.
 QCoro::Task<void> readKeptForGate(QPointer<HomeGateState> gate, std::shared_ptr<LocalStore> store, QString owner)
 {
-    std::optional<HomeSites> kept;
-    try {
-        kept = co_await keptSites(store, owner);
-    } catch (...) {
-        diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
-    }
-    if (gate && kept && !kept->sites.isEmpty())
+    QCoro::Task<std::optional<HomeSites>> read = keptSitesToShow(std::move(store), std::move(owner));
+    std::optional<HomeSites> kept = co_await std::move(read);
+    if (gate && kept)
         gate->showKeptWhileLoading(std::move(*kept));
 }
 
-QCoro::Task<KeptSitesAtStart> loadKeptSitesAtStart(state::Ref ref)
-{
-    std::shared_ptr<SessionStore> session = ref.watch(sessionStoreProvider);
-    std::shared_ptr<LocalStore> store = ref.watch(localStoreProvider);
-    KeptSitesAtStart out;
-    try {
-        // The same reads the session's restore makes, answered once for both.
-        const std::optional<QString> token = co_await session->token();
-        const std::optional<QString> email = co_await session->email();
-        if (!token)
-            co_return out;
-        out.owner = keptSitesOwner(SessionAuthenticated{email, std::nullopt});
-        out.sites = co_await keptSites(store, out.owner);
-    } catch (...) {
-        diagnostic(QStringLiteral("Elenco dei siti salvato non letto: ") + describeException(std::current_exception()));
-        out.sites.reset();
-    }
-    co_return out;
-}
-
 }  // namespace
-
-const state::FutureProvider<KeptSitesAtStart> keptSitesAtStartProvider{"keptSitesAtStartProvider", loadKeptSitesAtStart,
-                                                                       false};
-
-namespace {
-QCoro::Task<void> untilSet(std::shared_ptr<detail::Latch> latch) { co_await *latch; }
-}  // namespace
-
-QCoro::Task<void> keptSitesAtStartRead(QPointer<state::Container> container, std::chrono::milliseconds bound)
-{
-    if (!container || !container->read(keptSitesAtStartProvider).isLoading())
-        co_return;
-    auto ready = std::make_shared<detail::Latch>();
-    Subscription watch = container->listen(keptSitesAtStartProvider, [ready] { ready->set(); });
-    auto bounded = withTimeout(untilSet(ready), bound);  // not a temporary in the co_await (GCC 12)
-    co_await std::move(bounded);
-    ready->set();  // after a time-out too, so the waiting frame ends
-}
 
 PageRoute homeRoute() { return pageRoute<HomeGateState>(QStringLiteral("/"), "features/home/HomeGate.qml"); }
 
 HomeGateState::HomeGateState(state::Container &container, QObject *parent) : qv::PageState(container, parent)
 {
     m_sitesWatch = container.listen(homeSitesProvider, [this] { update(); });
-    m_selectedWatch = container.listen(selectedSiteIdProvider, [this] { update(); });
+    m_selected = container.read(selectedSiteIdProvider);
+    m_selectedWatch = container.listen(selectedSiteIdProvider, [this] { onSelection(); });
     // A device that kept this account's sites draws their shell at once; the cloud's list,
     // when it comes, takes over (the same site keeps the same shell).
     const SessionState session = container.read(sessionProvider);
     if (isSignedIn(session) && !container.read(homeSitesProvider).hasValue()) {
-        // Read at start, it is drawn right away. It serves one gate: the next one finds it
-        // being read afresh and reads on its own.
-        const state::AsyncValue<KeptSitesAtStart> atStart = container.read(keptSitesAtStartProvider);
-        container.invalidate(keptSitesAtStartProvider);
-        if (atStart.hasValue() && !atStart.isLoading() && atStart.value().sites && !atStart.value().sites->sites.isEmpty() &&
-            atStart.value().owner == keptSitesOwner(session))
-            m_keptWhileLoading = atStart.value().sites;
-        else
+        // Read at start, it is drawn right away; otherwise it is read now.
+        m_keptWhileLoading = takeKeptSitesAtStart(container);
+        if (!m_keptWhileLoading)
             start(readKeptForGate(this, container.read(localStoreProvider), keptSitesOwner(session)),
                   QStringLiteral("Elenco dei siti salvato"));
     }
@@ -131,11 +87,29 @@ void HomeGateState::onConnectivity(const QStringList &kinds)
 {
     if (!isConnected(kinds) || !shown())
         return;
-    // The shell runs on the list kept on the device, or its last refresh failed: the connection
-    // is back, ask the cloud again. A refresh that fails keeps the shell.
+    // The shell or the picker shows the list kept on the device, or the shell's last refresh
+    // failed: the connection is back, ask the cloud again. A refresh that fails keeps the shell.
     const state::AsyncValue<HomeSites> sites = m_container->read(homeSitesProvider);
-    if (m_face == Shell && !sites.isLoading() && (!sites.hasValue() || sites.value().kept))
+    if (sites.isLoading())
+        return;
+    const bool keptShown = sites.hasValue() && sites.value().kept;
+    if ((m_face == Shell && (keptShown || !sites.hasValue())) || (m_face == Picker && keptShown))
         m_container->invalidate(homeSitesProvider);
+}
+
+void HomeGateState::onSelection()
+{
+    if (!shown())
+        return;
+    const std::optional<QString> selected = m_container->read(selectedSiteIdProvider);
+    if (m_selected && !selected) {
+        // The selection was cleared ("Cambia sito"): the device's choice goes too, or it would
+        // bring the same shell straight back, now and at the next start without a connection.
+        m_keptChoiceDropped = true;
+        start(keepSelection(m_container, std::nullopt), QStringLiteral("Sito scelto non dimenticato"));
+    }
+    m_selected = selected;
+    update();
 }
 
 void HomeGateState::selectSoon(const QString &siteId)
@@ -223,8 +197,9 @@ void HomeGateState::update()
         return;
     }
     std::optional<QString> selected = c.read(selectedSiteIdProvider);
-    // The device's choice stands in only when the cloud cannot be reached.
-    const bool keptChoice = !selected && list.kept && !early;
+    // The device's choice stands in only when the cloud cannot be reached, and never for a
+    // selection cleared here.
+    const bool keptChoice = !selected && list.kept && !early && !m_keptChoiceDropped;
     if (keptChoice)
         selected = list.keptSelection;
     const UserSite *site = nullptr;

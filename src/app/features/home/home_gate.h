@@ -11,7 +11,6 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -65,6 +64,7 @@ private:
     void endShell();
     void selectSoon(const QString &siteId);
     void onConnectivity(const QStringList &kinds);
+    void onSelection();
     void stopListening();
 
     Face m_face = Loading;
@@ -72,6 +72,9 @@ private:
     QList<UserSite> m_sites;  // the list on show
     HomeShellState *m_shell = nullptr;
     bool m_selecting = false;
+    // The last selection seen, and whether a cleared one ended the device's kept choice.
+    std::optional<QString> m_selected;
+    bool m_keptChoiceDropped = false;
     std::optional<HomeSites> m_keptWhileLoading;
     Subscription m_sitesWatch;
     Subscription m_selectedWatch;
@@ -80,17 +83,5 @@ private:
 };
 
 PageRoute homeRoute();
-
-// The device's kept site list of the account in the keyring, read at start beside the keyring
-// reads, so the gate can draw the shell in its first frame instead of a spinner. `owner` is the
-// account it belongs to (empty without a stored session).
-struct KeptSitesAtStart {
-    QString owner;
-    std::optional<HomeSites> sites;
-};
-extern const state::FutureProvider<KeptSitesAtStart> keptSitesAtStartProvider;
-// Starts that read and waits for it, at most `bound`: the start waits for it before it shows the
-// router's first page rather than draw a spinner that lasts a frame.
-QCoro::Task<void> keptSitesAtStartRead(QPointer<state::Container> container, std::chrono::milliseconds bound);
 
 }  // namespace qv

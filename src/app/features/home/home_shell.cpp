@@ -1,6 +1,9 @@
 #include "features/home/home_shell.h"
 
+#include <QGuiApplication>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "base/async.h"
 #include "base/clock.h"
@@ -8,7 +11,6 @@
 #include "core/format.h"
 #include "core/links.h"
 #include "features/account/account_section.h"
-#include "features/search/search_page.h"
 #include "state/home_sites.h"
 #include "state/hub_providers.h"
 #include "state/offline_providers.h"
@@ -21,45 +23,6 @@ namespace {
 
 const QString kHome = QStringLiteral("home");
 const QString kSito = QStringLiteral("sito");
-
-// Screens not in this version yet stand as the placeholder under their own title.
-struct Screen {
-    const char *name;
-    const char *title;
-};
-const Screen kScreens[] = {
-    {"ComandePage", "Comande"},
-    {"MailTab", "Mail"},
-    {"AgendaTab", "Agenda"},
-    {"TavoliPage", "Tavoli"},
-    {"OrdersPage", "Ordini"},
-    {"ReservationsPage", "Ristorante"},
-    {"WhatsappPage", "WhatsApp"},
-    {"NewsPage", "News ed eventi"},
-    {"ViaggiPage", "Vetrina viaggi"},
-    {"ClientiPage", "Clienti"},
-    {"ContactsTab", "Richieste"},
-    {"AssistantPage", "Assistente"},
-    {"PrintersPage", "Postazione"},
-    {"SearchPage", "Cerca ovunque"},
-    {"MenuPage", "Menù del ristorante"},
-    {"VocePage", "Ricezione chiamate"},
-    {"PresencePage", "Presenza online"},
-    {"SearchPerformancePage", "Come ti trovano su Google"},
-    {"ModulesPage", "Moduli e abbonamento"},
-};
-
-std::function<PageOpen(const UserSite &)> screenBuilder(const char *screen)
-{
-    const QString name = QLatin1String(screen);
-    return [name](const UserSite &site) { return sitePage(name, site); };
-}
-
-TabSpec tab(const char *key, const char *label, const char *icon, const char *selectedIcon, const char *screen)
-{
-    return {QLatin1String(key), QString::fromUtf8(label), QLatin1String(icon), QLatin1String(selectedIcon),
-            screenBuilder(screen)};
-}
 
 QVariantMap destination(const QString &key, const QString &label, const QString &icon, const QString &selectedIcon)
 {
@@ -76,44 +39,20 @@ QVariantMap pageRow(const QString &key, const PageOpen &page)
 
 }  // namespace
 
-PageOpen sitePage(const QString &screen, const UserSite &)
+QList<ScreenRow> activeFeatureTabs(const UserSite &site)
 {
-    for (const Screen &s : kScreens)
-        if (screen == QLatin1String(s.name))
-            return placeholderPage(QString::fromUtf8(s.title));
-    return placeholderPage(screen);
-}
-
-QList<TabSpec> activeFeatureTabs(const UserSite &site)
-{
-    QList<TabSpec> tabs;
-    if (site.can(QStringLiteral("reparto")) && site.isReparto())
-        tabs.append(tab("comande", "Comande", "receipt_long", "receipt_long", "ComandePage"));
-    tabs.append(tab("mail", "Mail", "mail_outline", "mail", "MailTab"));
-    if (site.hasModule(QStringLiteral("prenotazioni")))
-        tabs.append(tab("agenda", "Agenda", "event_available", "event_available", "AgendaTab"));
-    if (site.hasModule(QStringLiteral("ordini-tavolo")))
-        tabs.append(tab("tavoli", "Tavoli", "table_restaurant", "table_restaurant", "TavoliPage"));
-    if (site.hasModule(QStringLiteral("ordini")))
-        tabs.append(tab("ordini", "Ordini", "shopping_bag", "shopping_bag", "OrdersPage"));
-    if (site.hasModule(QStringLiteral("prenota-ristorante")))
-        tabs.append(tab("ristorante", "Ristorante", "restaurant", "restaurant", "ReservationsPage"));
-    if (site.hasModule(QStringLiteral("whatsapp-plus")) || site.hasModule(QStringLiteral("whatsapp-pro")))
-        tabs.append(tab("whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsappPage"));
-    if (site.hasModule(QStringLiteral("news-eventi")))
-        tabs.append(tab("news", "News", "campaign", "campaign", "NewsPage"));
-    if (site.hasModule(QStringLiteral("viaggi")))
-        tabs.append(tab("viaggi", "Viaggi", "flight_takeoff", "flight_takeoff", "ViaggiPage"));
-    if (site.hasModule(QStringLiteral("clienti")))
-        tabs.append(tab("clienti", "Clienti", "people_outline", "people", "ClientiPage"));
+    QList<ScreenRow> tabs;
+    for (const ScreenRow &r : screenRows())
+        if (!r.tabLabel.isEmpty() && r.gate(site))
+            tabs.append(r);
     return tabs;
 }
 
 QList<OperativeTab> operativeTabsFor(const UserSite &site)
 {
     QList<OperativeTab> out;
-    for (const TabSpec &t : activeFeatureTabs(site))
-        out.append({t.icon, t.key, t.label});
+    for (const ScreenRow &t : activeFeatureTabs(site))
+        out.append({t.icon, t.key, t.tabLabel});
     return out;
 }
 
@@ -142,11 +81,18 @@ HomeShellState::HomeShellState(state::Container &container, UserSite site, QObje
             if (self)
                 self->openTab(key);
         },
-        [self](PageOpen page) {
+        [self](Screen screen) {
             if (self)
-                self->pushPage(page);
+                self->pushScreen(screen);
         },
         this);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // Pages kept in the tabs stop their periodic work while the app is in the background.
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            m_appActive = state == Qt::ApplicationActive;
+            updateActive();
+        });
+    }
     m_siteTab = new SiteDesktopTabState(container, m_site, this);
 
     // Watched only to keep the site's background work running while the shell is shown.
@@ -171,14 +117,14 @@ HomeShellState::HomeShellState(state::Container &container, UserSite site, QObje
 
 HomeShellState::~HomeShellState() = default;
 
-QList<TabSpec> HomeShellState::shownTabs() const
+QList<ScreenRow> HomeShellState::shownTabs() const
 {
-    QList<TabSpec> tabs = activeFeatureTabs(m_site);
+    QList<ScreenRow> tabs = activeFeatureTabs(m_site);
     if (!locked())
         return tabs;
     const ShellLockConfig config = m_lock.config().value_or(ShellLockConfig{});
-    QList<TabSpec> allowed;
-    for (const TabSpec &t : tabs)
+    QList<ScreenRow> allowed;
+    for (const ScreenRow &t : tabs)
         if (config.allows(t.key))
             allowed.append(t);
     return allowed.isEmpty() ? tabs : allowed;
@@ -189,7 +135,7 @@ QStringList HomeShellState::keys() const
     QStringList out;
     if (!locked())
         out << kHome << kSito;
-    for (const TabSpec &t : shownTabs())
+    for (const ScreenRow &t : shownTabs())
         out << t.key;
     return out;
 }
@@ -206,8 +152,8 @@ QVariantList HomeShellState::destinations() const
     const bool open = !locked();
     if (open)
         out.append(destination(kHome, QStringLiteral("Home"), QStringLiteral("home"), QStringLiteral("home")));
-    for (const TabSpec &t : shownTabs())
-        out.append(destination(t.key, t.label, t.icon, t.selectedIcon));
+    for (const ScreenRow &t : shownTabs())
+        out.append(destination(t.key, t.tabLabel, t.icon, t.selectedIcon));
     if (open)
         out.append(destination(kSito, QStringLiteral("Sito"), QStringLiteral("language"), QStringLiteral("language")));
     return out;
@@ -241,9 +187,21 @@ void HomeShellState::rebuild()
                             {moduleFile("features/home/SiteDesktopTab.qml"),
                              {{QStringLiteral("pageState"), QVariant::fromValue(static_cast<QObject *>(m_siteTab))}}}));
     }
-    for (const TabSpec &t : shownTabs())
-        rows.append(pageRow(t.key, t.builder(m_site)));
+    QHash<QString, PageOpen> kept;
+    for (const ScreenRow &t : shownTabs()) {
+        // A tab page stays with its state while its key stays.
+        auto it = m_tabPages.constFind(t.key);
+        PageOpen page;
+        if (it != m_tabPages.constEnd())
+            page = *it;
+        else if (m_container)
+            page = openScreen(t.screen, *m_container, m_site);
+        kept.insert(t.key, page);
+        rows.append(pageRow(t.key, page));
+    }
+    m_tabPages = std::move(kept);
     m_pages->setRows(std::move(rows));
+    updateActive();
     // Locked again (five minutes over, "Riblinda", new settings): pages opened meanwhile close.
     const bool nowLocked = locked();
     if (nowLocked && !m_wasLocked)
@@ -256,6 +214,7 @@ void HomeShellState::select(const QString &key)
 {
     Q_EMIT popToRootRequested();
     m_currentKey = key;
+    updateActive();
     Q_EMIT shellChanged();
 }
 
@@ -263,22 +222,45 @@ void HomeShellState::openTab(const QString &key)
 {
     if (!m_lock.lets(key))
         return;
-    if (key == QLatin1String("richieste")) {
-        pushPage(sitePage(QStringLiteral("ContactsTab"), m_site));
+    bool known = key == kHome || key == kSito;
+    for (const ScreenRow &t : activeFeatureTabs(m_site))
+        known = known || t.key == key;
+    if (!known) {
+        // A screen that is no tab of the rail opens over the tabs (the contact requests).
+        const ScreenRow *row = screenRowForKey(key);
+        if (row && row->tabLabel.isEmpty() && row->gate(m_site))
+            pushScreen(row->screen);
         return;
     }
-    bool known = key == kHome || key == kSito;
-    for (const TabSpec &t : activeFeatureTabs(m_site))
-        known = known || t.key == key;
-    if (!known)
-        return;
     m_currentKey = key;
+    updateActive();
     Q_EMIT shellChanged();
 }
 
-void HomeShellState::openAssistant() { pushPage(sitePage(QStringLiteral("AssistantPage"), m_site)); }
+void HomeShellState::setDepth(int depth)
+{
+    m_depth = depth;
+    while (!m_screensPushed.isEmpty() && m_screensPushed.last().second > depth)
+        m_screensPushed.removeLast();
+    updateActive();
+}
 
-void HomeShellState::openStation() { pushPage(sitePage(QStringLiteral("PrintersPage"), m_site)); }
+void HomeShellState::updateActive()
+{
+    const QString shown = shownKey();
+    const auto set = [&](QObject *state, const QString &key) {
+        if (auto *page = qobject_cast<PageState *>(state))
+            page->setActive(this->shown() && m_appActive && m_depth <= 1 && key == shown);
+    };
+    set(m_dashboard, kHome);
+    set(m_siteTab, kSito);
+    for (auto it = m_tabPages.cbegin(); it != m_tabPages.cend(); ++it)
+        set(it->properties.value(QStringLiteral("pageState")).value<QObject *>(), it.key());
+}
+
+void HomeShellState::openAssistant() { pushScreen(Screen::Assistant); }
+
+void HomeShellState::openStation() { pushScreen(Screen::Printers); }
 
 void HomeShellState::pressLock()
 {
@@ -293,6 +275,7 @@ void HomeShellState::pressLock()
 void HomeShellState::pageClosed()
 {
     PageState::pageClosed();
+    updateActive();
     m_connectivity = {};
     m_autoPrint = {};
     m_hub = {};
@@ -300,7 +283,21 @@ void HomeShellState::pageClosed()
     m_pushAssist = {};
 }
 
-void HomeShellState::pushPage(const PageOpen &page) { Q_EMIT pushRequested(page.page, page.properties); }
+void HomeShellState::pushPage(const PageOpen &page)
+{
+    if (shown() && !page.page.isEmpty())
+        Q_EMIT pushRequested(page.page, page.properties);
+}
+
+void HomeShellState::pushScreen(Screen screen)
+{
+    if (!shown() || !screenAllowed(screen, m_site))
+        return;
+    if (!m_screensPushed.isEmpty() && m_screensPushed.last() == std::pair{screen, m_depth})
+        return;
+    m_screensPushed.append({screen, m_depth + 1});
+    pushPage(openScreen(screen, *m_container, m_site));
+}
 
 void HomeShellState::takePushRequests()
 {
@@ -321,9 +318,19 @@ void HomeShellState::takePushRequests()
 // ---------------------------------------------------------------------------------------------
 
 HomeTabState::HomeTabState(state::Container &container, UserSite site, std::function<void(QString)> openTab,
-                           std::function<void(PageOpen)> push, QObject *parent)
-    : qv::PageState(container, parent), m_site(std::move(site)), m_openTab(std::move(openTab)), m_push(std::move(push))
+                           std::function<void(Screen)> openScreen, QObject *parent)
+    : qv::PageState(container, parent),
+      m_site(std::move(site)),
+      m_openTab(std::move(openTab)),
+      m_openScreen(std::move(openScreen)),
+      m_midnight(new QTimer(this))
 {
+    // The two days of the agenda start today: at local midnight they move on.
+    m_midnight->setSingleShot(true);
+    connect(m_midnight, &QTimer::timeout, this, [this] {
+        watchAgenda();
+        recompute();
+    });
     const QString id = m_site.id();
     if (m_site.hasModule(QStringLiteral("prenotazioni")))
         m_config = container.listen(bookingConfigProvider(id), [this] {
@@ -336,7 +343,7 @@ HomeTabState::HomeTabState(state::Container &container, UserSite site, std::func
     recompute();
     auto *account = new AccountSectionState(container, m_site, this);
     m_account = PageOpen{moduleFile("features/account/AccountSection.qml"),
-                         {{QStringLiteral("section"), QVariant::fromValue(static_cast<QObject *>(account))}}};
+                         {{QStringLiteral("pageState"), QVariant::fromValue(static_cast<QObject *>(account))}}};
 }
 
 AgendaKey HomeTabState::agendaKey() const
@@ -362,6 +369,18 @@ void HomeTabState::watchAgenda()
     m_agenda = m_container->listen(agendaProvider(key), [this] { recompute(); });
 }
 
+void HomeTabState::scheduleMidnight()
+{
+    if (!m_container || !bookingsOn()) {
+        m_midnight->stop();
+        return;
+    }
+    const QDateTime now = m_container->read(clockProvider)->now().toLocalTime();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    // A second past midnight, so the new day's key is the one read.
+    m_midnight->start(int(std::clamp<qint64>(now.msecsTo(midnight) + 1000, 1000, qint64(24) * 3600 * 1000)));
+}
+
 bool HomeTabState::bookingsOn() const
 {
     if (!m_container || !m_site.hasModule(QStringLiteral("prenotazioni")))
@@ -372,6 +391,10 @@ bool HomeTabState::bookingsOn() const
 
 void HomeTabState::recompute()
 {
+    // Today may have moved on since the agenda was watched.
+    if (m_container && m_agendaWatched && agendaKey() != m_agendaKey)
+        watchAgenda();
+    scheduleMidnight();
     m_upcoming.clear();
     if (m_container && bookingsOn() && m_agendaWatched) {
         const state::AsyncValue<AgendaView> agenda = m_container->read(agendaProvider(m_agendaKey));
@@ -443,11 +466,13 @@ bool HomeTabState::agendaLoading() const
 QVariantList HomeTabState::bookings() const
 {
     QVariantList out;
-    const QDateTime now = m_container ? m_container->read(clockProvider)->now() : QDateTime::currentDateTime();
+    // The clock gives UTC: today is the local day.
+    const QDateTime now = (m_container ? m_container->read(clockProvider)->now() : QDateTime::currentDateTime()).toLocalTime();
     for (const BookingRow &b : m_upcoming.mid(0, 4)) {
         out.append(
             QVariantMap{{QStringLiteral("id"), b.id()},
-                        {QStringLiteral("day"), sameDay(b.startAt(), now) ? QStringLiteral("oggi") : QStringLiteral("dom.")},
+                        {QStringLiteral("day"), sameDay(b.startAt().toLocalTime(), now) ? QStringLiteral("oggi")
+                                                                                         : QStringLiteral("dom.")},
                         {QStringLiteral("time"), timeLabel(b.startAt())},
                         {QStringLiteral("name"), b.name()},
                         {QStringLiteral("service"), b.serviceName()},
@@ -459,44 +484,38 @@ QVariantList HomeTabState::bookings() const
 QVariantList HomeTabState::moduleCards() const
 {
     struct Card {
-        bool shown;
-        const char *eyebrow, *icon, *title, *subtitle, *screen;
+        Screen screen;
+        const char *eyebrow, *icon, *title, *subtitle;
     };
-    const auto has = [this](const char *m) { return m_site.hasModule(QLatin1String(m)); };
-    const Card cards[] = {
-        {has("menu-ristorante"), "Menù del ristorante", "restaurant_menu", "Gestisci il menù",
-         "Segna i piatti terminati per oggi", "MenuPage"},
-        {has("ordini-tavolo"), "Ordini al tavolo", "table_restaurant", "Mappa del locale",
-         "Comande dei camerieri, conti e chiusura tavoli", "TavoliPage"},
-        {has("ordini"), "Ordini", "shopping_bag", "Gestisci gli ordini", "Bacheca, produzione del giorno e catalogo",
-         "OrdersPage"},
-        {has("prenota-ristorante"), "Prenota al ristorante", "restaurant", "Agenda dei tavoli",
-         "Conferma le prenotazioni e gestisci la lista d'attesa", "ReservationsPage"},
-        {has("whatsapp-plus") || has("whatsapp-pro"), "WhatsApp", "chat_bubble", "Chat WhatsApp",
-         "Rispondi ai messaggi dei clienti", "WhatsappPage"},
-        {has("voce"), "Voce", "call", "Ricezione chiamate", "Numero, centralino e storico delle chiamate", "VocePage"},
-        {has("news-eventi"), "News ed eventi", "campaign", "News ed eventi", "Novità, promozioni ed eventi sul sito", "NewsPage"},
-        {has("viaggi"), "Vetrina viaggi", "flight_takeoff", "Vetrina viaggi", "Schede viaggio del tuo sito", "ViaggiPage"},
-        {has("presenza-online"), "Presenza online", "travel_explore", "Presenza online",
-         "Punteggio, promemoria e novità dai tuoi post", "PresencePage"},
-        {has("clienti"), "Clienti", "people", "Rubrica clienti", "Contatti e storico dei tuoi clienti", "ClientiPage"},
-        {true, "Google", "search", "Come ti trovano su Google", "Quante volte appari e cosa cercano", "SearchPerformancePage"},
-        {has("form-contatto"), "Richieste", "mark_email_unread", "Richieste dal sito", "Messaggi ricevuti dal modulo contatti",
-         "ContactsTab"},
+    static const Card cards[] = {
+        {Screen::Menu, "Menù del ristorante", "restaurant_menu", "Gestisci il menù", "Segna i piatti terminati per oggi"},
+        {Screen::Tavoli, "Ordini al tavolo", "table_restaurant", "Mappa del locale",
+         "Comande dei camerieri, conti e chiusura tavoli"},
+        {Screen::Orders, "Ordini", "shopping_bag", "Gestisci gli ordini", "Bacheca, produzione del giorno e catalogo"},
+        {Screen::Reservations, "Prenota al ristorante", "restaurant", "Agenda dei tavoli",
+         "Conferma le prenotazioni e gestisci la lista d'attesa"},
+        {Screen::Whatsapp, "WhatsApp", "chat_bubble", "Chat WhatsApp", "Rispondi ai messaggi dei clienti"},
+        {Screen::Voce, "Voce", "call", "Ricezione chiamate", "Numero, centralino e storico delle chiamate"},
+        {Screen::News, "News ed eventi", "campaign", "News ed eventi", "Novità, promozioni ed eventi sul sito"},
+        {Screen::Viaggi, "Vetrina viaggi", "flight_takeoff", "Vetrina viaggi", "Schede viaggio del tuo sito"},
+        {Screen::Presence, "Presenza online", "travel_explore", "Presenza online", "Punteggio, promemoria e novità dai tuoi post"},
+        {Screen::Clienti, "Clienti", "people", "Rubrica clienti", "Contatti e storico dei tuoi clienti"},
+        {Screen::SearchPerformance, "Google", "search", "Come ti trovano su Google", "Quante volte appari e cosa cercano"},
+        {Screen::Contacts, "Richieste", "mark_email_unread", "Richieste dal sito", "Messaggi ricevuti dal modulo contatti"},
     };
     QVariantList out;
     const int n = unread();
     for (const Card &c : cards) {
-        if (!c.shown)
+        if (!screenAllowed(c.screen, m_site))
             continue;
-        const QString screen = QLatin1String(c.screen);
         out.append(QVariantMap{
             {QStringLiteral("eyebrow"), QString::fromUtf8(c.eyebrow)},
             {QStringLiteral("icon"), QLatin1String(c.icon)},
             {QStringLiteral("title"), QString::fromUtf8(c.title)},
             {QStringLiteral("subtitle"), QString::fromUtf8(c.subtitle)},
-            {QStringLiteral("screen"), screen},
-            {QStringLiteral("badge"), screen == QLatin1String("ContactsTab") && n > 0 ? QString::number(n) : QString()}});
+            {QStringLiteral("screen"), int(c.screen)},
+            {QStringLiteral("key"), screenRow(c.screen).key},
+            {QStringLiteral("badge"), c.screen == Screen::Contacts && n > 0 ? QString::number(n) : QString()}});
     }
     return out;
 }
@@ -517,10 +536,11 @@ QVariantList HomeTabState::shortcuts() const
     return out;
 }
 
-void HomeTabState::openCard(const QString &screen)
+void HomeTabState::openCard(int screen)
 {
-    if (m_push)
-        m_push(sitePage(screen, m_site));
+    for (const ScreenRow &r : screenRows())
+        if (int(r.screen) == screen && m_openScreen && shown())
+            m_openScreen(r.screen);
 }
 
 void HomeTabState::openShortcut(const QString &key)
@@ -531,13 +551,17 @@ void HomeTabState::openShortcut(const QString &key)
     } else if (key == QLatin1String("sito")) {
         // Only as http or https, "https://" added when the address has no scheme.
         if (const QUrl link = siteAddressLink(m_site); !link.isEmpty() && m_container)
-            openLink(m_container->read(channelsProvider), link);
-    } else if (key == QLatin1String("moduli") && m_site.isOwner()) {
-        openCard(QStringLiteral("ModulesPage"));
+            openLink(*m_container, link);
+    } else if (key == QLatin1String("moduli") && m_site.isOwner() && m_openScreen) {
+        m_openScreen(Screen::Modules);
     }
 }
 
-void HomeTabState::openUnread() { openCard(QStringLiteral("ContactsTab")); }
+void HomeTabState::openUnread()
+{
+    if (m_openScreen)
+        m_openScreen(Screen::Contacts);
+}
 
 void HomeTabState::openAgenda()
 {
@@ -547,8 +571,8 @@ void HomeTabState::openAgenda()
 
 void HomeTabState::openSearch()
 {
-    if (m_push && m_container)
-        m_push(searchPage(*m_container, m_site));
+    if (m_openScreen)
+        m_openScreen(Screen::Search);
 }
 
 void HomeTabState::refresh()
@@ -583,7 +607,7 @@ bool SiteDesktopTabState::canOpen() const { return !siteAddressLink(m_site).isEm
 void SiteDesktopTabState::openSite()
 {
     if (const QUrl link = siteAddressLink(m_site); !link.isEmpty() && m_container)
-        openLink(m_container->read(channelsProvider), link);
+        openLink(*m_container, link);
 }
 
 }  // namespace qv

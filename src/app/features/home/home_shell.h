@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
@@ -23,7 +24,7 @@
 #include "base/stream.h"
 #include "features/home/shell_lock.h"
 #include "features/page/page_state.h"
-#include "features/placeholder/placeholder_page.h"
+#include "features/screens/screen_registry.h"
 #include "features/sync/sync_badge.h"
 #include "models/booking.h"
 #include "models/user_site.h"
@@ -31,17 +32,8 @@
 
 namespace qv {
 
-// One entry of the navigation.
-struct TabSpec {
-    QString key;
-    QString label;
-    QString icon;          // not selected (outlined form)
-    QString selectedIcon;  // selected (filled form)
-    std::function<PageOpen(const UserSite &)> builder;
-};
-
-// The site's feature tabs, in the rail's order.
-QList<TabSpec> activeFeatureTabs(const UserSite &site);
+// The site's feature tabs, in the rail's order: the registry's tab rows its gates let through.
+QList<ScreenRow> activeFeatureTabs(const UserSite &site);
 
 struct OperativeTab {
     QString icon;
@@ -51,9 +43,6 @@ struct OperativeTab {
 };
 // The sections a locked workstation may be allowed to open.
 QList<OperativeTab> operativeTabsFor(const UserSite &site);
-
-// The pages of screens the shell and the dashboard open, by the screen's name.
-PageOpen sitePage(const QString &screen, const UserSite &site);
 
 class HomeTabState;
 class SiteDesktopTabState;
@@ -96,13 +85,19 @@ public:
 
     // A choice in the rail: closes what is pushed over the tabs, then shows the tab.
     Q_INVOKABLE void select(const QString &key);
-    // A tab request (dashboard, notifications): pushed pages stay.
+    // A tab request (dashboard, notifications): pushed pages stay. A key of a screen that is
+    // no tab (the contact requests) pushes that screen.
     Q_INVOKABLE void openTab(const QString &key);
+    // The content navigator's depth, from the view: pages over the tabs cover them.
+    Q_INVOKABLE void setDepth(int depth);
     Q_INVOKABLE void openAssistant();
     Q_INVOKABLE void openStation();
     Q_INVOKABLE void pressLock();
     // Shows `page` in the content area.
     void pushPage(const PageOpen &page);
+    // The screen's page; asked again while the page it pushed last is on top, nothing (a second
+    // click of the same button).
+    void pushScreen(Screen screen);
     // The shell went away: its site's background work is let go at once.
     void pageClosed() override;
 
@@ -113,13 +108,18 @@ Q_SIGNALS:
 
 private:
     void rebuild();
-    QList<TabSpec> shownTabs() const;
+    QList<ScreenRow> shownTabs() const;
     void takePushRequests();
+    void updateActive();
 
     UserSite m_site;
     QString m_currentKey = QStringLiteral("home");
     ShellLock m_lock;
     bool m_wasLocked = false;
+    int m_depth = 1;
+    bool m_appActive = true;
+    QList<std::pair<Screen, int>> m_screensPushed;  // each with the depth it was pushed to
+    QHash<QString, PageOpen> m_tabPages;          // the shown feature tabs' pages, by key
     KeyedListModel *m_pages;
     SyncBadgeState *m_badge;
     HomeTabState *m_dashboard;
@@ -156,8 +156,9 @@ class HomeTabState : public qv::PageState {
     Q_PROPERTY(QUrl accountBlock READ accountBlock CONSTANT)
     Q_PROPERTY(QVariantMap accountProperties READ accountProperties CONSTANT)
 public:
+    // `openTab` shows a tab, `openScreen` pushes a screen's page.
     HomeTabState(state::Container &container, UserSite site, std::function<void(QString)> openTab,
-                 std::function<void(PageOpen)> push, QObject *parent = nullptr);
+                 std::function<void(Screen)> openScreen, QObject *parent = nullptr);
 
     QString title() const;
     QString subtitle() const;
@@ -177,7 +178,8 @@ public:
     QUrl accountBlock() const { return m_account.page; }
     QVariantMap accountProperties() const { return m_account.properties; }
 
-    Q_INVOKABLE void openCard(const QString &screen);
+    // A card's screen (its `screen` value of moduleCards).
+    Q_INVOKABLE void openCard(int screen);
     Q_INVOKABLE void openShortcut(const QString &key);
     Q_INVOKABLE void openUnread();
     Q_INVOKABLE void openAgenda();
@@ -191,10 +193,11 @@ private:
     void recompute();
     AgendaKey agendaKey() const;
     void watchAgenda();
+    void scheduleMidnight();
 
     UserSite m_site;
     std::function<void(QString)> m_openTab;
-    std::function<void(PageOpen)> m_push;
+    std::function<void(Screen)> m_openScreen;
     QList<BookingRow> m_upcoming;
     AgendaKey m_agendaKey;
     bool m_agendaWatched = false;
@@ -202,6 +205,7 @@ private:
     Subscription m_config;
     Subscription m_agenda;
     Subscription m_contacts;
+    QTimer *m_midnight;
 };
 
 // The site tab: the public web site is seen and changed in the browser.

@@ -18,15 +18,12 @@ void ShellLock::watch(std::function<void()> changed)
 std::optional<ShellLockConfig> ShellLock::config() const
 {
     const state::AsyncValue<KioskConfig> value = m_container->read(kioskConfigProvider(m_siteId));
-    if (!value.hasValue())
-        return std::nullopt;
-    return ShellLockConfig{value.value().usable(), value.value().allowedKeys()};
-}
-
-bool ShellLock::unreadable() const
-{
-    const state::AsyncValue<KioskConfig> value = m_container->read(kioskConfigProvider(m_siteId));
-    return !value.hasValue() && value.hasError();
+    if (value.hasValue())
+        return ShellLockConfig{value.value().usable(), value.value().allowedKeys()};
+    // Fails closed: settings that cannot be read open nothing until the password.
+    if (value.hasError())
+        return ShellLockConfig{true, {}};
+    return std::nullopt;
 }
 
 bool ShellLock::unlocked() const { return m_container->read(kioskUnlockProvider); }
@@ -41,13 +38,9 @@ bool ShellLock::locked() const
 
 bool ShellLock::lets(const QString &key) const
 {
-    if (unlocked())
+    if (!locked())
         return true;
-    // Fails closed: settings that cannot be read open nothing until the PIN or password.
-    if (unreadable())
-        return false;
-    const std::optional<ShellLockConfig> c = config();
-    return !c || !c->usable || c->allows(key);
+    return config()->allows(key);
 }
 
 QCoro::Task<void> ShellLock::askAndUnlock()

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The workstation PIN dialog: a keypad, or the account password when the PIN is forgotten.
@@ -15,6 +14,7 @@ Column {
     Text {
         width: root.width
         text: root.model.title
+        textFormat: Text.PlainText
         font: Theme.titleLarge.font
         color: Theme.titleLarge.color
         wrapMode: Text.Wrap
@@ -32,6 +32,7 @@ Column {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.model.dots
+            textFormat: Text.PlainText
             font: Theme.display(26, Theme.ink).font
             color: Theme.ink
         }
@@ -105,6 +106,7 @@ Column {
         width: root.width
         visible: root.model.error !== ""
         text: root.model.error
+        textFormat: Text.PlainText
         horizontalAlignment: root.model.mode === PinDialogState.Keypad ? Text.AlignHCenter : Text.AlignLeft
         font: Theme.bodyMedium.font
         color: Theme.errorRed

@@ -1,6 +1,6 @@
 #pragma once
-// The gate that screens call before opening a protected page, the PIN dialog with its
-// app-wide cool-down, and the lock state the home shell watches for a site.
+// The gate that screens call before opening a protected page, and the PIN dialog with its
+// app-wide cool-down. The shell applies the lock through ShellLock (features/home).
 
 #include <QDateTime>
 #include <QObject>
@@ -14,7 +14,6 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/container.h"
-#include "base/stream.h"
 #include "features/page/page_state.h"
 #include "state/kiosk.h"
 
@@ -109,48 +108,5 @@ QCoro::Task<bool> askKioskPin(state::Container &container, KioskConfig config);
 // waits for the site's settings: unusable settings pass, usable ones ask for the PIN, and
 // settings that cannot be read ask for the account password. A correct answer unlocks.
 QCoro::Task<bool> kioskGate(state::Container &container, QString siteId);
-
-// The lock of one site as the home shell shows it. While the settings load, or when they
-// cannot be read, the device counts as locked with no section open, unless it is unlocked.
-class KioskLockState : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the shell for its site")
-    Q_PROPERTY(bool usable READ usable NOTIFY changed)
-    Q_PROPERTY(bool locked READ locked NOTIFY changed)
-    Q_PROPERTY(bool unlocked READ unlocked NOTIFY changed)
-    // The rail's lock button: none, "Sblocca la postazione (PIN)" or "Riblinda la postazione".
-    Q_PROPERTY(bool showsLockButton READ showsLockButton NOTIFY changed)
-    Q_PROPERTY(QString lockButtonTooltip READ lockButtonTooltip NOTIFY changed)
-public:
-    KioskLockState(state::Container &container, QString siteId, QObject *parent = nullptr);
-    ~KioskLockState() override;
-
-    bool usable() const;
-    bool locked() const;
-    bool unlocked() const;
-    bool showsLockButton() const;
-    QString lockButtonTooltip() const;
-    // Whether the tab `key` may open now.
-    Q_INVOKABLE bool allows(const QString &key) const;
-    // The lock button: asks and unlocks while locked, locks again while unlocked.
-    Q_INVOKABLE void toggle();
-    Q_INVOKABLE void unlock();
-    Q_INVOKABLE void lock();
-
-Q_SIGNALS:
-    void changed();
-    // The lock came back (time over, "Riblinda", or new settings): protected pages close.
-    void relocked();
-
-private:
-    void update();
-
-    QPointer<state::Container> m_container;
-    QString m_siteId;
-    Subscription m_config;
-    Subscription m_unlock;
-    bool m_wasLocked = false;
-};
 
 }  // namespace qv

@@ -11,7 +11,29 @@ PageState::PageState(state::Container &container, QObject *parent) : QObject(par
 
 PageState::~PageState() = default;
 
-void PageState::pageClosed() { m_closed = true; }
+void PageState::pageClosed()
+{
+    const bool wasActive = active();
+    m_closed = true;
+    if (wasActive)
+        Q_EMIT activeChanged();
+}
+
+void PageState::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    const bool was = this->active();
+    m_active = active;
+    if (was != this->active())
+        Q_EMIT activeChanged();
+}
+
+void PageState::openPage(const PageOpen &page)
+{
+    if (shown() && !page.page.isEmpty())
+        Q_EMIT pageRequested(page.page, page.properties);
+}
 
 QCoro::Task<void> PageState::run(Action action)
 {

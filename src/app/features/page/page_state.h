@@ -1,9 +1,8 @@
 #pragma once
 // What every screen's state class shares: the busy flag, the error line, one action at a time,
-// and the page-alive guard; and the one way to declare a screen's route.
+// the page-alive guard, the request to open another page and the shown flag of a tab page; and
+// the one way to declare a screen's route and a page ready to push.
 //
-// A new screen is its state class (derived as `public qv::PageState`, with QML_ELEMENT), its QML
-// file, one line in features/routes.h with its definition beside the state class, and its tests.
 // The base is named with its namespace: Qt 6.4's type registrar finds only qualified base names,
 // and QML would not see the base's properties.
 
@@ -23,6 +22,13 @@
 
 namespace qv {
 
+// A page and its initial properties, ready for StackView.push(page, properties).
+struct PageOpen {
+    QUrl page;
+    QVariantMap properties;
+    bool operator==(const PageOpen &) const = default;
+};
+
 class PageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,6 +36,9 @@ class PageState : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    // False while the page is kept but not seen: a tab page behind another tab or under a pushed
+    // page, or the app not in the foreground. Periodic work runs only while it is true.
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
 public:
     explicit PageState(state::Container &container, QObject *parent = nullptr);
     ~PageState() override;
@@ -37,6 +46,9 @@ public:
     bool busy() const { return m_busy; }
     QString error() const { return m_error; }
     bool hasError() const { return !m_error.isEmpty(); }
+    bool active() const { return m_active && !m_closed; }
+    // Set by whoever shows the page (the shell for its tabs).
+    void setActive(bool active);
 
     // The page went away: answers that arrive later change nothing.
     Q_INVOKABLE virtual void pageClosed();
@@ -44,8 +56,14 @@ public:
     // its `leaveGuard`); a screen with work to keep says no.
     Q_INVOKABLE virtual bool mayLeave() { return true; }
 
+    // Asks the navigation stack that shows this page to push `page` (PageLife.qml, or the shell
+    // for its tab pages).
+    void openPage(const PageOpen &page);
+
 Q_SIGNALS:
     void changed();
+    void activeChanged();
+    void pageRequested(const QUrl &page, const QVariantMap &properties);
 
 protected:
     using Action = std::function<QCoro::Task<void>()>;
@@ -64,6 +82,7 @@ protected:
     bool m_closed = false;
 
 private:
+    bool m_active = true;
     static QCoro::Task<void> runShared(QPointer<PageState> page, std::shared_ptr<Action> action);
 };
 

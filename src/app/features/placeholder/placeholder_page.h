@@ -1,19 +1,12 @@
 #pragma once
-// A page to push onto a navigation stack, and the one page that stands for a section whose
-// screen is not in this version yet. Each section's own screen replaces it when it lands.
+// The one page that stands for a section whose screen is not in this version yet: the screen
+// registry opens it for a row without a page of its own.
 
 #include <QString>
-#include <QUrl>
-#include <QVariantMap>
+
+#include "features/page/page_state.h"
 
 namespace qv {
-
-// A page and its initial properties, ready for StackView.push(page, properties).
-struct PageOpen {
-    QUrl page;
-    QVariantMap properties;
-    bool operator==(const PageOpen &) const = default;
-};
 
 // "Non disponibile in questa versione" under a header titled `title`, with a back button.
 PageOpen placeholderPage(const QString &title);

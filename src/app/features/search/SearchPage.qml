@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // "Cerca": one field, then the hint, the "Niente per" block or the hits grouped by kind.
@@ -13,12 +12,9 @@ Rectangle {
 
     color: Theme.cream
 
-    Connections {
-        target: page.pageState
-        function onOpenPage(url, properties) {
-            if (page.StackView.view)
-                page.StackView.view.push(url, properties)
-        }
+    PageLife {
+        page: page
+        pageState: page.pageState
     }
 
     QvHeader {
@@ -35,25 +31,45 @@ Rectangle {
             field.focusField();
     }
 
-    // The field lines up with the column of hits: the column's width plus the field's margins.
+    // The field and its failure line keep the column of the hits: its width plus the field's
+    // margins.
     QvCentered {
         id: fieldColumn
         anchors.top: header.bottom
         width: parent.width
-        height: field.height
+        height: fieldStack.height
         maxWidth: Theme.contentMaxWidth + 32
 
-        QvSearchField {
-            id: field
-            objectName: "searchField"
+        Column {
+            id: fieldStack
             width: parent.width
-            topGap: 12
-            hint: "Clienti, prenotazioni, ordini, piatti…"
-            busy: page.pageState.loading
-            text: page.pageState.query
-            onEdited: text => page.pageState.query = text
-            onAccepted: page.pageState.submit()
-            Component.onCompleted: field.focusField()
+
+            QvSearchField {
+                id: field
+                objectName: "searchField"
+                width: parent.width
+                topGap: 12
+                hint: "Clienti, prenotazioni, ordini, piatti…"
+                busy: page.pageState.loading
+                text: page.pageState.query
+                onEdited: text => page.pageState.query = text
+                onAccepted: page.pageState.submit()
+                Component.onCompleted: field.focusField()
+            }
+            Text {
+                id: failure
+                objectName: "searchFailure"
+                x: 20
+                width: parent.width - 40
+                topPadding: 6
+                bottomPadding: 6
+                visible: page.pageState.failureText !== ""
+                text: page.pageState.failureText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.bodySmall.font
+                color: Theme.errorRed
+            }
         }
     }
 
@@ -143,6 +159,7 @@ Rectangle {
                                 Text {
                                     width: parent.width
                                     text: card.modelData.title
+                                    textFormat: Text.PlainText
                                     font: Theme.text(15, 600).font
                                     color: Theme.ink
                                     elide: Text.ElideRight
@@ -152,6 +169,7 @@ Rectangle {
                                     width: parent.width
                                     visible: card.modelData.secondLine !== ""
                                     text: card.modelData.secondLine
+                                    textFormat: Text.PlainText
                                     font: Theme.bodySmall.font
                                     color: Theme.muted
                                     elide: Text.ElideRight

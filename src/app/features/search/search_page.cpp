@@ -1,10 +1,7 @@
 #include "search_page.h"
 
-#include "base/iso_time.h"
 #include "core/api_client.h"
-#include "core/format.h"
-#include "core/record_readers.h"
-#include "core/url_path.h"
+#include "data/search_repository.h"
 #include "state/session.h"
 
 namespace qv {
@@ -15,74 +12,27 @@ struct KindRow {
     const char *type;
     const char *label;
     const char *icon;
-    SearchTarget target;
+    Screen target;
 };
 
 const KindRow kKinds[] = {
-    {"cliente", "Clienti", "person_outline", SearchTarget::Clienti},
-    {"prenotazione", "Prenotazioni", "event_available", SearchTarget::Agenda},
-    {"ordine", "Ordini", "shopping_bag", SearchTarget::Orders},
-    {"prodotto", "Catalogo", "inventory_2", SearchTarget::Orders},
-    {"richiesta", "Richieste", "mark_email_unread", SearchTarget::Contacts},
-    {"whatsapp", "WhatsApp", "chat_bubble_outline", SearchTarget::Whatsapp},
-    {"piatto", "Menù", "restaurant_menu", SearchTarget::Menu},
+    {"cliente", "Clienti", "person_outline", Screen::Clienti},
+    {"prenotazione", "Prenotazioni", "event_available", Screen::Agenda},
+    {"ordine", "Ordini", "shopping_bag", Screen::Orders},
+    {"prodotto", "Catalogo", "inventory_2", Screen::Orders},
+    {"richiesta", "Richieste", "mark_email_unread", Screen::Contacts},
+    {"whatsapp", "WhatsApp", "chat_bubble_outline", Screen::Whatsapp},
+    {"piatto", "Menù", "restaurant_menu", Screen::Menu},
 };
 
-QList<SearchHit> readHits(const Json &answer)
-{
-    const Json &object = answerObject(answer);
-    QList<SearchHit> hits;
-    for (const Json &item : json::array(object, "results"))
-        hits.append(SearchHit::fromJson(json::requireObject(item, "results")));
-    return hits;
-}
-
 }  // namespace
-
-SearchHit SearchHit::fromJson(const Json &json)
-{
-    json::requireObject(json, "hit");
-    checkText(json, "id");
-    SearchHit hit;
-    hit.m_type = json::text(json, "type");
-    hit.m_title = json::text(json, "title");
-    hit.m_subtitle = json::optText(json, "subtitle");
-    if (const std::optional<QString> date = json::optText(json, "date"))
-        hit.m_date = parseIso8601(*date);
-    return hit;
-}
-
-QString SearchHit::secondLine() const
-{
-    QStringList parts;
-    if (m_date)
-        parts.append(dayLabel(*m_date) + QLatin1Char(' ') + timeLabel(*m_date));
-    if (m_subtitle)
-        parts.append(*m_subtitle);
-    return parts.join(QStringLiteral(" · "));
-}
 
 SearchKind searchKind(const QString &type)
 {
     for (const KindRow &row : kKinds)
         if (type == QLatin1String(row.type))
             return {QString::fromUtf8(row.label), QString::fromLatin1(row.icon), row.target};
-    return {type, QStringLiteral("search"), SearchTarget::Clienti};
-}
-
-PageOpen searchTargetPage(SearchTarget target, state::Container &, const UserSite &)
-{
-    // The screens of these sections come with their own issues; until then each opens the
-    // placeholder under its own name.
-    switch (target) {
-    case SearchTarget::Clienti: return placeholderPage(QStringLiteral("Clienti"));
-    case SearchTarget::Agenda: return placeholderPage(QStringLiteral("Agenda"));
-    case SearchTarget::Orders: return placeholderPage(QStringLiteral("Ordini"));
-    case SearchTarget::Contacts: return placeholderPage(QStringLiteral("Richieste dal sito"));
-    case SearchTarget::Whatsapp: return placeholderPage(QStringLiteral("WhatsApp"));
-    case SearchTarget::Menu: return placeholderPage(QStringLiteral("Menù"));
-    }
-    return placeholderPage(QStringLiteral("Clienti"));
+    return {type, QStringLiteral("search"), Screen::Clienti};
 }
 
 SearchPageState::SearchPageState(state::Container &container, UserSite site, QObject *parent)
@@ -121,6 +71,7 @@ void SearchPageState::run()
         m_results.clear();
         m_searched = false;
         m_loading = false;
+        m_failure.clear();
         Q_EMIT resultsChanged();
         return;
     }
@@ -135,24 +86,29 @@ QCoro::Task<void> SearchPageState::search(QString text, quint64 ticket)
     QPointer<state::Container> c = m_container;
     if (!c)
         co_return;
-    Http http = c->read(apiClientProvider);
-    const QString path = sitePath(m_site.id(), {QStringLiteral("search")});
-    const Query query{{QStringLiteral("q"), text}};
+    SearchRepository repository(c->read(apiClientProvider));
     std::optional<QList<SearchHit>> hits;
+    std::exception_ptr failure;
     try {
-        const Json answer = co_await http->get(path, query);
-        hits = readHits(answer);
+        hits = co_await repository.search(m_site.id(), text);
     } catch (const ApiError &) {
+        failure = std::current_exception();
     } catch (...) {
-        // A malformed answer is handled like a failed request: the spinner stops, hits stay.
-        diagnostic(QStringLiteral("Ricerca: risposta non valida: ") + describeException(std::current_exception()));
+        failure = std::current_exception();
+        diagnostic(QStringLiteral("Ricerca: risposta non valida: ") + describeException(failure));
     }
     if (!self || !shown() || !m_generation.isCurrent(ticket))
         co_return;
-    if (hits)
-        m_results = std::move(*hits);
     m_loading = false;
-    m_searched = true;
+    if (hits) {
+        // A failed search leaves the hits before it, and says so under the field.
+        m_results = std::move(*hits);
+        m_resultsQuery = text;
+        m_searched = true;
+        m_failure.clear();
+    } else {
+        m_failure = apiErrorMessage(failure);
+    }
     Q_EMIT resultsChanged();
 }
 
@@ -187,7 +143,7 @@ QString SearchPageState::noneText() const
 {
     // A long query is cut, so the message stays a line or two under the field.
     constexpr qsizetype kShownChars = 40;
-    QString shown = m_query.trimmed();
+    QString shown = m_resultsQuery;
     if (shown.size() > kShownChars) {
         const qsizetype cut = shown.at(kShownChars - 1).isHighSurrogate() ? kShownChars - 1 : kShownChars;
         shown = shown.left(cut).trimmed() + QChar(0x2026);
@@ -199,8 +155,7 @@ void SearchPageState::open(int index)
 {
     if (m_closed || !m_container || index < 0 || index >= m_results.size())
         return;
-    const PageOpen page = searchTargetPage(searchKind(m_results[index].type()).target, *m_container, m_site);
-    Q_EMIT openPage(page.page, page.properties);
+    openPage(openScreen(searchKind(m_results[index].type()).target, *m_container, m_site));
 }
 
 void SearchPageState::pageClosed()

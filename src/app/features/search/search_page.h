@@ -15,50 +15,22 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/async.h"
-#include "base/json.h"
 #include "features/page/page_state.h"
-#include "features/placeholder/placeholder_page.h"
+#include "features/screens/screen_registry.h"
+#include "models/search_hit.h"
 #include "models/user_site.h"
 
 namespace qv {
 
-class SearchHit {
-public:
-    // "type", "title", "subtitle" and "date" texts (null counts as absent); "id" is checked as
-    // text and not kept; a date that does not parse is none. Another type throws FormatError.
-    static SearchHit fromJson(const Json &json);
-
-    const QString &type() const { return m_type; }
-    const QString &title() const { return m_title; }
-    const std::optional<QString> &subtitle() const { return m_subtitle; }
-    const std::optional<QDateTime> &date() const { return m_date; }
-    // "<day> <time> · <subtitle>", either part alone, or empty for a hit with neither.
-    QString secondLine() const;
-
-    bool operator==(const SearchHit &) const = default;
-
-private:
-    QString m_type;
-    QString m_title;
-    std::optional<QString> m_subtitle;
-    std::optional<QDateTime> m_date;
-};
-
-// The screens a hit can open.
-enum class SearchTarget { Clienti, Agenda, Orders, Contacts, Whatsapp, Menu };
-
 struct SearchKind {
     QString label;  // the group's label
     QString icon;
-    SearchTarget target;
+    Screen target;  // the screen a hit opens, at its own first view
 };
 
 // The kind of a hit's type word; a word outside the table is its own label, with a magnifier,
 // and opens the customer book.
 SearchKind searchKind(const QString &type);
-
-// The page a target opens for `site`, at its own first view.
-PageOpen searchTargetPage(SearchTarget target, state::Container &container, const UserSite &site);
 
 class SearchPageState : public qv::PageState {
     Q_OBJECT
@@ -72,6 +44,8 @@ class SearchPageState : public qv::PageState {
     // Which block fills the page: "hint", "none" or "list".
     Q_PROPERTY(QString view READ view NOTIFY resultsChanged)
     Q_PROPERTY(QString noneText READ noneText NOTIFY resultsChanged)
+    // Under the field when the last search failed (the hits before it stay); else empty.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY resultsChanged)
 public:
     static constexpr int kDebounceMs = 350;
     static constexpr int kMinChars = 2;
@@ -89,18 +63,17 @@ public:
     QVariantList groups() const;
     QString view() const;
     QString noneText() const;
+    QString failureText() const { return m_failure; }
 
     // The keyboard's search action: runs now; a pending timer still runs too.
     Q_INVOKABLE void submit();
-    // The hit at `index` of results: its page is handed to openPage.
+    // The hit at `index` of results: its screen's page goes on the page's stack.
     Q_INVOKABLE void open(int index);
     void pageClosed() override;
 
 Q_SIGNALS:
     void queryChanged();
     void resultsChanged();
-    // Push `page` with `properties` on the nearest navigation stack.
-    void openPage(const QUrl &page, const QVariantMap &properties);
 
 private:
     void run();
@@ -110,6 +83,8 @@ private:
     QString m_query;
     QTimer m_debounce;
     QList<SearchHit> m_results;
+    QString m_resultsQuery;  // the query the shown results answer
+    QString m_failure;
     RequestGeneration m_generation;
     bool m_loading = false;
     bool m_searched = false;

@@ -63,6 +63,7 @@ Item {
             id: countLabel
             anchors.centerIn: parent
             text: root.badgeState.count
+            textFormat: Text.PlainText
             color: Theme.white
             font: Theme.text(11, 700).font
         }

@@ -25,6 +25,7 @@ ColumnLayout {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: sheet.sheetState.pendingText
+        textFormat: Text.PlainText
         font: Theme.bodyMedium.font
         color: Theme.muted
     }
@@ -71,6 +72,7 @@ ColumnLayout {
                     Text {
                         Layout.fillWidth: true
                         text: line.modelData.title
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.bodyLarge.font
                         color: Theme.ink
@@ -78,6 +80,7 @@ ColumnLayout {
                     Text {
                         Layout.fillWidth: true
                         text: line.modelData.subtitle
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Theme.bodyMedium.font
                         color: Theme.muted

@@ -27,7 +27,7 @@ void UpdatePageState::openStore()
     const QString url = storeUrl();
     if (url.isEmpty() || !m_container)
         return;
-    openLink(m_container->read(channelsProvider), QUrl(url));
+    openLink(*m_container, QUrl(url));
 }
 
 PageRoute updateRoute() { return pageRoute<UpdatePageState>(QStringLiteral("/aggiorna"), "features/update/UpdatePage.qml"); }

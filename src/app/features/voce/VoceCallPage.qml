@@ -16,5 +16,6 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: page.caller ? "Chiamata da " + page.caller : "Chiamata in arrivo"
+        textFormat: Text.PlainText
     }
 }

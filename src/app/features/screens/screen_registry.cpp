@@ -1,0 +1,103 @@
+#include "features/screens/screen_registry.h"
+
+#include "features/placeholder/placeholder_page.h"
+#include "features/search/search_page.h"
+
+namespace qv {
+
+namespace {
+
+bool always(const UserSite &) { return true; }
+bool department(const UserSite &s) { return s.can(QStringLiteral("reparto")) && s.isReparto(); }
+bool bookings(const UserSite &s) { return s.hasModule(QStringLiteral("prenotazioni")); }
+bool tableOrders(const UserSite &s) { return s.hasModule(QStringLiteral("ordini-tavolo")); }
+bool shopOrders(const UserSite &s) { return s.hasModule(QStringLiteral("ordini")); }
+bool tableBookings(const UserSite &s) { return s.hasModule(QStringLiteral("prenota-ristorante")); }
+bool whatsapp(const UserSite &s)
+{
+    return s.hasModule(QStringLiteral("whatsapp-plus")) || s.hasModule(QStringLiteral("whatsapp-pro"));
+}
+bool news(const UserSite &s) { return s.hasModule(QStringLiteral("news-eventi")); }
+bool trips(const UserSite &s) { return s.hasModule(QStringLiteral("viaggi")); }
+bool customers(const UserSite &s) { return s.hasModule(QStringLiteral("clienti")); }
+bool contactForm(const UserSite &s) { return s.hasModule(QStringLiteral("form-contatto")); }
+bool menu(const UserSite &s) { return s.hasModule(QStringLiteral("menu-ristorante")); }
+bool voice(const UserSite &s) { return s.hasModule(QStringLiteral("voce")); }
+bool presence(const UserSite &s) { return s.hasModule(QStringLiteral("presenza-online")); }
+bool owner(const UserSite &s) { return s.isOwner(); }
+
+ScreenRow row(Screen screen, const char *key, const char *title, const char *icon, const char *selectedIcon,
+              const char *tabLabel, bool (*gate)(const UserSite &), ScreenFactory open)
+{
+    return {screen,
+            QLatin1String(key),
+            QString::fromUtf8(title),
+            QLatin1String(icon),
+            QLatin1String(selectedIcon),
+            QString::fromUtf8(tabLabel),
+            gate,
+            open};
+}
+
+// The rail's tabs first, in the rail's order; a screen's issue sets its factory here.
+QList<ScreenRow> makeRows()
+{
+    using S = Screen;
+    return {
+        row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, nullptr),
+        row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, nullptr),
+        row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
+        row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, nullptr),
+        row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, nullptr),
+        row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
+        row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, nullptr),
+        row(S::News, "news", "News ed eventi", "campaign", "campaign", "News", news, nullptr),
+        row(S::Viaggi, "viaggi", "Vetrina viaggi", "flight_takeoff", "flight_takeoff", "Viaggi", trips, nullptr),
+        row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, nullptr),
+        row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, nullptr),
+        row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
+        row(S::Printers, "postazione", "Postazione", "print", "print", "", always, nullptr),
+        row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
+        row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, nullptr),
+        row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, nullptr),
+        row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, nullptr),
+        row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, nullptr),
+        row(S::Modules, "moduli", "Moduli e abbonamento", "extension", "extension", "", owner, nullptr),
+        row(S::Alexa, "alexa", "Assistente vocale", "record_voice_over", "record_voice_over", "", always, nullptr),
+    };
+}
+
+}  // namespace
+
+const QList<ScreenRow> &screenRows()
+{
+    static const QList<ScreenRow> rows = makeRows();
+    return rows;
+}
+
+const ScreenRow &screenRow(Screen screen)
+{
+    for (const ScreenRow &r : screenRows())
+        if (r.screen == screen)
+            return r;
+    // Every enum value has a row (the registry's test walks them all).
+    Q_UNREACHABLE();
+}
+
+const ScreenRow *screenRowForKey(const QString &key)
+{
+    for (const ScreenRow &r : screenRows())
+        if (r.key == key)
+            return &r;
+    return nullptr;
+}
+
+bool screenAllowed(Screen screen, const UserSite &site) { return screenRow(screen).gate(site); }
+
+PageOpen openScreen(Screen screen, state::Container &container, const UserSite &site)
+{
+    const ScreenRow &r = screenRow(screen);
+    return r.open ? r.open(container, site) : placeholderPage(r.title);
+}
+
+}  // namespace qv
