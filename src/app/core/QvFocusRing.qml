@@ -5,7 +5,8 @@ import Quorvel
 
 // The keyboard's focus ring of a control: a line in the theme's focus colour `offset` outside
 // the control's edge (negative: inside it), following its corners. It shows only while the
-// keyboard put the focus there, as desktop toolkits do; a click never shows it.
+// keyboard put the focus there, as desktop toolkits do (a click never shows it), and scrolls
+// the control into view when it does.
 Rectangle {
     id: ring
     objectName: "focusRing"
@@ -23,4 +24,8 @@ Rectangle {
     border.width: Theme.focusRingWidth
     border.color: Theme.focusRing(ring.dark)
     visible: Qv.showsFocusRing(ring.control.activeFocus, ring.control.focusReason)
+    onVisibleChanged: {
+        if (ring.visible)
+            Qv.reveal(ring.control, 8);
+    }
 }

@@ -73,6 +73,30 @@ double revealContentY(double contentY, double viewHeight, double top, double bot
     return std::min(y, top);
 }
 
+void revealInView(QQuickItem *item, double margin)
+{
+    if (!item)
+        return;
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        auto *content = view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content || !(view->height() > 0))
+            continue;
+        const QRectF rect = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        // The shown part of the content starts where the content item is moved up to.
+        const double shownTop = -content->y();
+        const double to = revealContentY(shownTop, view->height(), rect.top() - margin, rect.bottom(), margin);
+        if (to == shownTop)
+            continue;
+        const double origin = view->property("originY").toDouble();
+        const double lowest = origin - view->property("topMargin").toDouble();
+        const double highest = std::max(lowest,
+                                        origin + view->property("contentHeight").toDouble() +
+                                            view->property("bottomMargin").toDouble() - view->height());
+        const double contentY = view->property("contentY").toDouble();
+        view->setProperty("contentY", std::clamp(contentY + to - shownTop, lowest, highest));
+    }
+}
+
 bool pageMayLeave(const QObject *page)
 {
     if (!page)

@@ -52,6 +52,11 @@ double fabLift(const QRectF &button, const QRectF &snackBar);
 // shows from its top); a block already in view moves nothing.
 double revealContentY(double contentY, double viewHeight, double top, double bottom, double margin);
 
+// Scrolls every Flickable that holds `item`, the nearest first, the least that shows the item
+// with `margin` around it (revealContentY), within the Flickable's content: where the keyboard
+// puts the focus, the user sees it.
+void revealInView(QQuickItem *item, double margin);
+
 // Whether the page on top of a navigation stack lets itself be left: its `leaveGuard` object,
 // else its `pageState`, when it has `mayLeave()`, decides; any other page may be left.
 bool pageMayLeave(const QObject *page);
@@ -123,6 +128,7 @@ public:
         return keyActivates(key, Qt::KeyboardModifiers(modifiers), autoRepeat);
     }
     Q_INVOKABLE static bool backGoesBack(int depth, bool dialogShown) { return backKeysGoBack(depth, dialogShown); }
+    Q_INVOKABLE static void reveal(QQuickItem *item, double margin) { revealInView(item, margin); }
     QRectF snackArea() const { return m_snackArea; }
     void setSnackArea(const QRectF &area)
     {

@@ -795,6 +795,59 @@ Column {
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
+    // Where Tab puts the focus in a scrolled page, the page scrolls to show it; a click scrolls
+    // nothing.
+    void keyboardFocusScrollsIntoView()
+    {
+        const QUrl url = writeQml("LongPage.qml", R"(
+import QtQuick
+import Quorvel
+Flickable {
+    width: 300
+    height: 200
+    contentHeight: buttons.height
+    clip: true
+    Column {
+        id: buttons
+        width: parent.width
+        spacing: 12
+        Repeater {
+            model: 10
+            QvButton { required property int index; objectName: "b" + index; width: parent.width; text: "Voce " + index }
+        }
+    }
+}
+)");
+        QmlLoad qml(QmlLoad::Warnings::Fail, {300, 200});
+        QObject *page = qml.load(url);
+        QVERIFY2(page, qPrintable(qml.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(page);
+        QQuickWindow *window = qml.window();
+        const auto shown = [view](QQuickItem *item) {
+            const QRectF r = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            return r.top() >= 0 && r.bottom() <= view->height();
+        };
+        findItem(view, QStringLiteral("b0"))->forceActiveFocus();
+        for (int i = 1; i < 10; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("b%1").arg(i));
+            QVERIFY2(shown(window->activeFocusItem()), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(view->property("contentY").toDouble(), view->property("contentHeight").toDouble() - view->height());
+        for (int i = 8; i >= 0; --i) {
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(shown(window->activeFocusItem()), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(view->property("contentY").toDouble(), 0.0);
+        // The third button shows only in part: a click gives it the focus where it is.
+        QQuickItem *third = findItem(view, QStringLiteral("b3"));
+        QVERIFY(!shown(third));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(150, 195));
+        QVERIFY(third->hasActiveFocus());
+        QCOMPARE(view->property("contentY").toDouble(), 0.0);
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
     // A dialog takes the keyboard from the page and gives it back; Tab goes round its buttons
     // and never reaches the page under the scrim.
     void dialogKeepsTheKeyboard()

@@ -5,7 +5,7 @@ import Quorvel
 
 // The navigation rail: the destinations with their labels, then the assistant, the station
 // page and the lock button at the bottom. The destinations scroll when they do not fit above
-// the buttons.
+// the buttons (and to the one the keyboard reaches).
 Rectangle {
     id: rail
     objectName: "negozioRail"
@@ -39,16 +39,6 @@ Rectangle {
         }
     }
 
-    // Scrolls `item` (a destination) into view, with a little of its neighbours.
-    function reveal(item: Item) {
-        const top = item.y + destinations.y - 8;
-        const bottom = item.y + destinations.y + item.height + 8;
-        if (top < scroller.contentY)
-            scroller.contentY = Math.max(0, top);
-        else if (bottom > scroller.contentY + scroller.height)
-            scroller.contentY = Math.min(scroller.contentHeight - scroller.height, bottom - scroller.height);
-    }
-
     Flickable {
         id: scroller
         objectName: "railScroller"
@@ -80,10 +70,6 @@ Rectangle {
                     ringRadius: 16
                     Accessible.name: entry.modelData.label
                     onClicked: rail.shellState.select(entry.modelData.key)
-                    onActiveFocusChanged: {
-                        if (entry.activeFocus)
-                            rail.reveal(entry);
-                    }
                     background: Item {}
                     contentItem: Column {
                         spacing: 4
