@@ -55,10 +55,13 @@ QVariantMap menuWith(Fixture &f, const Json &config, const QString &query = {})
 
 MenuPageState *lastState = nullptr;
 
-Json tagged(const char *id, const char *name, int cents, const char *description, Json tags)
+// A dish of a fixed menu: no price of its own.
+Json included(const char *id, const char *name, const char *description = nullptr, Json tags = Json::array())
 {
-    Json d = dish(id, name, cents, description);
-    d["tags"] = std::move(tags);
+    Json d = dish(id, name, 0, description);
+    d.erase("priceCents");
+    if (!tags.empty())
+        d["tags"] = std::move(tags);
     return d;
 }
 
@@ -72,7 +75,7 @@ QList<RestaurantMenuM> editorMenus()
         {"type", "fisso"},
         {"active", false},
         {"priceCents", 4500},
-        {"sections", Json::array({Json{{"title", "Antipasto"}, {"items", Json::array({dish("f1", "Crudo di gamberi", 0)})}}})}}));
+        {"sections", Json::array({Json{{"title", "Antipasto"}, {"items", Json::array({included("f1", "Crudo di gamberi")})}}})}}));
     out.append(RestaurantMenuM::fromJson(Json{
         {"title", "Pranzo di lavoro"},
         {"type", "fisso"},
@@ -80,9 +83,9 @@ QList<RestaurantMenuM> editorMenus()
         {"note", "Bevande escluse"},
         {"priceCents", 1850},
         {"sections", Json::array({Json{{"title", "Primi"},
-                                       {"items", Json::array({tagged("p1", "Pasta al pomodoro", 0, "Pomodoro fresco e basilico", Json::array({"vegetariano", "vegano"})),
-                                                              tagged("p2", "Penne all'arrabbiata", 0, nullptr, Json::array({"piccante"}))})}},
-                                  Json{{"title", "Secondi"}, {"items", Json::array({dish("p3", "Pollo arrosto", 0, "Con patate")})}}})}}));
+                                       {"items", Json::array({included("p1", "Pasta al pomodoro", "Pomodoro fresco e basilico", Json::array({"vegetariano", "vegano"})),
+                                                              included("p2", "Penne all'arrabbiata", nullptr, Json::array({"piccante"}))})}},
+                                  Json{{"title", "Secondi"}, {"items", Json::array({included("p3", "Pollo arrosto", "Con patate")})}}})}}));
     return out;
 }
 

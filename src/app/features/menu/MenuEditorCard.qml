@@ -76,11 +76,11 @@ QvCard {
                 QvDivider {
                     width: parent.width
                 }
-                QvTextField {
+                MenuField {
                     objectName: "menuTitleField"
                     width: parent.width
                     label: "Titolo"
-                    Component.onCompleted: text = card.menu.title
+                    initial: card.menu.title
                     onTextEdited: card.menu.setTitle(text)
                 }
                 Row {
@@ -128,22 +128,22 @@ QvCard {
                             }
                         }
                     }
-                    QvTextField {
+                    MenuField {
                         id: priceField
                         objectName: "menuPriceField"
                         visible: card.menu.fixed
                         width: 120
                         label: "€ menù"
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        Component.onCompleted: text = card.menu.priceText
+                        initial: card.menu.priceText
                         onTextEdited: card.menu.setPriceText(text)
                     }
                 }
-                QvTextField {
+                MenuField {
                     objectName: "menuNoteField"
                     width: parent.width
                     label: "Nota (es. bevande escluse, solo a pranzo)"
-                    Component.onCompleted: text = card.menu.noteText
+                    initial: card.menu.noteText
                     onTextEdited: card.menu.setNote(text)
                 }
                 Repeater {

@@ -99,8 +99,8 @@ Rectangle {
             id: top
             objectName: "menuTop"
             visible: page.pageState.view === "list"
-            x: 16
-            width: parent.width - 32
+            x: (parent.width - top.width) / 2
+            width: Math.min(parent.width - 32, Theme.contentMaxWidth)
             spacing: 12
             bottomPadding: 8
 
@@ -138,8 +138,8 @@ Rectangle {
             visible: page.pageState.view === "list"
             anchors.fill: parent
             anchors.topMargin: top.height
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: top.x
+            anchors.rightMargin: top.x
             bottomMargin: page.bottomInset + 24
             clip: true
             spacing: 8

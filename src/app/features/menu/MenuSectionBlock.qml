@@ -13,11 +13,11 @@ Column {
     Row {
         width: block.width
         spacing: 4
-        QvTextField {
+        MenuField {
             objectName: "sectionTitleField"
             width: parent.width - removeSection.width - 4
             label: "Sezione (es. Antipasti)"
-            Component.onCompleted: text = block.section.title
+            initial: block.section.title
             onTextEdited: block.section.setTitle(text)
         }
         MenuIconButton {
@@ -45,19 +45,20 @@ Column {
                 id: dishLine
                 width: dish.width - dish.leftPadding
                 spacing: 6
-                QvTextField {
+                MenuField {
                     objectName: "dishNameField"
-                    width: (dishLine.width - removeDish.width - 12) * 3 / 4
+                    width: dishLine.width - dishPrice.width - removeDish.width - 12
                     label: "Piatto"
-                    Component.onCompleted: text = dish.modelData.name
+                    initial: dish.modelData.name
                     onTextEdited: dish.modelData.setName(text)
                 }
-                QvTextField {
+                MenuField {
+                    id: dishPrice
                     objectName: "dishPriceField"
-                    width: (dishLine.width - removeDish.width - 12) / 4
+                    width: Math.min(96, dishLine.width / 4)
                     label: "€"
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    Component.onCompleted: text = dish.modelData.priceText
+                    initial: dish.modelData.priceText
                     onTextEdited: dish.modelData.setPriceText(text)
                 }
                 MenuIconButton {
@@ -69,11 +70,11 @@ Column {
                     onClicked: block.section.removeItem(dish.index)
                 }
             }
-            QvTextField {
+            MenuField {
                 objectName: "dishDescriptionField"
                 width: dishLine.width - removeDish.width - 6
                 label: "Descrizione (facoltativa)"
-                Component.onCompleted: text = dish.modelData.descriptionText
+                initial: dish.modelData.descriptionText
                 onTextEdited: dish.modelData.setDescription(text)
             }
             Flow {
