@@ -447,13 +447,13 @@ private Q_SLOTS:
         });
         MenuPageState page(f.h.c, site());
         QTRY_VERIFY(page.editEnabled());
-        std::unique_ptr<QObject> owned;
-        connect(&page, &PageState::pageRequested, this, [&owned](const QUrl &url, const QVariantMap &props) {
+        // The menu page keeps the editor's state until the editor goes.
+        QPointer<MenuEditorPageState> editor;
+        connect(&page, &PageState::pageRequested, this, [&editor](const QUrl &url, const QVariantMap &props) {
             QCOMPARE(url, moduleFile("features/menu/MenuEditorPage.qml"));
-            owned.reset(props.value("pageState").value<QObject *>());
+            editor = qobject_cast<MenuEditorPageState *>(props.value("pageState").value<QObject *>());
         });
         page.openEditor();
-        auto *editor = qobject_cast<MenuEditorPageState *>(owned.get());
         QVERIFY(editor);
         QCOMPARE(editor->menus().size(), 2);  // the inactive one too
         SectionDraft *primi = editor->menus().at(1)->sections().at(0);
