@@ -153,6 +153,7 @@ Rectangle {
                 width: parent.width
                 label: "Oggetto"
                 enabled: !page.pageState.isForward
+                opacity: enabled ? 1 : 0.6
                 text: page.pageState.subject
                 onTextEdited: page.pageState.subject = text
             }

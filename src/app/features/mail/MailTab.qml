@@ -303,18 +303,21 @@ Rectangle {
         property bool springs: false
         height: card.height
 
-        Rectangle {
+        // The swipe's background, made only while the card is moved.
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
             width: card.width
             height: card.height
-            radius: 12
-            visible: Math.abs(card.x - cardHome.x) > 0.5
-            color: card.x > cardHome.x ? Theme.brandNavy : Theme.errorRed
-            QvIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                x: card.x > cardHome.x ? 20 : parent.width - width - 20
-                name: card.x > cardHome.x ? "archive" : "delete"
-                color: Theme.white
+            active: Math.abs(card.x - cardHome.x) > 0.5
+            sourceComponent: Rectangle {
+                radius: 12
+                color: card.x > cardHome.x ? Theme.brandNavy : Theme.errorRed
+                QvIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: card.x > cardHome.x ? 20 : parent.width - width - 20
+                    name: card.x > cardHome.x ? "archive" : "delete"
+                    color: Theme.white
+                }
             }
         }
         Item {

@@ -11,6 +11,34 @@ bool startsAtCi(const QString &s, qsizetype at, QLatin1String word)
     return at + word.size() <= s.size() && QStringView(s).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
+// Copies `in`, handing each "<" to `at(lt, replacement)`: it answers where its match ends (and
+// sets what stands in for it), or -1 to keep the "<" as text and go on after it.
+template<typename At>
+QString rewriteTags(const QString &in, At at)
+{
+    QString out;
+    out.reserve(in.size());
+    qsizetype i = 0;
+    while (i < in.size()) {
+        const qsizetype lt = in.indexOf(QLatin1Char('<'), i);
+        if (lt < 0)
+            break;
+        out += QStringView(in).mid(i, lt - i);
+        QLatin1String replacement;
+        const qsizetype end = at(lt, replacement);
+        if (end < 0) {
+            out += QLatin1Char('<');
+            i = lt + 1;
+        } else {
+            out += replacement;
+            i = end;
+        }
+    }
+    if (i < in.size())
+        out += QStringView(in).mid(i);
+    return out;
+}
+
 // Drops every "<style…</style>" and "<script…</script>", each up to the nearest closing tag of
 // its own element. The position of the next closing tag is remembered, so a body of unclosed
 // openers is searched once, not once per opener.
@@ -24,14 +52,7 @@ QString dropStyleAndScript(const QString &in)
     };
     Element elements[] = {{QLatin1String("<style"), QLatin1String("</style>")},
                           {QLatin1String("<script"), QLatin1String("</script>")}};
-    QString out;
-    out.reserve(in.size());
-    qsizetype i = 0;
-    while (i < in.size()) {
-        const qsizetype lt = in.indexOf(QLatin1Char('<'), i);
-        if (lt < 0)
-            break;
-        qsizetype end = -1;
+    return rewriteTags(in, [&](qsizetype lt, QLatin1String &) -> qsizetype {
         for (Element &e : elements) {
             if (!startsAtCi(in, lt, e.open))
                 continue;
@@ -41,22 +62,11 @@ QString dropStyleAndScript(const QString &in)
                 e.searchedFrom = from;
                 e.found = in.indexOf(e.close, from, Qt::CaseInsensitive);
             }
-            if (e.found >= 0) {
-                end = e.found + e.close.size();
-                break;
-            }
+            if (e.found >= 0)
+                return e.found + e.close.size();
         }
-        if (end < 0) {
-            out += QStringView(in).mid(i, lt + 1 - i);
-            i = lt + 1;
-        } else {
-            out += QStringView(in).mid(i, lt - i);
-            i = end;
-        }
-    }
-    if (i < in.size())
-        out += QStringView(in).mid(i);
-    return out;
+        return -1;
+    });
 }
 
 // "<br>", "<br/>", "<br />" in any case, and the closing tags of paragraphs, blocks, table rows,
@@ -65,16 +75,8 @@ QString breakLines(const QString &in)
 {
     static const QLatin1String closers[] = {QLatin1String("</p>"), QLatin1String("</div>"), QLatin1String("</tr>"),
                                             QLatin1String("</li>")};
-    QString out;
-    out.reserve(in.size());
-    qsizetype i = 0;
-    while (i < in.size()) {
-        const qsizetype lt = in.indexOf(QLatin1Char('<'), i);
-        if (lt < 0)
-            break;
-        out += QStringView(in).mid(i, lt - i);
-        i = lt;
-        qsizetype end = -1;
+    return rewriteTags(in, [&](qsizetype i, QLatin1String &replacement) -> qsizetype {
+        replacement = QLatin1String("\n");
         if (startsAtCi(in, i, QLatin1String("<br"))) {
             qsizetype j = i + 3;
             while (j < in.size() && in.at(j).isSpace())
@@ -82,54 +84,28 @@ QString breakLines(const QString &in)
             if (j < in.size() && in.at(j) == QLatin1Char('/'))
                 ++j;
             if (j < in.size() && in.at(j) == QLatin1Char('>'))
-                end = j + 1;
+                return j + 1;
         }
         for (const QLatin1String &word : closers)
-            if (end < 0 && startsAtCi(in, i, word))
-                end = i + word.size();
-        if (end < 0 && startsAtCi(in, i, QLatin1String("</h")) && i + 4 < in.size() && in.at(i + 3) >= QLatin1Char('1') &&
+            if (startsAtCi(in, i, word))
+                return i + word.size();
+        if (startsAtCi(in, i, QLatin1String("</h")) && i + 4 < in.size() && in.at(i + 3) >= QLatin1Char('1') &&
             in.at(i + 3) <= QLatin1Char('6') && in.at(i + 4) == QLatin1Char('>'))
-            end = i + 5;
-        if (end < 0) {
-            out += in.at(i);
-            ++i;
-        } else {
-            out += QLatin1Char('\n');
-            i = end;
-        }
-    }
-    if (i < in.size())
-        out += QStringView(in).mid(i);
-    return out;
+            return i + 5;
+        return -1;
+    });
 }
 
-// Every tag left goes: "<", one or more characters that are not ">", then ">".
+// Every tag left goes: "<", one or more characters that are not ">", then ">". The next ">" is
+// remembered, so a body of lone "<" is searched once.
 QString dropTags(const QString &in)
 {
-    QString out;
-    out.reserve(in.size());
-    qsizetype i = 0;
-    while (i < in.size()) {
-        const qsizetype lt = in.indexOf(QLatin1Char('<'), i);
-        if (lt < 0)
-            break;
-        out += QStringView(in).mid(i, lt - i);
-        const qsizetype gt = in.indexOf(QLatin1Char('>'), lt + 1);
-        if (gt < 0) {
-            // No ">" after it: no tag is left anywhere.
-            i = lt;
-            break;
-        }
-        if (gt == lt + 1) {
-            out += QLatin1Char('<');
-            i = lt + 1;
-        } else {
-            i = gt + 1;
-        }
-    }
-    if (i < in.size())
-        out += QStringView(in).mid(i);
-    return out;
+    qsizetype gt = -2;
+    return rewriteTags(in, [&](qsizetype lt, QLatin1String &) -> qsizetype {
+        if (gt != -1 && gt <= lt)
+            gt = in.indexOf(QLatin1Char('>'), lt + 1);
+        return gt > lt + 1 ? gt + 1 : -1;
+    });
 }
 
 QString squeezeLineBreaks(const QString &in)
