@@ -263,16 +263,26 @@ private Q_SLOTS:
     }
 
     // A body and a subject with an <img> of a loopback port, escaped and not, show as text.
+    void pageLoads_data()
+    {
+        QTest::addColumn<bool>("inText");
+        QTest::newRow("escaped in the HTML part") << false;
+        QTest::newRow("raw in the text part") << true;
+    }
     void pageLoads()
     {
+        QFETCH(bool, inText);
         PictureServer server;
         const QString img = QStringLiteral("<img src=\"%1\">").arg(server.url("/x"));
         const QString escaped = QStringLiteral("&lt;img src=\"%1\"&gt;").arg(server.url("/y"));
         PageFixture f;
-        f.h.cloud.on("GET", messagePath(7), CloudReply::json(messageJson(7, {{"subject", img.toStdString()},
-                                                                             {"text", nullptr},
-                                                                             {"html", ("<p>" + escaped + " www.dagino.it</p>").toStdString()},
-                                                                             {"attachments", Json::array({Json{{"index", 0}, {"filename", img.toStdString()}}})}})));
+        Json extra{{"subject", img.toStdString()},
+                   {"text", nullptr},
+                   {"html", ("<p>" + escaped + " www.dagino.it</p>").toStdString()},
+                   {"attachments", Json::array({Json{{"index", 0}, {"filename", img.toStdString()}}})}};
+        if (inText)
+            extra["text"] = (img + QStringLiteral(" www.dagino.it")).toStdString();
+        f.h.cloud.on("GET", messagePath(7), CloudReply::json(messageJson(7, extra)));
         auto page = f.page();
         QmlLoad qml;
         QQuickItem *root = qml.loadPushed("features/mail/MailMessagePage.qml", page.get());
@@ -282,6 +292,7 @@ private Q_SLOTS:
         QVERIFY(page->bodyText().startsWith(QStringLiteral("<img src=")));
         QQuickItem *body = itemNamed(root, "mailBodyText");
         QVERIFY(body->property("text").toString().contains("&lt;img"));
+        QVERIFY(!body->property("text").toString().contains("<img"));
         qml.window()->grabWindow();
         QVERIFY(onlyProbeFetched(qml.engine(), root, server));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
