@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 #include "features/mail/mail_message_page.h"
 #include "json_compare.h"
 #include "mail_fixture.h"
@@ -78,19 +81,27 @@ private Q_SLOTS:
         QCOMPARE(mailBodyText(t, html), body);
     }
 
-    // A megabyte of unclosed openers and lone "<" reduces well under 100 ms.
+    // A megabyte of unclosed openers and lone "<" reduces well under 100 ms. The best of a few
+    // runs counts, so a machine busy with other work does not decide; a quadratic pass takes
+    // seconds on its first run and stops there.
     void hostileBodyIsLinear()
     {
         QString hostile;
         while (hostile.size() < 1000000)
             hostile += QStringLiteral("<style <script <br <a ");
-        QElapsedTimer timer;
-        timer.start();
-        const QString out = mailHtmlToText(hostile);
-        const qint64 ms = timer.elapsed();
-        qInfo("1 MB hostile body: %lld ms", ms);
-        QVERIFY(ms < 100);
-        QVERIFY(out.isEmpty() || out.size() < hostile.size());
+        qint64 best = std::numeric_limits<qint64>::max();
+        QString out;
+        for (int run = 0; run < 5 && best >= 100; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            out = mailHtmlToText(hostile);
+            best = std::min(best, timer.elapsed());
+            if (best > 1000)
+                break;
+        }
+        qInfo("1 MB hostile body: %lld ms", best);
+        QVERIFY(best < 100);
+        QVERIFY(out.size() < hostile.size());
     }
 
     void links_data()
