@@ -81,27 +81,36 @@ private Q_SLOTS:
         QCOMPARE(mailBodyText(t, html), body);
     }
 
-    // A megabyte of unclosed openers and lone "<" reduces well under 100 ms. The best of a few
-    // runs counts, so a machine busy with other work does not decide; a quadratic pass takes
-    // seconds on its first run and stops there.
+    // Unclosed openers and lone "<" reduce in time linear in the body: ten times the body takes
+    // about ten times as long (a quadratic pass takes a hundred times, 95 s for a megabyte). The
+    // two sizes are timed on the same machine at the same moment, the best of a few runs each,
+    // so neither a busy machine nor the sanitizer build decides.
     void hostileBodyIsLinear()
     {
-        QString hostile;
-        while (hostile.size() < 1000000)
-            hostile += QStringLiteral("<style <script <br <a ");
-        qint64 best = std::numeric_limits<qint64>::max();
+        const auto hostile = [](int size) {
+            QString body;
+            while (body.size() < size)
+                body += QStringLiteral("<style <script <br <a ");
+            return body;
+        };
         QString out;
-        for (int run = 0; run < 5 && best >= 100; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            out = mailHtmlToText(hostile);
-            best = std::min(best, timer.elapsed());
-            if (best > 1000)
-                break;
-        }
-        qInfo("1 MB hostile body: %lld ms", best);
-        QVERIFY(best < 100);
-        QVERIFY(out.size() < hostile.size());
+        const auto bestNs = [&out](const QString &body) {
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int run = 0; run < 5; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                out = mailHtmlToText(body);
+                best = std::min(best, timer.nsecsElapsed());
+            }
+            return best;
+        };
+        const QString small = hostile(100000), large = hostile(1000000);
+        const qint64 smallNs = bestNs(small);
+        QVERIFY2(smallNs < 2'000'000'000, "100 kB took over 2 s");  // a quadratic pass: stop here
+        const qint64 largeNs = bestNs(large);
+        qInfo("hostile body: 100 kB %.1f ms, 1 MB %.1f ms", smallNs / 1e6, largeNs / 1e6);
+        QVERIFY2(largeNs < 30 * smallNs, "ten times the body took over thirty times as long");
+        QVERIFY(out.size() < large.size());
     }
 
     void links_data()
@@ -305,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(body->property("text").toString().contains("&lt;img"));
         QVERIFY(!body->property("text").toString().contains("<img"));
         qml.window()->grabWindow();
-        QVERIFY(onlyProbeFetched(qml.engine(), root, server));
+        QVERIFY(onlyProbeFetched(qml.engine(), server));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

@@ -463,7 +463,7 @@ private Q_SLOTS:
         tab->clearSelection();
         QTRY_VERIFY(itemNamed(root, "mailSearch")->isVisible());
         qml.window()->grabWindow();
-        QVERIFY(onlyProbeFetched(qml.engine(), root, server));
+        QVERIFY(onlyProbeFetched(qml.engine(), server));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
