@@ -67,6 +67,7 @@ Column {
                     required property int index
                     objectName: "size_" + sizeOption.index
                     width: choices.width
+                    text: sizeOption.modelData.name
                     checked: sizeOption.modelData.selected
                     onToggled: sheet.sceltaState.chooseSize(sizeOption.modelData.id)
                     contentItem: Item {
@@ -110,6 +111,7 @@ Column {
                     required property int index
                     objectName: "extra_" + extraBox.index
                     width: choices.width
+                    text: extraBox.modelData.name
                     checked: extraBox.modelData.checked
                     onToggled: sheet.sceltaState.setExtra(extraBox.modelData.id, extraBox.checked)
                     contentItem: Item {
@@ -153,6 +155,7 @@ Column {
                     required property int index
                     objectName: "removal_" + removalBox.index
                     width: choices.width
+                    text: removalBox.modelData.label
                     checked: removalBox.modelData.checked
                     onToggled: sheet.sceltaState.setRemoved(removalBox.modelData.name, removalBox.checked)
                     contentItem: Text {
@@ -173,7 +176,8 @@ Column {
                 objectName: "lineNoteField"
                 width: choices.width
                 label: "Nota sulla voce"
-                placeholderText: "es. ben cotta"
+                // The hint once the label has moved up, so the two never overlap.
+                placeholderText: noteField.raised ? "es. ben cotta" : ""
                 text: sheet.sceltaState.note
                 onTextEdited: sheet.sceltaState.note = noteField.text
             }

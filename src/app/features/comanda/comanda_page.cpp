@@ -528,10 +528,11 @@ QCoro::Task<void> ComandaPageState::sendSteps(std::shared_ptr<Send> send)
     QPointer<state::Container> c = send->container;
     std::optional<CreateResult> outcome;
     std::exception_ptr failure;
+    // Held for the whole wait: its task runs on it, also when the app tears the container down.
+    std::shared_ptr<OfflineActions> actions = c->read(offlineActionsProvider);
     try {
-        QCoro::Task<CreateResult> sending = c->read(offlineActionsProvider)
-                                                ->sendTableOrder(send->site, send->note, send->payload, send->rows,
-                                                                 send->tableId, send->tableLabel, send->total);
+        QCoro::Task<CreateResult> sending =
+            actions->sendTableOrder(send->site, send->note, send->payload, send->rows, send->tableId, send->tableLabel, send->total);
         outcome = co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
