@@ -226,6 +226,7 @@ Rectangle {
                                     id: pillText
                                     anchors.centerIn: parent
                                     text: row.count
+                                    textFormat: Text.PlainText
                                     font: Theme.text(13, 800).font
                                     color: Theme.white
                                 }

@@ -106,6 +106,7 @@ Column {
                     width: 26
                     horizontalAlignment: Text.AlignHCenter
                     text: line.quantity
+                    textFormat: Text.PlainText
                     font: Theme.text(15, 800).font
                     color: Theme.ink
                 }

@@ -70,7 +70,7 @@ Column {
                     text: sizeOption.modelData.name
                     checked: sizeOption.modelData.selected
                     onToggled: sheet.sceltaState.chooseSize(sizeOption.modelData.id)
-                    contentItem: Item {
+                    contentItem: Item {  // qmllint disable deferred-property-id
                         implicitWidth: 40
                         implicitHeight: sizeName.implicitHeight
                         Text {
@@ -114,7 +114,7 @@ Column {
                     text: extraBox.modelData.name
                     checked: extraBox.modelData.checked
                     onToggled: sheet.sceltaState.setExtra(extraBox.modelData.id, extraBox.checked)
-                    contentItem: Item {
+                    contentItem: Item {  // qmllint disable deferred-property-id
                         implicitWidth: 40
                         implicitHeight: extraName.implicitHeight
                         Text {
@@ -208,7 +208,8 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 32
                 horizontalAlignment: Text.AlignHCenter
-                text: sheet.sceltaState.quantity
+                text: sheet.sceltaState.quantityText
+                textFormat: Text.PlainText
                 font: Theme.text(17, 800).font
                 color: Theme.ink
             }

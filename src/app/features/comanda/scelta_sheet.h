@@ -28,7 +28,7 @@ class SceltaSheetState : public QObject {
     Q_PROPERTY(QVariantList extras READ extras NOTIFY changed)
     // [{name, label, checked}]
     Q_PROPERTY(QVariantList removals READ removals NOTIFY changed)
-    Q_PROPERTY(qint64 quantity READ quantity NOTIFY changed)
+    Q_PROPERTY(QString quantityText READ quantityText NOTIFY changed)
     Q_PROPERTY(bool canLower READ canLower NOTIFY changed)
     Q_PROPERTY(QString addLabel READ addLabel NOTIFY changed)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
@@ -42,6 +42,7 @@ public:
     QVariantList extras() const;
     QVariantList removals() const;
     qint64 quantity() const { return m_quantity; }
+    QString quantityText() const { return QString::number(m_quantity); }
     bool canLower() const { return m_quantity >= 2; }
     QString addLabel() const;
     QString note() const { return m_note; }
