@@ -188,33 +188,50 @@ QvCard {
             font: Theme.bodySmall.font
             color: Theme.muted
         }
+        // The total, and the actions at the right edge; under the total when both do not fit.
         Item {
+            id: footer
+            readonly property bool oneLine: totalText.implicitWidth + 8 + actions.implicitWidth <= footer.width
             width: column.width
-            height: Math.max(totalText.implicitHeight, actions.implicitHeight)
+            height: footer.oneLine ? Math.max(totalText.implicitHeight, actions.implicitHeight)
+                                   : totalText.implicitHeight + 4 + actions.implicitHeight
 
             Text {
                 id: totalText
-                anchors.verticalCenter: parent.verticalCenter
+                y: footer.oneLine ? (footer.height - height) / 2 : 0
                 text: card.total
                 textFormat: Text.PlainText
                 font: Theme.text(15, 800).font
                 color: Theme.ink
             }
-            // Right to left: the last action stands at the right edge; a narrow card wraps them.
-            Flow {
+            Row {
                 id: actions
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - totalText.implicitWidth - 8
-                layoutDirection: Qt.RightToLeft
-                spacing: 2
+                x: Math.max(0, footer.width - actions.implicitWidth)
+                y: footer.oneLine ? (footer.height - height) / 2 : totalText.implicitHeight + 4
+                spacing: 0
+                OrderIconButton {
+                    objectName: "editLines"
+                    visible: card.editable
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: card.editing ? "check" : "edit"
+                    tip: card.editing ? "Fatto" : "Modifica righe"
+                    onClicked: card.pageState.toggleEditing(card.orderId)
+                }
                 QvButton {
-                    objectName: "deleteOrder"
-                    visible: card.deletable
+                    objectName: "paidToggle"
+                    visible: card.editable
                     kind: "text"
-                    destructive: true
-                    text: "Elimina"
-                    onClicked: card.pageState.deleteOrder(card.orderId)
+                    text: card.paidLabel
+                    onClicked: card.pageState.togglePaid(card.orderId)
+                }
+                QvButton {
+                    objectName: "nextStep"
+                    visible: card.open && card.nextLabel !== ""
+                    kind: "tonal"
+                    leftPadding: 14
+                    rightPadding: 14
+                    text: card.nextLabel
+                    onClicked: card.pageState.setStatus(card.orderId, card.nextStatus)
                 }
                 QvButton {
                     objectName: "cancelOrder"
@@ -224,25 +241,12 @@ QvCard {
                     onClicked: card.pageState.cancelOrder(card.orderId)
                 }
                 QvButton {
-                    objectName: "nextStep"
-                    visible: card.open && card.nextLabel !== ""
-                    kind: "tonal"
-                    text: card.nextLabel
-                    onClicked: card.pageState.setStatus(card.orderId, card.nextStatus)
-                }
-                QvButton {
-                    objectName: "paidToggle"
-                    visible: card.editable
+                    objectName: "deleteOrder"
+                    visible: card.deletable
                     kind: "text"
-                    text: card.paidLabel
-                    onClicked: card.pageState.togglePaid(card.orderId)
-                }
-                OrderIconButton {
-                    objectName: "editLines"
-                    visible: card.editable
-                    iconName: card.editing ? "check" : "edit"
-                    tip: card.editing ? "Fatto" : "Modifica righe"
-                    onClicked: card.pageState.toggleEditing(card.orderId)
+                    destructive: true
+                    text: "Elimina"
+                    onClicked: card.pageState.deleteOrder(card.orderId)
                 }
             }
         }

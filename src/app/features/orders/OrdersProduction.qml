@@ -24,7 +24,8 @@ Item {
             x: 16
             width: parent.width - 32
             visible: !pane.pageState.productionEmpty
-            bottomPadding: 8
+            topPadding: 4
+            bottomPadding: 10
             text: pane.pageState.productionCount
             textFormat: Text.PlainText
             font: Theme.bodyMedium.font
