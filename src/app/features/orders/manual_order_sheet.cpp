@@ -190,8 +190,11 @@ QCoro::Task<void> ManualOrderSheetState::saveSteps()
     const QString day = m_day.toString(Qt::ISODate);
     Json lines = sentLines();
     const QString name = m_name.trimmed();
-    const QString note = m_note.trimmed();
-    const QString phone = m_phone.trimmed();
+    // The note and the phone go only when there is one.
+    const QString noteText = m_note.trimmed();
+    const QString phoneText = m_phone.trimmed();
+    const std::optional<QString> note = noteText.isEmpty() ? std::nullopt : std::optional<QString>(noteText);
+    const std::optional<QString> phone = phoneText.isEmpty() ? std::nullopt : std::optional<QString>(phoneText);
     std::exception_ptr failure;
     CreateResult result;
     try {
