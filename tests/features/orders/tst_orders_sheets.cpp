@@ -426,6 +426,77 @@ private Q_SLOTS:
         f.h.cloud.on("GET", kPull, CloudReply::json(Json::object()));
         QTest::qWait(50);
     }
+    // ---- end to end, the cloud down and back -------------------------------------------------
+
+    void offlineThenBackOnline()
+    {
+        Fixture f;
+        f.orders(Json::array({shopOrder("o1", 41, "Rossi", "ready", 9)}));
+        f.h.cloud.clearRoutes();
+        f.h.cloud.on("POST", kOps, CloudReply::dropped());
+        f.h.cloud.on("GET", kPull, CloudReply::dropped());
+        auto s = f.open();
+
+        s->newOrder();
+        auto *sheet = f.sheet<ManualOrderSheetState>();
+        QVERIFY(sheet);
+        sheet->chooseProduct(sheet->lines()->rows()[0]["key"].toInt(), 2);
+        sheet->setProperty("name", QStringLiteral("Bianchi"));
+        sheet->save();
+        QTRY_VERIFY_WITH_TIMEOUT(f.snackbar()->showing(), 10000);
+        QCOMPARE(f.snacks(), QStringList{"Ordine in coda: parte appena c'è rete."});
+        QTRY_COMPARE(f.dialogs()->count(), 0);
+        auto titleOf = [&](const char *name) {
+            for (const KeyedListModel::Row &card : cardsOf(*s))
+                if (card["title"].toString().contains(QLatin1String(name)))
+                    return card["title"].toString();
+            return QString();
+        };
+        QTRY_VERIFY(titleOf("Bianchi").startsWith(QStringLiteral("#0 · Bianchi")));
+        s->togglePaid("o1");
+        QTRY_COMPARE(cardOf(*s, "o1")["statusLabel"].toString(), QStringLiteral("Ritirato"));
+        QTRY_VERIFY(!s->busy());
+
+        // Back online: the cloud applies both, numbers the new order and serves the rows back.
+        auto cloudRows = std::make_shared<Json>(Json::array({shopOrder("o1", 41, "Rossi", "ready", 9)}));
+        f.h.cloud.clearRoutes();
+        f.h.cloud.onHandler("POST", kOps, [cloudRows](const RecordedRequest &r) {
+            Json results = Json::array();
+            const Json body = r.json();
+            for (const Json &op : body.at("ops")) {
+                const Json &p = op.at("payload");
+                Json result{{"opId", op.at("opId")}, {"outcome", "applied"}, {"reason", nullptr}};
+                if (op.at("type") == "ordine.crea") {
+                    Json row = shopOrder("ord-58", 58, "Bianchi", "confirmed", 9,
+                                         Json{{"clientId", p.at("clientId")}, {"source", "manual"}});
+                    row["items"] = p.at("items");
+                    cloudRows->push_back(row);
+                    result["number"] = 58;
+                }
+                if (op.at("type") == "ordine.pagato")
+                    for (Json &row : *cloudRows)
+                        if (row.at("id") == p.at("orderId")) {
+                            row["paid"] = p.at("paid");
+                            row["status"] = "completed";
+                        }
+                results.push_back(result);
+            }
+            return CloudReply::json(Json{{"results", results}});
+        });
+        f.h.cloud.onHandler("GET", kPull, [cloudRows](const RecordedRequest &) {
+            Json ids = Json::array();
+            for (const Json &row : *cloudRows)
+                ids.push_back(row.at("id"));
+            return CloudReply::json(Json{{"orders", {{"changed", *cloudRows}, {"ids", ids}}}, {"cursor", "c-2"}});
+        });
+        s->reloadBoard();  // the pull-to-refresh
+        QTRY_VERIFY_WITH_TIMEOUT(titleOf("Bianchi").startsWith(QStringLiteral("#58 · Bianchi")), 10000);
+        QCOMPARE(cardsOf(*s).size(), 2);
+        QCOMPARE(cardOf(*s, "o1")["statusLabel"].toString(), QStringLiteral("Ritirato"));
+        QVERIFY(cloudRows->at(0).at("paid").get<bool>());
+        QTRY_VERIFY(f.ops().isEmpty());
+        QTRY_VERIFY(!s->busy());
+    }
 };
 
 QTEST_MAIN(TestOrdersSheets)
