@@ -9,6 +9,8 @@
 #include "features/orders/manual_order_sheet.h"
 #include "features/orders/product_sheet.h"
 #include "json_compare.h"
+#include "offline/sync_engine.h"
+#include "state/offline_providers.h"
 #include "orders_fixture.h"
 #include "state/shop_sources.h"
 
@@ -458,6 +460,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->busy());
 
         // Back online: the cloud applies both, numbers the new order and serves the rows back.
+        // The passes that met the cloud down are over first.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.h.c.read(syncEngineProvider)->passRunning(kSite), 20000);
         auto cloudRows = std::make_shared<Json>(Json::array({shopOrder("o1", 41, "Rossi", "ready", 9)}));
         f.h.cloud.clearRoutes();
         f.h.cloud.onHandler("POST", kOps, [cloudRows](const RecordedRequest &r) {
@@ -492,7 +496,7 @@ private Q_SLOTS:
         s->reloadBoard();  // the pull-to-refresh
         QTRY_VERIFY_WITH_TIMEOUT(titleOf("Bianchi").startsWith(QStringLiteral("#58 · Bianchi")), 10000);
         QCOMPARE(cardsOf(*s).size(), 2);
-        QCOMPARE(cardOf(*s, "o1")["statusLabel"].toString(), QStringLiteral("Ritirato"));
+        QTRY_COMPARE(cardOf(*s, "o1")["statusLabel"].toString(), QStringLiteral("Ritirato"));
         QVERIFY(cloudRows->at(0).at("paid").get<bool>());
         QTRY_VERIFY(f.ops().isEmpty());
         QTRY_VERIFY(!s->busy());
