@@ -3,6 +3,7 @@
 // order and a sheet closed while it waits; and, end to end with the cloud down, a new order and
 // a paid flag that reach the cloud once it is back.
 
+#include <QQuickItem>
 #include <QTest>
 
 #include "core/format.h"
@@ -10,8 +11,9 @@
 #include "features/orders/product_sheet.h"
 #include "json_compare.h"
 #include "offline/sync_engine.h"
-#include "state/offline_providers.h"
 #include "orders_fixture.h"
+#include "qml_test.h"
+#include "state/offline_providers.h"
 #include "state/shop_sources.h"
 
 using namespace qv;
@@ -499,6 +501,52 @@ private Q_SLOTS:
         QTRY_COMPARE(cardOf(*s, "o1")["statusLabel"].toString(), QStringLiteral("Ritirato"));
         QVERIFY(cloudRows->at(0).at("paid").get<bool>());
         QTRY_VERIFY(f.ops().isEmpty());
+        QTRY_VERIFY(!s->busy());
+    }
+    // ---- the sheets and dialogs in QML -------------------------------------------------------
+
+    void sheetsLoad_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("probe");  // an item the component shows
+        QTest::newRow("product sheet") << "product"
+                                       << "saveProduct";
+        QTest::newRow("new-order sheet") << "order"
+                                         << "lineProduct";
+        QTest::newRow("add-product dialog") << "item"
+                                            << "qtyPlus";
+        QTest::newRow("internal note") << "note"
+                                       << "noteField";
+    }
+    void sheetsLoad()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, probe);
+        Fixture f;
+        f.orders(Json::array({shopOrder("o1", 1, "Bianchi")}));
+        auto s = f.open();
+        s->setTab(2);
+        QTRY_VERIFY(s->catalogHasValue());
+        if (which == "product")
+            s->editProduct("p3");
+        else if (which == "order")
+            s->newOrder();
+        else if (which == "item")
+            s->addItemDialog("o1");
+        else
+            s->editNoteDialog("o1");
+        QTRY_VERIFY(f.dialogs()->top());
+        QvDialogRequest *request = f.dialogs()->top();
+        QVariantMap props = request->props();
+        props["request"] = QVariant::fromValue(request);
+        {
+            QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+            QObject *item = qml.load(request->component(), props);
+            QVERIFY2(item, qPrintable(qml.errorString()));
+            QTRY_VERIFY(itemNamed(qobject_cast<QQuickItem *>(item), probe));
+            QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+        }
+        request->dismiss();
         QTRY_VERIFY(!s->busy());
     }
 };
