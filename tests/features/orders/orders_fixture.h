@@ -3,7 +3,9 @@
 // product catalogue written the way the cloud's pull writes them, on the local-first harness
 // (no hub, an empty cloud pull). The clock reads 2025-03-10 12:00 UTC, 13:00 in Rome.
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QTest>
 
 #include <memory>
@@ -75,6 +77,13 @@ public:
     {
         store = LocalFirstHarness::store();
         put("config", Json{{"ordini", Json::object()}});
+    }
+    // A sheet or dialog left open holds the coroutine that waits for it; the states of those
+    // closed go by a deferred delete.
+    ~OrdersFixture()
+    {
+        dialogs()->closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void put(const char *key, Json value) { await(store->putBlob(kSite, QString::fromLatin1(key), std::move(value))); }
     void orders(Json rows) { await(store->upsertRows(kSite, QStringLiteral("orders"), std::move(rows))); }
