@@ -387,6 +387,15 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
             return outcome(opId, "rejected", "clientId mancante");
         const qint64 number = s.nextNumber++;
         if (type == "ordine.crea") {
+            // Filed under the day asked for (at 09:00, as the device files it), each line with an id.
+            const QDate day = QDate::fromString(QString::fromStdString(textAt(p, "requestedForDate")), Qt::ISODate);
+            const std::string requested = day.isValid() ? iso(QDateTime(day, QTime(9, 0))) : now;
+            Json items = Json::array();
+            for (Json line : p.value("items", Json::array()))
+                if (line.is_object()) {
+                    line["id"] = s.newId("li-");
+                    items.push_back(std::move(line));
+                }
             s.put("orders",
                   Json{{"id", s.newId("ord-")},
                        {"clientId", clientId},
@@ -394,14 +403,14 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                        {"name", textAt(p, "name", "Cliente")},
                        {"phone", textAt(p, "phone")},
                        {"fulfillment", "pickup"},
-                       {"requestedFor", now},
+                       {"requestedFor", requested},
                        {"status", "confirmed"},
                        {"source", "manual"},
                        {"note", p.value("note", Json())},
                        {"internalNote", nullptr},
                        {"totalCents", nullptr},
                        {"createdAt", now},
-                       {"items", p.value("items", Json::array())}});
+                       {"items", items}});
         } else {
             const QDateTime start =
                 QDateTime::fromString(QString::fromStdString(textAt(p, "date") + "T" + textAt(p, "time", "12:00")), Qt::ISODate);

@@ -4,6 +4,7 @@
 #include "features/mail/mail_tab.h"
 #include "features/menu/menu_page.h"
 #include "features/modules/modules_page.h"
+#include "features/orders/orders_page.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
 #include "features/station/printers_page.h"
@@ -55,7 +56,7 @@ QList<ScreenRow> makeRows()
         row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, mailTab),
         row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
-        row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, nullptr),
+        row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, ordersPage),
         row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
         row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, whatsappPage),
         row(S::News, "news", "News ed eventi", "campaign", "campaign", "News", news, nullptr),
