@@ -1,4 +1,4 @@
-// The demo account's two sites: a restaurant and a salon.
+// The demo account's three sites: a restaurant, a salon and a travel agency.
 
 #include "devcloud.h"
 
@@ -18,7 +18,8 @@ Json demoSites()
              {"businessName", "Trattoria da Giulia"},
              {"siteUrl", "https://trattoria.example.it"},
              {"subdomainUrl", "https://trattoria.quorvel.example"},
-             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto"}}},
+             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto",
+                          "presenza-online"}}},
         Json{{"id", "demo-parrucchiere"},
              {"status", "active"},
              {"businessType", "servizi"},
@@ -29,6 +30,16 @@ Json demoSites()
              {"siteUrl", nullptr},
              {"subdomainUrl", "https://aurora.quorvel.example"},
              {"modules", {"prenotazioni", "clienti", "whatsapp-plus"}}},
+        Json{{"id", "demo-agenzia"},
+             {"status", "active"},
+             {"businessType", "agenzia-viaggi"},
+             {"role", "owner"},
+             {"jobRole", "generico"},
+             {"capabilities", Json::array()},
+             {"businessName", "Rotte Lontane Viaggi"},
+             {"siteUrl", "https://rottelontane.example.it"},
+             {"subdomainUrl", "https://rottelontane.quorvel.example"},
+             {"modules", {"viaggi", "news-eventi", "form-contatto"}}},
     });
 }
 

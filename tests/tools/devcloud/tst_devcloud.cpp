@@ -123,7 +123,7 @@ private Q_SLOTS:
 
         Subscription watch = h.c.listen(sitesProvider, [] {});
         QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && !h.c.read(sitesProvider).value().isEmpty());
-        QCOMPARE(h.c.read(sitesProvider).value().size(), 2);
+        QCOMPARE(h.c.read(sitesProvider).value().size(), 3);
 
         await(h.session().logout());
         QVERIFY(!await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo")));  // known device
