@@ -281,15 +281,23 @@ Rectangle {
                         }
 
                         Item { width: 1; height: 4 }
-                        QvButton {
-                            objectName: "recompute"
+                        Row {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            kind: "outlined"
-                            iconName: root.pageState.busy ? "" : "refresh"
-                            busy: root.pageState.busy
-                            text: root.pageState.recomputeLabel
-                            enabled: root.idle
-                            onClicked: root.pageState.recompute()
+                            spacing: 10
+                            QvProgressRing {
+                                objectName: "recomputeRing"
+                                visible: root.pageState.busy
+                                anchors.verticalCenter: parent.verticalCenter
+                                size: 18
+                            }
+                            QvButton {
+                                objectName: "recompute"
+                                kind: "outlined"
+                                iconName: root.pageState.busy ? "" : "refresh"
+                                text: root.pageState.recomputeLabel
+                                enabled: root.idle
+                                onClicked: root.pageState.recompute()
+                            }
                         }
                         QvButton {
                             objectName: "editSources"
