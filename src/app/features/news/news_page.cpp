@@ -43,56 +43,12 @@ KeyedListModel::Row newsTileRow(const NewsItem &item)
 }
 
 NewsPageState::NewsPageState(state::Container &container, UserSite site, QObject *parent)
-    : PageState(container, parent),
-      m_site(std::move(site)),
-      m_items(new KeyedListModel({"id", "title", "pillLabel", "pillBackground", "pillText", "icon", "line"}, "id", this))
+    : ContentListState(container, std::move(site), {"id", "title", "pillLabel", "pillBackground", "pillText", "icon", "line"}, parent)
 {
-    m_answer.watch(container, newsProvider(m_site.id()), [this] { refresh(); });
-    refresh();
-}
-
-NewsPageState::~NewsPageState() = default;
-
-QString NewsPageState::view() const
-{
-    const auto &answer = m_answer.answer();
-    return m_answer.view(!answer.hasValue() || answer.value().isEmpty());
-}
-
-void NewsPageState::refresh()
-{
-    const auto &answer = m_answer.take();
-    QList<KeyedListModel::Row> rows;
-    if (answer.hasValue())
-        for (const NewsItem &item : answer.value())
-            rows.append(newsTileRow(item));
-    m_items->setRows(std::move(rows));
-    Q_EMIT listChanged();
-}
-
-void NewsPageState::openEditor(const QString &id)
-{
-    if (!shown())
-        return;
-    std::optional<NewsItem> item;
-    if (!id.isEmpty()) {
-        const auto &answer = m_answer.answer();
-        if (!answer.hasValue())
-            return;
-        for (const NewsItem &listed : answer.value())
-            if (listed.id() == id)
-                item = listed;
-        if (!item)
-            return;
-    }
-    start(showEditorSheet(this, new NewsEditorSheetState(*m_container, m_site, std::move(item)), newsEditorSheetUrl()),
-          QStringLiteral("Editor delle news"));
-}
-
-void NewsPageState::pageClosed()
-{
-    PageState::pageClosed();
-    m_answer.stop();
+    watchList<NewsItem>(newsProvider(m_site.id()), newsTileRow, [this](std::optional<NewsItem> item) {
+        start(showEditorSheet(this, new NewsEditorSheetState(*m_container, m_site, std::move(item)), newsEditorSheetUrl()),
+              QStringLiteral("Editor delle news"));
+    });
 }
 
 PageOpen newsPage(state::Container &container, const UserSite &site)

@@ -48,7 +48,7 @@ Rectangle {
                 bottomMargin: 88
                 spacing: 8
                 clip: true
-                model: root.pageState.trips
+                model: root.pageState.items
 
                 QvEmpty {
                     objectName: "viaggiEmpty"

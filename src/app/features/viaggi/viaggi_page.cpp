@@ -27,56 +27,12 @@ KeyedListModel::Row tripTileRow(const Trip &trip)
 }
 
 ViaggiPageState::ViaggiPageState(state::Container &container, UserSite site, QObject *parent)
-    : PageState(container, parent),
-      m_site(std::move(site)),
-      m_trips(new KeyedListModel({"id", "title", "processing", "pillLabel", "pillBackground", "pillText", "line"}, "id", this))
+    : ContentListState(container, std::move(site), {"id", "title", "processing", "pillLabel", "pillBackground", "pillText", "line"}, parent)
 {
-    m_answer.watch(container, viaggiProvider(m_site.id()), [this] { refresh(); });
-    refresh();
-}
-
-ViaggiPageState::~ViaggiPageState() = default;
-
-QString ViaggiPageState::view() const
-{
-    const auto &answer = m_answer.answer();
-    return m_answer.view(!answer.hasValue() || answer.value().isEmpty());
-}
-
-void ViaggiPageState::refresh()
-{
-    const auto &answer = m_answer.take();
-    QList<KeyedListModel::Row> rows;
-    if (answer.hasValue())
-        for (const Trip &trip : answer.value())
-            rows.append(tripTileRow(trip));
-    m_trips->setRows(std::move(rows));
-    Q_EMIT listChanged();
-}
-
-void ViaggiPageState::openEditor(const QString &id)
-{
-    if (!shown())
-        return;
-    std::optional<Trip> trip;
-    if (!id.isEmpty()) {
-        const auto &answer = m_answer.answer();
-        if (!answer.hasValue())
-            return;
-        for (const Trip &listed : answer.value())
-            if (listed.id() == id)
-                trip = listed;
-        if (!trip)
-            return;
-    }
-    start(showEditorSheet(this, new TripEditorSheetState(*m_container, m_site, std::move(trip)), tripEditorSheetUrl()),
-          QStringLiteral("Editor dei viaggi"));
-}
-
-void ViaggiPageState::pageClosed()
-{
-    PageState::pageClosed();
-    m_answer.stop();
+    watchList<Trip>(viaggiProvider(m_site.id()), tripTileRow, [this](std::optional<Trip> trip) {
+        start(showEditorSheet(this, new TripEditorSheetState(*m_container, m_site, std::move(trip)), tripEditorSheetUrl()),
+              QStringLiteral("Editor dei viaggi"));
+    });
 }
 
 PageOpen viaggiPage(state::Container &container, const UserSite &site)
