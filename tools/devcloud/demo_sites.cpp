@@ -1,4 +1,4 @@
-// The demo account's sites: a restaurant, a salon and a bakery.
+// The demo account's sites: a restaurant, a salon, a bakery and a travel agency.
 
 #include "devcloud.h"
 
@@ -18,7 +18,8 @@ Json demoSites()
              {"businessName", "Trattoria da Giulia"},
              {"siteUrl", "https://trattoria.example.it"},
              {"subdomainUrl", "https://trattoria.quorvel.example"},
-             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto"}}},
+             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto",
+                          "presenza-online"}}},
         Json{{"id", "demo-parrucchiere"},
              {"status", "active"},
              {"businessType", "servizi"},
@@ -39,6 +40,16 @@ Json demoSites()
              {"siteUrl", nullptr},
              {"subdomainUrl", "https://fornosantarita.quorvel.example"},
              {"modules", {"ordini", "clienti"}}},
+        Json{{"id", "demo-agenzia"},
+             {"status", "active"},
+             {"businessType", "agenzia-viaggi"},
+             {"role", "owner"},
+             {"jobRole", "generico"},
+             {"capabilities", Json::array()},
+             {"businessName", "Rotte Lontane Viaggi"},
+             {"siteUrl", "https://rottelontane.example.it"},
+             {"subdomainUrl", "https://rottelontane.quorvel.example"},
+             {"modules", {"viaggi", "news-eventi", "form-contatto"}}},
     });
 }
 

@@ -124,7 +124,7 @@ private Q_SLOTS:
 
         Subscription watch = h.c.listen(sitesProvider, [] {});
         QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && !h.c.read(sitesProvider).value().isEmpty());
-        QCOMPARE(h.c.read(sitesProvider).value().size(), 3);
+        QCOMPARE(h.c.read(sitesProvider).value().size(), 4);
 
         await(h.session().logout());
         QVERIFY(!await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo")));  // known device
@@ -551,6 +551,35 @@ private Q_SLOTS:
         QVERIFY(await(other.saved(QStringLiteral("demo-parrucchiere"))).isEmpty());
         QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-ristorante/postazioni", QString()).first, 401);
     }
+    // The site content round trip: a published news item reaches the list, a confirmed
+    // proposal becomes a news item, the statistics answer per site.
+    void servesTheSiteContent()
+    {
+        const QString news = QStringLiteral("/api/me/sites/demo-ristorante/news");
+        const auto [created, item] = ask(m_port, "POST", news, kToken,
+                                         Json{{"kind", "news"}, {"title", "Nuova"}, {"body", ""}, {"expiresAt", nullptr}, {"publish", true}});
+        QCOMPARE(created, 200);
+        QCOMPARE(item["status"].get<std::string>(), std::string("published"));
+        const QString id = QString::fromStdString(item["id"].get<std::string>());
+        QCOMPARE(ask(m_port, "PUT", news + "/" + id + "/status", kToken, Json{{"status", "archived"}}).first, 200);
+        QCOMPARE(ask(m_port, "DELETE", news + "/" + id, kToken).first, 200);
+        const Json listed = ask(m_port, "GET", news, kToken).second["items"];
+        QCOMPARE(int(listed.size()), 3);
+
+        const QString presence = QStringLiteral("/api/me/sites/demo-ristorante/presence");
+        QCOMPARE(int(ask(m_port, "GET", presence, kToken).second["proposals"].size()), 2);
+        QCOMPARE(ask(m_port, "POST", presence + "/proposals/prop-2/confirm", kToken).first, 200);
+        QCOMPARE(int(ask(m_port, "GET", presence, kToken).second["proposals"].size()), 1);
+        QCOMPARE(ask(m_port, "GET", news, kToken).second["items"][0]["title"].get<std::string>(),
+                 std::string("Torna la pasta fatta in casa la domenica"));
+
+        const QString trips = QStringLiteral("/api/me/sites/demo-agenzia/viaggi");
+        QCOMPARE(ask(m_port, "GET", trips, kToken).second["trips"][1]["priceFromCents"].get<int>(), 129950);
+        QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-agenzia/search-performance", kToken).second["status"].get<std::string>(),
+                 std::string("custom-domain"));
+        QCOMPARE(ask(m_port, "GET", news, {}).first, 401);
+    }
+
     void servesTheRestaurantMenu()
     {
         const QString base = QStringLiteral("/api/me/sites/demo-ristorante/modules/menu-ristorante/");
