@@ -533,7 +533,9 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         ComandaFixture f;
-        auto *page = new ComandaPageState(f.h.c, tablesSite(), QStringLiteral("t5"), QStringLiteral("5"));
+        // The test's, as the table sheet owns the page it opens; it outlives the view below.
+        auto owned = std::make_unique<ComandaPageState>(f.h.c, tablesSite(), QStringLiteral("t5"), QStringLiteral("5"));
+        ComandaPageState *page = owned.get();
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(width, 800));
         QQuickItem *stack = qml.loadPushed("features/comanda/ComandaPage.qml", page);
         QVERIFY2(stack, qPrintable(qml.errorString()));
