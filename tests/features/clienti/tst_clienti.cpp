@@ -541,22 +541,9 @@ private Q_SLOTS:
                                                                 card("b", "Bruno")})
                                                  : Json::array())));
         auto owned = f.list();
-        QTemporaryDir dir;
-        const QUrl url = writeQml(dir, "Frame.qml", R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Quorvel
-StackView {
-    id: stack
-    required property ClientiPageState listState
-    Component.onCompleted: stack.push(Qt.resolvedUrl("qrc:/Quorvel/features/clienti/ClientiPage.qml"),
-                                      { pageState: stack.listState, animated: false }, StackView.Immediate)
-}
-)");
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(width, 800));
-        QObject *frame = qml.load(url, {{"listState", QVariant::fromValue(owned.get())}});
-        QVERIFY2(frame, qPrintable(qml.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(frame);
+        QQuickItem *root = qml.loadPushed(QStringLiteral("features/clienti/ClientiPage.qml"), owned.get());
+        QVERIFY2(root, qPrintable(qml.errorString()));
         QTRY_VERIFY(itemNamed(root, "newCustomer"));
         if (cards) {
             QQuickItem *tile = nullptr;
@@ -588,22 +575,9 @@ StackView {
                      CloudReply::json(Json::parse(R"([{"id":"b1","address":"info@x.it","siteId":"s1","status":"active"}])")));
         auto owned = f.detailPage(site(shortcuts ? Json::array({"whatsapp-plus"}) : Json::array({"clienti"})));
         QTRY_VERIFY(owned->contacts()->email());
-        QTemporaryDir dir;
-        const QUrl url = writeQml(dir, "Frame.qml", R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Quorvel
-StackView {
-    id: stack
-    required property ClienteDetailPageState detailState
-    Component.onCompleted: stack.push(Qt.resolvedUrl("qrc:/Quorvel/features/clienti/ClienteDetailPage.qml"),
-                                      { pageState: stack.detailState }, StackView.Immediate)
-}
-)");
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
-        QObject *frame = qml.load(url, {{"detailState", QVariant::fromValue(owned.get())}});
-        QVERIFY2(frame, qPrintable(qml.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(frame);
+        QQuickItem *root = qml.loadPushed(QStringLiteral("features/clienti/ClienteDetailPage.qml"), owned.get());
+        QVERIFY2(root, qPrintable(qml.errorString()));
         QQuickItem *actions = nullptr;
         QTRY_VERIFY((actions = itemNamed(root, "contactActions")));
         QCOMPARE(actions->isVisible(), true);  // the e-mail shortcut is there in both

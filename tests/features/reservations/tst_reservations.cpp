@@ -461,22 +461,9 @@ private Q_SLOTS:
         }
         auto owned = failing ? b->open() : f->open();
         ReservationsPageState *state = owned.get();
-        QTemporaryDir dir;
-        const QUrl url = writeQml(dir, "Frame.qml", R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Quorvel
-StackView {
-    id: stack
-    required property ReservationsPageState reservationsState
-    Component.onCompleted: stack.push(Qt.resolvedUrl("qrc:/Quorvel/features/reservations/ReservationsPage.qml"),
-                                      { pageState: stack.reservationsState, animated: false }, StackView.Immediate)
-}
-)");
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(width, 800));
-        QObject *frame = qml.load(url, {{"reservationsState", QVariant::fromValue(state)}});
-        QVERIFY2(frame, qPrintable(qml.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(frame);
+        QQuickItem *root = qml.loadPushed(QStringLiteral("features/reservations/ReservationsPage.qml"), state);
+        QVERIFY2(root, qPrintable(qml.errorString()));
         if (fill == QLatin1String("error")) {
             QQuickItem *error = nullptr;
             QTRY_VERIFY((error = itemNamed(root, "reservationsError")));

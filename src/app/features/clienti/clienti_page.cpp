@@ -44,21 +44,30 @@ void ClientiPageState::setQuery(const QString &text)
         return;
     m_query = text;
     Q_EMIT queryChanged();
-    refresh();
+    refresh(false);
 }
 
-void ClientiPageState::refresh()
+void ClientiPageState::refresh(bool answered)
 {
-    const auto &answer = m_answer.take();
+    const auto &answer = answered ? m_answer.take() : m_answer.answer();
+    const QList<ClienteRow> none;
+    const QList<ClienteRow> &all = answer.hasValue() ? answer.value() : none;
+    if (answered || !m_rowsMade) {
+        m_allRows.clear();
+        m_allRows.reserve(all.size());
+        for (const ClienteRow &c : all)
+            m_allRows.append(clienteTileRow(c));
+        m_rowsMade = true;
+    }
     m_shown.clear();
-    if (answer.hasValue())
-        for (const ClienteRow &c : answer.value())
-            if (qvMatches(m_query, {c.name(), c.phone(), c.email(), c.note()}))
-                m_shown.append(c);
     QList<KeyedListModel::Row> rows;
-    rows.reserve(m_shown.size());
-    for (const ClienteRow &c : std::as_const(m_shown))
-        rows.append(clienteTileRow(c));
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const ClienteRow &c = all[i];
+        if (qvMatches(m_query, {c.name(), c.phone(), c.email(), c.note()})) {
+            m_shown.append(c);
+            rows.append(m_allRows[i]);
+        }
+    }
     m_rows->setRows(std::move(rows));
     Q_EMIT listChanged();
 }

@@ -62,13 +62,17 @@ Q_SIGNALS:
     void listChanged();
 
 private:
-    void refresh();
+    // `answered`: the source changed, so the card rows are made again.
+    void refresh(bool answered = true);
     static QCoro::Task<void> newCustomerSteps(QPointer<ClientiPageState> self);
 
     UserSite m_site;
     QString m_query;
     ShownAnswer<QList<ClienteRow>> m_answer;
     QList<ClienteRow> m_shown;
+    // The rows of every card of the last answer, made once per answer: a keystroke only picks.
+    QList<KeyedListModel::Row> m_allRows;
+    bool m_rowsMade = false;
     KeyedListModel *m_rows;
 };
 
