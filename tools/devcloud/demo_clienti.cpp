@@ -1,14 +1,13 @@
 // The customer book of both demo sites: about thirty cards each with their counts and a
 // timeline, as the server builds them from bookings, chats and the contact form; cards can be
 // added, changed and deleted. The salon's Sara Galli is the WhatsApp contact 393332224455
-// (her card holds the number without the country code), and the salon has an active mailbox,
-// so both shortcuts show on her card.
+// (her card holds the number without the country code), and the salon's active mailbox
+// (demo_mail.cpp) gives her card the e-mail shortcut too.
 //   GET    /api/me/sites/{siteId}/clienti
 //   GET    /api/me/sites/{siteId}/clienti/{id}
 //   POST   /api/me/sites/{siteId}/clienti
 //   PUT    /api/me/sites/{siteId}/clienti/{id}
 //   DELETE /api/me/sites/{siteId}/clienti/{id}
-//   GET    /api/me/mailboxes
 
 #include <QDateTime>
 
@@ -200,16 +199,5 @@ QV_DEVCLOUD_ROUTES(clienti)
                 return CloudReply::status(204);
             }
         return notFound();
-    });
-    // The salon's shared mailbox, for the customer card's "Email" shortcut.
-    cloud.onHandler("GET", "/api/me/mailboxes", [authorized](const RecordedRequest &r) {
-        if (!authorized(r))
-            return unauthorized();
-        return CloudReply::json(Json::array({Json{{"id", "mb-1"},
-                                                  {"address", "ciao@saloneaurora.example.it"},
-                                                  {"siteId", "demo-parrucchiere"},
-                                                  {"siteName", "Salone Aurora"},
-                                                  {"scope", "shared"},
-                                                  {"status", "active"}}}));
     });
 }

@@ -14,6 +14,7 @@
 #include "features/clienti/cliente_detail_page.h"
 #include "features/clienti/clienti_page.h"
 #include "features/clienti/customer_sheet.h"
+#include "features/mail/mail_compose_page.h"
 #include "features/screens/screen_registry.h"
 #include "features/whatsapp/wa_chat_page.h"
 #include "json_compare.h"
@@ -509,6 +510,25 @@ private Q_SLOTS:
         QTRY_COMPARE(f.h.channels->launchedUrls, QStringList{"https://wa.me/393331234567"});
         QCOMPARE(opened.size(), 0);
         QCOMPARE(f.h.cloud.count("GET", kInbox), 0);
+    }
+
+    // "Email" opens a new message to the customer from the site's mailbox.
+    void emailShortcut()
+    {
+        Fixture f;
+        f.h.cloud.on("GET", kCard, CloudReply::json(cardDetail(card("c1", "Anna", Json{{"email", "anna@x.it"}}))));
+        f.h.cloud.on("GET", kBoxes,
+                     CloudReply::json(Json::parse(R"([{"id":"b1","address":"info@x.it","siteId":"s1","status":"active"}])")));
+        auto s = f.detailPage();
+        QTRY_VERIFY(s->contacts()->email());
+        QSignalSpy opened(s.get(), &PageState::pageRequested);
+        s->contacts()->openEmail();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0][0].toUrl(), moduleFile("features/mail/MailComposePage.qml"));
+        auto *compose = qobject_cast<MailComposePageState *>(opened[0][1].toMap()["pageState"].value<QObject *>());
+        QVERIFY(compose);
+        QCOMPARE(mailRecipients(compose->to()), QStringList{"anna@x.it"});
+        compose->pageClosed();
     }
 
     void registryRowsOpenTheBook()

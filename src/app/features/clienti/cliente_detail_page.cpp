@@ -11,7 +11,7 @@
 #include "data/clienti_repository.h"
 #include "data/mail_repository.h"
 #include "features/clienti/customer_sheet.h"
-#include "features/placeholder/placeholder_page.h"
+#include "features/mail/mail_compose_page.h"
 #include "features/whatsapp/wa_chat_page.h"
 #include "features/whatsapp/whatsapp_page.h"
 #include "state/data_providers.h"
@@ -126,8 +126,9 @@ void ContactActionsState::openEmail()
 {
     if (!email() || !pageShown())
         return;
-    // The composer comes with the mail screens; until then its place holds the page's title.
-    m_page->openPage(placeholderPage(QStringLiteral("Nuovo messaggio")));
+    MailComposeArgs args{*m_box};
+    args.email = m_row->email();
+    m_page->openPage(mailComposePage(*m_container, std::move(args)));
 }
 
 QUrl ContactActionsState::clickToChat() const
