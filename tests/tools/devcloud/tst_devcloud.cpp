@@ -166,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(departments, (QStringList{"cucina", "bar"}));
         for (const Json &ticket : tickets)
             QVERIFY(departments.contains(QString::fromStdString(ticket.at("departmentId").get<std::string>())));
-        QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 3);
+        // Tonight's three and the week around them.
+        QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 11);
         QVERIFY(!await(store->blob(site, QStringLiteral("hubKey"))).get<std::string>().empty());
         QCOMPARE(await(store->blob(site, QStringLiteral("catalog"))).at("menu").size(), std::size_t(10));
 

@@ -1,5 +1,6 @@
 #include "features/screens/screen_registry.h"
 
+#include "features/clienti/clienti_page.h"
 #include "features/contacts/contacts_tab.h"
 #include "features/mail/mail_tab.h"
 #include "features/menu/menu_page.h"
@@ -9,6 +10,7 @@
 #include "features/placeholder/placeholder_page.h"
 #include "features/presence/presence_page.h"
 #include "features/presence/search_performance_page.h"
+#include "features/reservations/reservations_page.h"
 #include "features/search/search_page.h"
 #include "features/station/printers_page.h"
 #include "features/tavoli/tavoli_page.h"
@@ -61,11 +63,11 @@ QList<ScreenRow> makeRows()
         row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
         row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, ordersPage),
-        row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
+        row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, reservationsPage),
         row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, whatsappPage),
         row(S::News, "news", "News ed eventi", "campaign", "campaign", "News", news, newsPage),
         row(S::Viaggi, "viaggi", "Vetrina viaggi", "flight_takeoff", "flight_takeoff", "Viaggi", trips, viaggiPage),
-        row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, nullptr),
+        row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, clientiPage),
         row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, contactsTab),
         row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
         row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
