@@ -12,11 +12,12 @@
 #include "features/comande/comande_page.h"
 #include "features/home/home_gate.h"
 #include "features/home/home_shell.h"
+#include "hub/hub_client.h"
 #include "local_only_link.h"
 #include "shooter.h"
-#include "state/data_providers.h"
 #include "state/offline_actions_provider.h"
 #include "state/offline_providers.h"
+#include "state/restaurant_sources.h"
 #include "state/session.h"
 #include "sync_fixture.h"
 
@@ -70,7 +71,7 @@ std::shared_ptr<LocalStore> kitchenStore(Fixture &f, const std::vector<Card> &ca
     f.cloud.on("GET", "/api/me/sites/*/sync", test::CloudReply::json(Json::object()));
     f.cloud.on("POST", "/api/me/sites/*/sync/ops", test::CloudReply::dropped());
     auto store = useStore(f);
-    auto engine = std::make_shared<SyncEngine>(f.c.read(apiClientProvider), store, test::noHubAnywhere(f.clock));
+    auto engine = syncEngineWithHub(f.c.read(apiClientProvider), store, test::noHubAnywhere(f.clock));
     f.c.overrideWith(syncEngineProvider, [engine](state::Ref) { return engine; });
     test::await(store->putBlob(kSite, QStringLiteral("member"), Json{{"role", "staff"}, {"departmentIds", {"cucina"}}}));
     int number = 41;

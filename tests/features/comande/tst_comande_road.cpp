@@ -228,12 +228,13 @@ void TestComandeRoad::orderTakenOfflineReachesTheKitchenOnPaperThenAsItsCard()
     // Back up: the hub's outbox reaches the cloud, each step once and in order; the kitchen's
     // own copies, sent later under the same ids, change nothing.
     cloud.up = true;
-    await(desk.f.engine->sync(site));
+    // A pass of the cash desk that began while the cloud was down may still be the running one.
+    QTRY_VERIFY((desk.f.engine->kick(site), cloud.steps.size() == 3));
     QCOMPARE(cloud.steps, (QStringList{"preparing", "ready", "served"}));
     QTRY_VERIFY(stepsIn(await(kitchen.store->ops(site))).isEmpty());
     QCOMPARE(cloud.steps, (QStringList{"preparing", "ready", "served"}));
     QVERIFY(cloud.tickets.at("tk-1").at("status") == "served");
-    QVERIFY(kitchen.card("tk-1").isEmpty());
+    QTRY_VERIFY(kitchen.card("tk-1").isEmpty());
     QCOMPARE(kitchenPrinter.connections().size(), 1);  // one paper ticket in all
 }
 

@@ -226,7 +226,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
-        SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+        SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
         await(engine.sync(sites[0].id()));
         QVERIFY(await(store->blob(sites[0].id(), QStringLiteral("member"))).at("departmentIds") == Json::array({"cucina"}));
         const auto owner = ask(m_port, "GET", "/api/me/sites/demo-ristorante/sync", kToken).second;
@@ -244,7 +244,7 @@ private Q_SLOTS:
             return;
         QTemporaryDir dir;
         auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
-        SyncEngine engine(h.http(), store, noHubAnywhere(h.clock));
+        SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
         const QString site = QStringLiteral("demo-ristorante");
         await(engine.sync(site));
         const TablesMapView map = await(buildTablesMap(store, site));

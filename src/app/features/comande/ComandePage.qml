@@ -109,7 +109,7 @@ Rectangle {
                     Repeater {
                         model: page.pageState.cards
 
-                        ComandaCard {
+                        TicketCard {
                             pageState: page.pageState
                         }
                     }

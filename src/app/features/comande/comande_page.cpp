@@ -14,7 +14,7 @@
 #include "features/screens/screen_registry.h"
 #include "printing/print_layout.h"
 #include "printing/print_service.h"
-#include "state/data_providers.h"
+#include "state/restaurant_sources.h"
 #include "state/offline_actions_provider.h"
 #include "state/print_sources.h"
 
