@@ -27,54 +27,15 @@
 
 #include "base/async.h"
 #include "base/iso_time.h"
+#include "busy_restaurant.h"
 
 using namespace qv;
 
 namespace {
 
-constexpr int kRooms = 12;
-constexpr int kTables = 200;
-constexpr int kOrders = 2000;
-constexpr int kTickets = 1000;
+using namespace bench;
+
 constexpr int kRuns = 60;
-
-const QString kSite = QStringLiteral("bench");
-const QDateTime kNow = QDateTime(QDate(2026, 3, 10), QTime(20, 0), QTimeZone::utc());
-
-std::string at(int minutesAgo) { return toIsoUtc(kNow.addSecs(-60 * minutesAgo)).toStdString(); }
-
-Json order(int i, int version = 0)
-{
-    const std::string table = "t" + std::to_string(i % kTables);
-    static const char *statuses[] = {"new", "confirmed", "preparing", "ready", "completed", "completed"};
-    return Json{{"id", "o" + std::to_string(i)},
-                {"number", i},
-                {"fulfillment", "table"},
-                {"status", statuses[i % 6]},
-                {"source", "waiter"},
-                {"table", {{"id", table}, {"label", std::to_string(i % kTables)}, {"roomId", "r" + std::to_string(i % kRooms)}}},
-                {"totalCents", 1200 + i % 900 + version},
-                {"createdAt", at(i % 1400)},
-                {"requestedFor", at(i % 1400)},
-                {"items",
-                 Json::array({{{"name", "Margherita"},
-                               {"quantity", 2},
-                               {"priceCents", 800},
-                               {"extras", {{"size", {{"name", "Grande"}}}, {"removals", {"cipolla"}}}}},
-                              {{"name", "Acqua"}, {"quantity", 1}, {"priceCents", 200}}})}};
-}
-
-Json ticket(int i)
-{
-    static const char *statuses[] = {"new", "preparing", "ready", "served"};
-    return Json{{"id", "k" + std::to_string(i)},
-                {"status", statuses[i % 4]},
-                {"departmentId", i % 3 ? "cucina" : "bar"},
-                {"createdAt", at(i % 600)},
-                {"number", i},
-                {"order", {{"table", {{"label", std::to_string(i % kTables)}}}}},
-                {"items", Json::array({{{"name", "Margherita"}, {"quantity", 2}}})}};
-}
 
 template<typename T>
 T await(QCoro::Task<T> task)
@@ -181,14 +142,9 @@ int main(int argc, char **argv)
     auto clock = std::make_shared<ManualClock>(kNow);
     auto store = std::make_shared<LocalStore>(dir.path(), clock);
 
-    Json rooms = Json::array(), tables = Json::array(), orders = Json::array(), tickets = Json::array();
-    for (int r = 0; r < kRooms; ++r)
-        rooms.push_back({{"id", "r" + std::to_string(r)}, {"name", "Sala " + std::to_string(r)}, {"sortOrder", r}});
-    for (int t = 0; t < kTables; ++t)
-        tables.push_back({{"id", "t" + std::to_string(t)},
-                          {"roomId", "r" + std::to_string(t % kRooms)},
-                          {"label", std::to_string(t)},
-                          {"seats", 4}});
+    const Json rooms = bench::rooms();
+    const Json tables = bench::tables();
+    Json orders = Json::array(), tickets = Json::array();
     for (int i = 0; i < kOrders; ++i)
         orders.push_back(order(i));
     for (int i = 0; i < kTickets; ++i)

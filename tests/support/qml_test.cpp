@@ -168,6 +168,24 @@ StackView {
         load(frame, {{QStringLiteral("page"), moduleUrl(pathInModule)}, {QStringLiteral("state"), QVariant::fromValue(pageState)}}));
 }
 
+bool holdsFocus(QQuickItem *control)
+{
+    QQuickItem *active = control && control->window() ? control->window()->activeFocusItem() : nullptr;
+    return active && (active == control || control->isAncestorOf(active));
+}
+
+bool focusRingShown(QQuickWindow *window)
+{
+    QQuickItem *ring = itemNamed(window ? window->activeFocusItem() : nullptr, QStringLiteral("focusRing"));
+    return ring && ring->isVisible();
+}
+
+bool focusReaches(QQuickItem *root, const QString &name, bool ring)
+{
+    QQuickItem *control = itemNamed(root, name);
+    return control && QTest::qWaitFor([control] { return holdsFocus(control); }) && focusRingShown(control->window()) == ring;
+}
+
 QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
 {
     QFile file(dir.filePath(name));

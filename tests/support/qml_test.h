@@ -29,6 +29,16 @@ std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVar
 // Delegates of repeaters and loaders are found too: they are visual, not QObject, children.
 QQuickItem *itemNamed(QQuickItem *root, const QString &objectName);
 
+// Whether the keyboard's input in its window goes to `control` or to a part of it.
+bool holdsFocus(QQuickItem *control);
+
+// Whether the item holding the keyboard's focus in `window` shows the kit's focus ring.
+bool focusRingShown(QQuickWindow *window);
+
+// Whether the keyboard's focus reaches the item named `name` under `root` within 5 s, showing
+// the focus ring when `ring` (a field has none) and no ring otherwise.
+bool focusReaches(QQuickItem *root, const QString &name, bool ring);
+
 // Writes `text` as the file `name` in `dir`; an empty URL when it cannot be written.
 QUrl writeQml(const QTemporaryDir &dir, const QString &name, const QByteArray &text);
 

@@ -1,7 +1,9 @@
 // Renders screens with fixture data to PNG files, at a desktop and at a phone-like size. Each
 // group of shots is a shots_*.cpp of this folder (see shooter.h); all run, in name order.
 //
-//   shots [--out DIR] [--only SUBSTRING] [--assets DIR]
+//   shots [--out DIR] [--only SUBSTRING] [--assets DIR] [--size WIDTHxHEIGHT]
+//
+// --size takes one window size instead of the two, named by it (e.g. "home-shell-800x600.png").
 //
 // Runs on any Qt platform; under Xvfb as the project's pictures are taken:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" build/tools/shots/shots --out shots/
@@ -26,7 +28,12 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("only"), QStringLiteral("Only files whose name contains this."), QStringLiteral("text")});
     parser.addOption({QStringLiteral("assets"), QStringLiteral("The assets folder (fonts)."), QStringLiteral("dir"),
                       QStringLiteral(QUORVEL_SOURCE_ASSETS)});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("One window size instead of the two."), QStringLiteral("WxH")});
     parser.process(app);
+    if (parser.isSet(QStringLiteral("size")) && !qv::shots::useSize(parser.value(QStringLiteral("size")))) {
+        qWarning().noquote() << "not a size:" << parser.value(QStringLiteral("size"));
+        return 1;
+    }
 
     qv::loadAppFonts(QDir(parser.value(QStringLiteral("assets"))).filePath(QStringLiteral("fonts")));
     QDir out(parser.value(QStringLiteral("out")));

@@ -32,7 +32,7 @@ struct Frame {
     QString tag;
     QSize size;
 };
-const QList<Frame> kFrames{{QStringLiteral("desktop"), {1280, 720}}, {QStringLiteral("phone"), {390, 844}}};
+QList<Frame> kFrames{{QStringLiteral("desktop"), {1280, 720}}, {QStringLiteral("phone"), {390, 844}}};
 
 std::map<std::string, Group> &registry()
 {
@@ -43,6 +43,17 @@ std::map<std::string, Group> &registry()
 QPointer<HomeGateState> g_lastGate;
 
 }  // namespace
+
+bool useSize(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool w = false, h = false;
+    const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(&w), parts[1].toInt(&h)) : QSize();
+    if (!w || !h || size.isEmpty())
+        return false;
+    kFrames = {{text, size}};
+    return true;
+}
 
 void settle(int ms)
 {

@@ -39,6 +39,10 @@ namespace qv::shots {
 // Runs the event loop for `ms`, so a page's answers and animations land before the picture.
 void settle(int ms);
 
+// One window size ("1920x1080") for every shot instead of the desktop and phone ones, named by
+// it (NAME-1920x1080.png); false when the text is no size.
+bool useSize(const QString &text);
+
 // A container as the app wires it, on in-memory channels and a cloud on loopback.
 struct Fixture {
     test::FakeCloud cloud;

@@ -67,6 +67,13 @@ QV_SHOTS(home)
         contacts(f);
         return homeGateWith(f, Json::array({shotRestaurant(), shotSalon()}), QStringLiteral("demo-ristorante"));
     });
+    // More destinations than a small window's rail holds above its buttons.
+    shooter.shoot(QStringLiteral("home-shell-every-module"), gate, [](Fixture &f) {
+        const Json every{"prenotazioni", "ordini-tavolo", "ordini",  "prenota-ristorante", "whatsapp-plus",
+                         "news-eventi",  "viaggi",        "clienti", "form-contatto"};
+        return homeGateWith(f, Json::array({shotSite("demo-tutto", "Bottega di Giulia", "ristorante", every, nullptr)}),
+                            QStringLiteral("demo-tutto"));
+    });
     shooter.shoot(QStringLiteral("home-shell-locked"), gate, [](Fixture &f) {
         contacts(f);
         return homeGateWith(f, Json::array({shotRestaurant()}), QStringLiteral("demo-ristorante"), [](LocalStore &s) {

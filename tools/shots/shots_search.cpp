@@ -47,6 +47,7 @@ QV_SHOTS(search)
     shooter.shoot(QStringLiteral("search-hint"), search, [](Fixture &f) { return searchFor(f, {}); });
     shooter.shoot(QStringLiteral("search-hits"), search, [](Fixture &f) { return searchFor(f, QStringLiteral("ro")); });
     shooter.shoot(QStringLiteral("search-none"), search, [](Fixture &f) { return searchFor(f, QStringLiteral("zzz")); });
+    shooter.shoot(QStringLiteral("search-long-query"), search, [](Fixture &f) { return searchFor(f, QString(999, u'a')); });
     // The cloud lost after the first search: the hits stay, the line says why.
     shooter.shoot(QStringLiteral("search-offline"), search, [](Fixture &f) {
         QVariantMap page = searchFor(f, QStringLiteral("ro"));

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The theme's buttons. kind: "filled" (amber; 52 high, meant to fill its column), "tonal" (a
@@ -8,7 +7,7 @@ import Quorvel
 // instead. An `accent` colour replaces the amber of a filled button (white text) and the navy
 // of the others. While `busy` the label gives way to a small ring (the caller disables the
 // button too).
-Button {
+QvPressable {
     id: root
     property string kind: "filled"
     property bool compact: false
@@ -25,7 +24,7 @@ Button {
     implicitWidth: Math.max(root.compact ? Theme.compactButtonMinWidth : 0, implicitContentWidth + leftPadding + rightPadding)
     leftPadding: root.kind === "text" ? 12 : 20
     rightPadding: root.kind === "text" ? 12 : 20
-    hoverEnabled: true
+    ringRadius: root.filled ? Theme.filledButtonRadius : Theme.outlinedButtonRadius
 
     background: Rectangle {
         radius: root.filled ? Theme.filledButtonRadius : Theme.outlinedButtonRadius
@@ -36,7 +35,7 @@ Button {
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: Theme.tint(root.tone, root.down ? 0.12 : (root.hovered || root.visualFocus) ? 0.08 : 0)
+            color: Theme.tint(root.tone, root.down ? 0.12 : root.hovered ? 0.08 : 0)
         }
     }
 

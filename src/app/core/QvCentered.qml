@@ -2,10 +2,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvel
 
-// Keeps its content at most `maxWidth` wide, at the top centre of the space it is given.
+// Keeps its content at most `maxWidth` wide (the theme's column of content unless told),
+// at the top centre of the space it is given.
 Item {
     id: root
-    property real maxWidth: 760
+    property real maxWidth: Theme.contentMaxWidth
     default property alias content: holder.data
 
     implicitWidth: Math.min(root.maxWidth, holder.childrenRect.width)

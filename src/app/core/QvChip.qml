@@ -1,12 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // Choice, filter and action chips: white with a line border, navy with white text when
 // selected (an action chip never is). No check mark. The caller keeps `selected`. With
 // `accent: "amber"` (a filter row on the navy header) the selected chip is yellow instead.
-AbstractButton {
+QvPressable {
     id: root
     property string kind: "choice"
     property bool selected: false
@@ -18,7 +17,7 @@ AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: root.iconName !== "" ? 10 : 14
     rightPadding: 14
-    hoverEnabled: true
+    ringRadius: Theme.chipRadius
     font: Theme.chipLabel.font
 
     background: Rectangle {

@@ -12,6 +12,17 @@ Item {
     visible: root.dialogs.shownCount > 0
     z: 1000
 
+    // While one is open the back keys are its own, not the navigators' below.
+    Binding {
+        target: Qv
+        property: "dialogShown"
+        value: root.dialogs.count > 0
+    }
+    QvFocusFence {
+        id: fence
+        host: root
+    }
+
     Repeater {
         model: root.dialogs.model
 
@@ -27,6 +38,15 @@ Item {
             visible: !overlay.request.covered
             focus: overlay.topmost
             Keys.onEscapePressed: overlay.request.dismiss()
+            // The dialog on top has the keyboard.
+            onTopmostChanged: {
+                if (overlay.topmost)
+                    fence.scope = overlay;
+            }
+            Component.onCompleted: {
+                if (overlay.topmost)
+                    fence.scope = overlay;
+            }
 
             Rectangle {
                 anchors.fill: parent

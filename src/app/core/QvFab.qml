@@ -1,11 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The extended floating button: icon and label on amber, with a soft shadow. It moves up while
 // the snack bar would cover it.
-AbstractButton {
+QvPressable {
     id: root
     property string iconName: "add"
     readonly property real lift: Qv.fabLift(root.parent ? root.parent.mapToItem(null, root.x, root.y, root.width, root.height)
@@ -20,7 +19,7 @@ AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: 16
     rightPadding: 20
-    hoverEnabled: true
+    ringRadius: 16
     font: Theme.text(15, 700).font
 
     background: Item {

@@ -73,13 +73,14 @@ Item {
             width: parent.width
             spacing: 8
 
-            AbstractButton {
+            QvPressable {
                 id: backButton
                 visible: root.showsBack
                 implicitWidth: 36
                 implicitHeight: 36
                 anchors.verticalCenter: parent.verticalCenter
-                hoverEnabled: true
+                ringRadius: 18
+                ringOnDark: true
                 onClicked: root.goBack()
                 Accessible.name: "back"
                 background: Rectangle {

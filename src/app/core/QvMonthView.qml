@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The month grid of the date pickers, drawn from a QvMonthGrid model.
@@ -31,13 +30,13 @@ Column {
             Repeater {
                 model: [{ icon: "chevron_left", next: false }, { icon: "chevron_right", next: true }]
 
-                AbstractButton {
+                QvPressable {
                     id: arrow
                     required property var modelData
                     enabled: arrow.modelData.next ? root.model.canNext : root.model.canPrev
                     implicitWidth: 36
                     implicitHeight: 36
-                    hoverEnabled: true
+                    ringRadius: 18
                     onClicked: arrow.modelData.next ? root.model.nextMonth() : root.model.prevMonth()
                     background: Rectangle {
                         radius: 18
@@ -73,14 +72,16 @@ Column {
         Repeater {
             model: root.model.cells
 
-            AbstractButton {
+            QvPressable {
                 id: day
                 required property var modelData
                 readonly property bool blank: day.modelData.day === 0
                 width: root.cell
                 height: Math.min(root.cell, 40)
                 enabled: !day.blank && day.modelData.enabled
-                hoverEnabled: true
+                // Inside the cell: the days of a week touch.
+                ringOffset: -1
+                ringRadius: Math.min(day.width, day.height) / 2
                 onClicked: root.model.pick(day.modelData.day)
 
                 background: Item {

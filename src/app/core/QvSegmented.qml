@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // A segmented control: one pill split into `options` (texts); the current one is amber.
@@ -23,7 +22,7 @@ Item {
         Repeater {
             model: root.options
 
-            AbstractButton {
+            QvPressable {
                 id: segment
                 required property var modelData
                 required property int index
@@ -34,7 +33,9 @@ Item {
                 width: root.width > 0 ? root.width / root.count : implicitWidth
                 height: root.height
                 implicitWidth: segment.implicitContentWidth + 32
-                hoverEnabled: true
+                // Inside: the segments touch, and the ends follow the pill.
+                ringOffset: -3
+                ringRadius: segment.firstOne || segment.lastOne ? root.pillRadius : 0
                 onClicked: root.activated(segment.index)
 
                 background: Item {

@@ -1,5 +1,9 @@
 #include "qv.h"
 
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -69,6 +73,30 @@ double revealContentY(double contentY, double viewHeight, double top, double bot
     return std::min(y, top);
 }
 
+void revealInView(QQuickItem *item, double margin)
+{
+    if (!item)
+        return;
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        auto *content = view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content || !(view->height() > 0))
+            continue;
+        const QRectF rect = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        // The shown part of the content starts where the content item is moved up to.
+        const double shownTop = -content->y();
+        const double to = revealContentY(shownTop, view->height(), rect.top() - margin, rect.bottom(), margin);
+        if (to == shownTop)
+            continue;
+        const double origin = view->property("originY").toDouble();
+        const double lowest = origin - view->property("topMargin").toDouble();
+        const double highest = std::max(lowest,
+                                        origin + view->property("contentHeight").toDouble() +
+                                            view->property("bottomMargin").toDouble() - view->height());
+        const double contentY = view->property("contentY").toDouble();
+        view->setProperty("contentY", std::clamp(contentY + to - shownTop, lowest, highest));
+    }
+}
+
 bool pageMayLeave(const QObject *page)
 {
     if (!page)
@@ -85,6 +113,42 @@ bool pageMayLeave(const QObject *page)
     bool may = true;
     QMetaObject::invokeMethod(guard, "mayLeave", Qt::DirectConnection, Q_RETURN_ARG(bool, may));
     return may;
+}
+
+bool focusRingShown(bool activeFocus, Qt::FocusReason reason)
+{
+    if (!activeFocus)
+        return false;
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    default: return false;
+    }
+}
+
+bool keyActivates(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    if (autoRepeat || (modifiers & ~Qt::KeypadModifier))
+        return false;
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool backKeysGoBack(int depth, bool dialogShown) { return depth > 1 && !dialogShown; }
+
+bool tabWithin(QQuickItem *scope, bool forward)
+{
+    QQuickItem *current = scope && scope->window() ? scope->window()->activeFocusItem() : nullptr;
+    if (!current || (current != scope && !scope->isAncestorOf(current)))
+        return false;
+    // The chain runs round the whole window: follow it until it is back inside the scope. A
+    // bound, so a chain that never comes back (nothing focusable inside) cannot hang.
+    QQuickItem *next = current->nextItemInFocusChain(forward);
+    for (int step = 0; next && next != current && !scope->isAncestorOf(next) && step < 10000; ++step)
+        next = next->nextItemInFocusChain(forward);
+    if (next && scope->isAncestorOf(next))
+        next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 AsyncFace asyncFace(bool loading, bool hasValue, bool hasError)
@@ -137,6 +201,83 @@ QVariantList QvKit::markdownLines(const QString &text)
     for (const MdLine &line : parseMarkdown(text))
         out.append(QVariantMap{{QStringLiteral("bullet"), line.bullet}, {QStringLiteral("html"), markupLine(line.runs)}});
     return out;
+}
+
+void QvFocusFence::setHost(QQuickItem *host)
+{
+    if (host == m_host)
+        return;
+    if (m_host)
+        disconnect(m_host, &QQuickItem::windowChanged, this, &QvFocusFence::watchWindow);
+    m_host = host;
+    if (m_host)
+        connect(m_host, &QQuickItem::windowChanged, this, &QvFocusFence::watchWindow);
+    watchWindow();
+    Q_EMIT hostChanged();
+}
+
+void QvFocusFence::setScope(QQuickItem *scope)
+{
+    if (scope == m_scope)
+        return;
+    if (m_scope)
+        disconnect(m_scope, &QObject::destroyed, this, nullptr);
+    m_scope = scope;
+    if (m_scope) {
+        // A dialog that goes without another taking its place gives the focus back.
+        connect(m_scope, &QObject::destroyed, this, [this] {
+            m_scope = nullptr;
+            restorePageFocus();
+            Q_EMIT scopeChanged();
+        });
+        m_scope->forceActiveFocus();
+    } else {
+        restorePageFocus();
+    }
+    Q_EMIT scopeChanged();
+}
+
+void QvFocusFence::restorePageFocus()
+{
+    if (m_pageFocus && m_pageFocus->isVisible() && m_pageFocus->isEnabled())
+        m_pageFocus->forceActiveFocus();
+}
+
+void QvFocusFence::watchWindow()
+{
+    QQuickWindow *window = m_host ? m_host->window() : nullptr;
+    if (window == m_window)
+        return;
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        disconnect(m_window, &QQuickWindow::activeFocusItemChanged, this, &QvFocusFence::noteFocus);
+    }
+    m_window = window;
+    if (m_window) {
+        m_window->installEventFilter(this);
+        connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &QvFocusFence::noteFocus);
+        noteFocus();
+    }
+}
+
+void QvFocusFence::noteFocus()
+{
+    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    if (!m_scope && focused && focused != m_window->contentItem() && !(m_host && m_host->isAncestorOf(focused)))
+        m_pageFocus = focused;
+}
+
+bool QvFocusFence::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || watched != m_window || !m_scope)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    const bool backwards = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    return tabWithin(m_scope, !backwards);
 }
 
 QString QvKit::timeLabel(const QDateTime &dt) { return qv::timeLabel(dt); }

@@ -1,11 +1,14 @@
 #pragma once
 // The kit's small decisions, in C++ so they are tested here and QML only binds them:
 // search matching, masonry columns, the mascot's blink, the header's back button, which face a
-// data screen shows. `Qv` hands them and the formatters to QML.
+// data screen shows, the keyboard's focus ring and keys. `Qv` hands them and the formatters to
+// QML; `QvFocusFence` keeps the keyboard in an open dialog.
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QRectF>
 #include <QString>
 #include <QVariant>
@@ -49,9 +52,32 @@ double fabLift(const QRectF &button, const QRectF &snackBar);
 // shows from its top); a block already in view moves nothing.
 double revealContentY(double contentY, double viewHeight, double top, double bottom, double margin);
 
+// Scrolls every Flickable that holds `item`, the nearest first, the least that shows the item
+// with `margin` around it (revealContentY), within the Flickable's content: where the keyboard
+// puts the focus, the user sees it.
+void revealInView(QQuickItem *item, double margin);
+
 // Whether the page on top of a navigation stack lets itself be left: its `leaveGuard` object,
 // else its `pageState`, when it has `mayLeave()`, decides; any other page may be left.
 bool pageMayLeave(const QObject *page);
+
+// Whether a control draws its focus ring: only while it holds a focus the keyboard gave it (Tab,
+// Backtab, a shortcut), never one that a click or the program gave it.
+bool focusRingShown(bool activeFocus, Qt::FocusReason reason);
+
+// Whether a key press activates the focused button, card or row, as Space does: Return or the
+// keypad's Enter with no other modifier, and not a held key's repeat (one press, one action).
+bool keyActivates(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+
+// Whether the back keys (Esc, Alt+Left, the system's back) close the page on top of a navigator
+// of `depth` pages: only a pushed page, and not while a dialog or sheet is over it (the keys
+// are the dialog's then). The page's own guard is asked after this.
+bool backKeysGoBack(int depth, bool dialogShown);
+
+// Tab (forward) or Backtab within `scope` (an open dialog): the next control of the window's
+// tab chain that lies inside it, round from its last control to its first, so the keyboard
+// never reaches the page under the dialog. False (nothing moved) when the focus is not inside.
+bool tabWithin(QQuickItem *scope, bool forward);
 
 // What a data screen shows: progress only until the first answer, then the last value, or
 // the last error when there is no value (both kept while it reloads).
@@ -65,6 +91,8 @@ class QvKit : public QObject {
     // Where the snack bar shows, in window coordinates; empty while none shows. The snack bar
     // host writes it, floating buttons read it.
     Q_PROPERTY(QRectF snackArea READ snackArea WRITE setSnackArea NOTIFY snackAreaChanged)
+    // Whether a dialog or sheet is open; the dialog host writes it, the back keys read it.
+    Q_PROPERTY(bool dialogShown READ dialogShown WRITE setDialogShown NOTIFY dialogShownChanged)
 public:
     enum Face { Progress = int(AsyncFace::Progress), Content = int(AsyncFace::Content), Error = int(AsyncFace::Error) };
     Q_ENUM(Face)
@@ -90,6 +118,17 @@ public:
     {
         return qv::revealContentY(contentY, viewHeight, top, bottom, margin);
     }
+    // `reason`: the control's Qt.FocusReason.
+    Q_INVOKABLE static bool showsFocusRing(bool activeFocus, int reason)
+    {
+        return focusRingShown(activeFocus, Qt::FocusReason(reason));
+    }
+    Q_INVOKABLE static bool activates(int key, int modifiers, bool autoRepeat)
+    {
+        return keyActivates(key, Qt::KeyboardModifiers(modifiers), autoRepeat);
+    }
+    Q_INVOKABLE static bool backGoesBack(int depth, bool dialogShown) { return backKeysGoBack(depth, dialogShown); }
+    Q_INVOKABLE static void reveal(QQuickItem *item, double margin) { revealInView(item, margin); }
     QRectF snackArea() const { return m_snackArea; }
     void setSnackArea(const QRectF &area)
     {
@@ -98,15 +137,25 @@ public:
         m_snackArea = area;
         Q_EMIT snackAreaChanged();
     }
+    bool dialogShown() const { return m_dialogShown; }
+    void setDialogShown(bool shown)
+    {
+        if (shown == m_dialogShown)
+            return;
+        m_dialogShown = shown;
+        Q_EMIT dialogShownChanged();
+    }
 
     // Locale-independent upper case.
     Q_INVOKABLE static QString upper(const QString &text) { return text.toUpper(); }
 
 Q_SIGNALS:
     void snackAreaChanged();
+    void dialogShownChanged();
 
 private:
     QRectF m_snackArea;
+    bool m_dialogShown = false;
 
 public:
     // The markdown of `text` as lines: [{bullet: bool, html: markup}], every run escaped.
@@ -118,6 +167,42 @@ public:
     Q_INVOKABLE static QString isoDay(const QDateTime &dt);
     Q_INVOKABLE static QString euro(qint64 cents);
     Q_INVOKABLE static bool sameDay(const QDateTime &a, const QDateTime &b);
+};
+
+// The keyboard of the dialog host: the dialog on top (`scope`) takes the focus when it comes,
+// Tab and Backtab go round its controls only (the window's own tab chain runs on into the page
+// under it, and the focused control follows that chain before any item above sees the key), and
+// once the last dialog goes the focus returns to where it was on the page.
+class QvFocusFence : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The dialog host: focus inside it is never the page's.
+    Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY hostChanged)
+    // The dialog on top; null while none is open.
+    Q_PROPERTY(QQuickItem *scope READ scope WRITE setScope NOTIFY scopeChanged)
+public:
+    explicit QvFocusFence(QObject *parent = nullptr) : QObject(parent) {}
+    QQuickItem *host() const { return m_host; }
+    void setHost(QQuickItem *host);
+    QQuickItem *scope() const { return m_scope; }
+    void setScope(QQuickItem *scope);
+
+Q_SIGNALS:
+    void hostChanged();
+    void scopeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watchWindow();
+    void noteFocus();
+    void restorePageFocus();
+
+    QPointer<QQuickItem> m_host;
+    QPointer<QQuickItem> m_scope;
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_pageFocus;
 };
 
 }  // namespace qv

@@ -159,6 +159,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor bubbleOutFill READ bubbleOutFill CONSTANT)
     Q_PROPERTY(QColor bubbleInFill READ white CONSTANT)
     Q_PROPERTY(qreal bubbleRadius READ bubbleRadius CONSTANT)
+    Q_PROPERTY(qreal focusRingWidth READ focusRingWidth CONSTANT)
 
     // Spacing scale
     Q_PROPERTY(qreal gapXs READ gapXs CONSTANT)
@@ -167,6 +168,8 @@ class Theme : public QObject {
     Q_PROPERTY(qreal gapL READ gapL CONSTANT)
     Q_PROPERTY(qreal gapXl READ gapXl CONSTANT)
     Q_PROPERTY(qreal pagePadding READ pagePadding CONSTANT)
+    // How wide a page's column of content grows on a wide window (QvCentered).
+    Q_PROPERTY(qreal contentMaxWidth READ contentMaxWidth CONSTANT)
 
 public:
     explicit Theme(QObject *parent = nullptr);
@@ -247,6 +250,7 @@ public:
     static qreal headerRadius() { return 28; }
     static QColor bubbleOutFill() { return QColor::fromRgba(0xFFE2F3DC); }
     static qreal bubbleRadius() { return 16; }
+    static qreal focusRingWidth() { return 2; }
 
     static qreal gapXs() { return 4; }
     static qreal gapS() { return 8; }
@@ -254,6 +258,7 @@ public:
     static qreal gapL() { return 16; }
     static qreal gapXl() { return 24; }
     static qreal pagePadding() { return 16; }
+    static qreal contentMaxWidth() { return 760; }
 
     // The display style for QML: `Theme.qvDisplay(24, Theme.white)`.
     Q_INVOKABLE static qv::QvTextStyle display(qreal size, const QColor &color = QColor::fromRgba(palette::ink), int weight = 800)
@@ -314,6 +319,8 @@ public:
                                          const QColor &accent = QColor());
     Q_INVOKABLE static QColor buttonBorder(const QString &kind, bool enabled);
     Q_INVOKABLE static QColor inputBorder(bool focused, bool error);
+    // The keyboard's focus ring: navy on the light surfaces, amber on the navy header.
+    Q_INVOKABLE static QColor focusRing(bool onDark) { return onDark ? amber() : brandNavy(); }
 };
 
 }  // namespace qv

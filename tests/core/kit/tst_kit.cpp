@@ -637,6 +637,28 @@ private Q_SLOTS:
         QCOMPARE(pageMayLeave(nullptr), true);
     }
 
+    void keysThatActivate_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("activates");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << false << true;
+        QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true;
+        QTest::newRow("a held Return repeats nothing") << int(Qt::Key_Return) << 0 << true << false;
+        QTest::newRow("Ctrl+Return is another shortcut") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier) << false << false;
+        QTest::newRow("Space is the control's own") << int(Qt::Key_Space) << 0 << false << false;
+    }
+    void keysThatActivate()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, repeat);
+        QFETCH(bool, activates);
+        QCOMPARE(keyActivates(key, Qt::KeyboardModifiers(modifiers), repeat), activates);
+    }
+
     // ---- wake lock -------------------------------------------------------------------------
 
     void wakelockCounts()

@@ -678,6 +678,176 @@ QvRefreshable {
         QCOMPARE(root->property("refreshes").toInt(), 2);
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
+
+    // Every pressable of the kit: Tab brings the focus ring, Return and the keypad's Enter
+    // activate it once each, and a click gives the focus without the ring.
+    void pressablesTakeTheKeyboard_data()
+    {
+        QTest::addColumn<QByteArray>("control");  // QML of the control, counting its activations
+        QTest::newRow("filled button") << QByteArray(R"(QvButton { text: "Salva"; onClicked: frame.hits++ })");
+        QTest::newRow("text button") << QByteArray(R"(QvButton { kind: "text"; text: "Annulla"; onClicked: frame.hits++ })");
+        QTest::newRow("chip") << QByteArray(R"(QvChip { text: "Oggi"; onClicked: frame.hits++ })");
+        QTest::newRow("floating button") << QByteArray(R"(QvFab { text: "Nuovo"; onClicked: frame.hits++ })");
+        QTest::newRow("segment") << QByteArray(R"(QvSegmented { options: ["Sala", "Asporto"]; onActivated: frame.hits++ })");
+        QTest::newRow("header back button") << QByteArray(
+            R"(QvHeader { width: 400; title: "Ordine"; back: true; onBackRequested: frame.hits++ })");
+    }
+    void pressablesTakeTheKeyboard()
+    {
+        QFETCH(QByteArray, control);
+        const QUrl url = writeQml("Pressable.qml", R"(
+import QtQuick
+import Quorvel
+Column {
+    id: frame
+    property int hits: 0
+    spacing: 12
+    QvButton { objectName: "before"; text: "Prima" }
+    Item {
+        objectName: "target"
+        width: parent.width
+        height: childrenRect.height
+)" + control + R"(
+    }
+}
+)");
+        QmlLoad qml;
+        QObject *frame = qml.load(url);
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QQuickWindow *window = qml.window();
+        auto *root = qobject_cast<QQuickItem *>(frame);
+        QQuickItem *before = findItem(root, QStringLiteral("before"));
+        QQuickItem *target = findItem(root, QStringLiteral("target"));
+        const auto ringShown = [](QQuickItem *item) {
+            QQuickItem *ring = findItem(item, QStringLiteral("focusRing"));
+            return ring && ring->isVisible();
+        };
+
+        before->forceActiveFocus();
+        QVERIFY(!ringShown(before));  // the program's focus shows no ring
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *focused = window->activeFocusItem();
+        QVERIFY(focused && target->isAncestorOf(focused));
+        QVERIFY(ringShown(focused));
+        QVERIFY(!ringShown(before));
+
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(frame->property("hits").toInt(), 1);
+        QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(frame->property("hits").toInt(), 2);
+        QTest::keyClick(window, Qt::Key_Space);  // Qt's own key still works
+        QCOMPARE(frame->property("hits").toInt(), 3);
+
+        // A click moves the focus there too, without the ring.
+        before->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(ringShown(before));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          focused->mapToScene(QPointF(focused->width() / 2, focused->height() / 2)).toPoint());
+        QCOMPARE(frame->property("hits").toInt(), 4);
+        QVERIFY(focused->hasActiveFocus());
+        QVERIFY(!ringShown(focused));
+        QVERIFY(!ringShown(before));
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // Where Tab puts the focus in a scrolled page, the page scrolls to show it; a click scrolls
+    // nothing.
+    void keyboardFocusScrollsIntoView()
+    {
+        const QUrl url = writeQml("LongPage.qml", R"(
+import QtQuick
+import Quorvel
+Flickable {
+    width: 300
+    height: 200
+    contentHeight: buttons.height
+    clip: true
+    Column {
+        id: buttons
+        width: parent.width
+        spacing: 12
+        Repeater {
+            model: 10
+            QvButton { required property int index; objectName: "b" + index; width: parent.width; text: "Voce " + index }
+        }
+    }
+}
+)");
+        QmlLoad qml(QmlLoad::Warnings::Fail, {300, 200});
+        QObject *page = qml.load(url);
+        QVERIFY2(page, qPrintable(qml.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(page);
+        QQuickWindow *window = qml.window();
+        const auto shown = [view](QQuickItem *item) {
+            const QRectF r = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            return r.top() >= 0 && r.bottom() <= view->height();
+        };
+        findItem(view, QStringLiteral("b0"))->forceActiveFocus();
+        for (int i = 1; i < 10; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("b%1").arg(i));
+            QVERIFY2(shown(window->activeFocusItem()), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(view->property("contentY").toDouble(), view->property("contentHeight").toDouble() - view->height());
+        for (int i = 8; i >= 0; --i) {
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(shown(window->activeFocusItem()), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(view->property("contentY").toDouble(), 0.0);
+        // The third button shows only in part: a click gives it the focus where it is.
+        QQuickItem *third = findItem(view, QStringLiteral("b3"));
+        QVERIFY(!shown(third));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(150, 195));
+        QVERIFY(third->hasActiveFocus());
+        QCOMPARE(view->property("contentY").toDouble(), 0.0);
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // A dialog takes the keyboard from the page and gives it back; Tab goes round its buttons
+    // and never reaches the page under the scrim.
+    void dialogKeepsTheKeyboard()
+    {
+        const QUrl url = writeQml("DialogOverPage.qml", R"(
+import QtQuick
+import Quorvel
+Item {
+    id: frame
+    required property QvDialogs dialogs
+    QvButton { objectName: "pageButton"; text: "Apri" }
+    QvButton { objectName: "otherPageButton"; y: 80; text: "Modifica" }
+    QvDialogHost { anchors.fill: parent; dialogs: frame.dialogs }
+}
+)");
+        QvDialogs dialogs;
+        QmlLoad qml;
+        QObject *frame = qml.load(url, {{"dialogs", QVariant::fromValue(&dialogs)}});
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QQuickWindow *window = qml.window();
+        auto *root = qobject_cast<QQuickItem *>(frame);
+        QQuickItem *pageButton = findItem(root, QStringLiteral("pageButton"));
+        pageButton->forceActiveFocus(Qt::TabFocusReason);
+
+        auto confirm = dialogs.confirm(QStringLiteral("Eliminare l'ordine?"), QString(), QStringLiteral("Elimina"),
+                                       QStringLiteral("Annulla"));
+        QQuickItem *cancel = nullptr;
+        QTRY_VERIFY((cancel = buttonOf(findByText(root, QStringLiteral("Annulla")))));
+        QQuickItem *remove = buttonOf(findByText(root, QStringLiteral("Elimina")));
+        QVERIFY(remove);
+        QTRY_VERIFY(!pageButton->hasActiveFocus());
+        QList<QQuickItem *> reached;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            reached.append(window->activeFocusItem());
+        }
+        QCOMPARE(reached, (QList<QQuickItem *>{cancel, remove, cancel, remove}));
+        QVERIFY(findItem(remove, QStringLiteral("focusRing"))->isVisible());
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(window->activeFocusItem(), cancel);
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(qv::test::await(std::move(confirm)), false);
+        QTRY_VERIFY(pageButton->hasActiveFocus());
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
 };
 
 QTEST_MAIN(TstKitQml)

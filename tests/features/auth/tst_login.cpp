@@ -9,6 +9,7 @@
 
 #include "core/api_client.h"
 #include "core/qv_dialogs.h"
+#include "core/qv_snackbar.h"
 #include "features/auth/login_page.h"
 #include "qml_test.h"
 #include "session_harness.h"
@@ -492,6 +493,68 @@ private Q_SLOTS:
             QTest::mouseClick(window, Qt::LeftButton, {}, p);
         QTRY_COMPARE(l.dialogs().count(), 1);
         l.dialogs().top()->finish(true);
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // The page as the app shows it, on the root navigator, driven from the keyboard.
+    void keyboard_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("focused");  // the control the keyboard is on, "" as the page opened
+        QTest::addColumn<int>("key");          // 0: none
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");  // the control with the focus afterwards, "" unchecked
+        QTest::addColumn<bool>("ring");
+        QTest::addColumn<int>("stepAfter");
+        QTest::addColumn<int>("codeRequests");
+        const int email = LoginPageState::Email, password = LoginPageState::Password;
+        QTest::newRow("the e-mail step opens in its field") << email << "" << 0 << 0 << "emailField" << false << email << 0;
+        QTest::newRow("the password step opens in the e-mail field")
+            << password << "" << 0 << 0 << "emailField" << false << password << 0;
+        QTest::newRow("Tab from the e-mail field: the main button, ringed")
+            << email << "emailField" << int(Qt::Key_Tab) << 0 << "mainButton" << true << email << 0;
+        QTest::newRow("Return on the main button sends the code")
+            << email << "mainButton" << int(Qt::Key_Return) << 0 << "" << false << int(LoginPageState::Code) << 1;
+        QTest::newRow("Enter on the password link")
+            << email << "secondary0" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "" << false << password << 0;
+    }
+    void keyboard()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+        QFETCH(bool, ring);
+        QFETCH(int, stepAfter);
+        QFETCH(int, codeRequests);
+        Login l;
+        l.state->setEmailText(QStringLiteral("anna@bottega.it"));
+        l.state->go(LoginPageState::Step(step));
+        QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
+        QObject *rootPage = qml.load("RootPage.qml",
+                                     {{"dialogs", QVariant::fromValue(&l.dialogs())},
+                                      {"snackbar", QVariant::fromValue(l.h.c.read(snackbarProvider).get())}});
+        QVERIFY2(rootPage, qPrintable(qml.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(rootPage);
+        const QVariantMap props{{"pageState", QVariant::fromValue(l.state.get())}, {"animated", false}};
+        QMetaObject::invokeMethod(rootPage, "pushPage", Q_ARG(QVariant, moduleUrl("features/auth/LoginPage.qml")),
+                                  Q_ARG(QVariant, props));
+        QQuickItem *stack = itemNamed(root, QStringLiteral("rootStack"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QQuickWindow *window = qml.window();
+        if (!focused.isEmpty()) {
+            QQuickItem *control = itemNamed(root, focused);
+            QVERIFY2(control, qPrintable(focused));
+            control->forceActiveFocus(Qt::TabFocusReason);  // where Tab brought the keyboard
+        }
+        if (key)
+            QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(int(l.state->step()), stepAfter);
+        QTRY_COMPARE(l.requests("/api/auth/otp/request"), codeRequests);
+        if (!focus.isEmpty())
+            QVERIFY2(focusReaches(root, focus, ring), qPrintable(focus));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 };

@@ -680,10 +680,11 @@ void TestComande::masonryKeepsTheCardsAndDrawsTheShownBand()
     state->avanza("k00", "served");
     QTRY_VERIFY(!item("k00"));
     QCOMPARE(item("k01"), k01.data());
-    QCOMPARE(k01->x(), 0.0);
-    QCOMPARE(k01->y(), 0.0);
+    // The deal is laid out on the next polish.
+    QTRY_COMPARE(k01->x(), 0.0);
+    QTRY_COMPARE(k01->y(), 0.0);
     QCOMPARE(item("k04"), k04.data());
-    QCOMPARE(k04->x(), 0.0);
+    QTRY_COMPARE(k04->x(), 0.0);
     QVERIFY(k03->x() > 0);
 }
 

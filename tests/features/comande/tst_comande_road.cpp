@@ -234,7 +234,7 @@ void TestComandeRoad::orderTakenOfflineReachesTheKitchenOnPaperThenAsItsCard()
     QTRY_VERIFY(stepsIn(await(kitchen.store->ops(site))).isEmpty());
     QCOMPARE(cloud.steps, (QStringList{"preparing", "ready", "served"}));
     QVERIFY(cloud.tickets.at("tk-1").at("status") == "served");
-    QTRY_VERIFY(kitchen.card("tk-1").isEmpty());
+    QTRY_VERIFY(kitchen.card("tk-1").isEmpty());  // once the pull's change reaches the list
     QCOMPARE(kitchenPrinter.connections().size(), 1);  // one paper ticket in all
 }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quorvel
 
 // A page of four buttons in two rows and a text field under them, pushed over the tabs.
 Item {
@@ -11,7 +12,7 @@ Item {
         spacing: 24
         Repeater {
             model: ["a", "b", "c", "d"]
-            delegate: Button {
+            delegate: QvButton {
                 required property string modelData
                 objectName: "grid_" + modelData
                 text: modelData

@@ -103,6 +103,8 @@ void TestContentFocus::arrowsStayInThePushedPage()
     press(Qt::Key_Left, Qt::NoModifier, "grid_a");  // the page's left edge: not into the rail
     press(Qt::Key_Up, Qt::NoModifier, "grid_a");
     press(Qt::Key_Right, Qt::NoModifier, "grid_b");
+    // The arrows are the keyboard's: the control reached shows its focus ring.
+    QVERIFY(focusRingShown(window));
     press(Qt::Key_Down, Qt::NoModifier, "grid_d");
     press(Qt::Key_Right, Qt::NoModifier, "grid_d");
     press(Qt::Key_Left, Qt::ControlModifier, "grid_d");  // not an arrow step

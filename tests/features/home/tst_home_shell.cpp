@@ -1,13 +1,15 @@
 // The home shell: the site's tabs in the rail's order, the badge over the content, the lock
-// that narrows the tabs and refuses the others, pages pushed over the tabs, and the tab and
-// assistant requests of notifications.
+// that narrows the tabs and refuses the others, pages pushed over the tabs, the tab and
+// assistant requests of notifications, and the shell driven from the keyboard.
 
 #include "features/home/home_shell.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "core/qv_dialogs.h"
 #include "home_fixture.h"
 #include "qml_test.h"
 #include "state/kiosk.h"
@@ -52,6 +54,18 @@ QString pushedPage(const QSignalSpy &spy, int i)
     return title.isEmpty() ? spy.at(i).at(0).toUrl().fileName() : title;
 }
 
+// A page's guard whose answer the test sets; counts how often it was asked.
+class Guard : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool mayLeave()
+    {
+        ++asked;
+        return false;
+    }
+    int asked = 0;
+};
+
 }  // namespace
 
 class TestHomeShell : public QObject {
@@ -67,6 +81,9 @@ private Q_SLOTS:
     void notificationRequests_data();
     void notificationRequests();
     void shellShowsTheBadgeOverTheContent();
+    void keyboard_data();
+    void keyboard();
+    void railScrollsToDestinationsBelowItsButtons();
 };
 
 void TestHomeShell::tabsFollowTheSite_data()
@@ -299,6 +316,168 @@ void TestHomeShell::shellShowsTheBadgeOverTheContent()
     shell->select(QStringLiteral("mail"));
     QTRY_COMPARE(navigator->property("depth").toInt(), 1);
     QTest::qWait(50);
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+}
+
+void TestHomeShell::keyboard_data()
+{
+    QTest::addColumn<QString>("setup");    // "": the tabs; "pushed", "search", "dialog", "guarded"
+    QTest::addColumn<QString>("focused");  // the control the keyboard is on, "" as the setup left it
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("depth");      // the content navigator's pages afterwards
+    QTest::addColumn<QString>("shown");  // the shown tab afterwards
+    QTest::addColumn<QString>("focus");  // the control with the focus afterwards, "" unchecked
+    QTest::addColumn<bool>("ring");      // whether that control shows the focus ring
+    QTest::addColumn<int>("dialogs");    // dialogs still open afterwards
+    const int none = Qt::NoModifier;
+    QTest::newRow("Return on a rail destination") << ""
+                                                  << "rail_agenda" << int(Qt::Key_Return) << none << 1 << "agenda"
+                                                  << "rail_agenda" << true << 0;
+    QTest::newRow("Enter on the station button")
+        << ""
+        << "stationButton" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 2 << "home"
+        << "" << false << 0;
+    QTest::newRow("Return on a dashboard card") << ""
+                                                << "card_tavoli" << int(Qt::Key_Return) << none << 2 << "home"
+                                                << "" << false << 0;
+    QTest::newRow("Return on a dashboard row: the site tab") << ""
+                                                             << "shortcut_orari" << int(Qt::Key_Return) << none << 1 << "sito"
+                                                             << "" << false << 0;
+    QTest::newRow("Return on the search button: the field has the focus")
+        << ""
+        << "searchButton" << int(Qt::Key_Return) << none << 2 << "home"
+        << "searchField" << false << 0;
+    QTest::newRow("Backtab from the station button: the assistant, ringed")
+        << ""
+        << "stationButton" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 1 << "home"
+        << "assistantButton" << true << 0;
+    QTest::newRow("Esc on a pushed page") << "pushed"
+                                          << "" << int(Qt::Key_Escape) << none << 1 << "home"
+                                          << "" << false << 0;
+    QTest::newRow("Esc while typing in the search field") << "search"
+                                                          << "" << int(Qt::Key_Escape) << none << 1 << "home"
+                                                          << "" << false << 0;
+    QTest::newRow("Alt+Left on a pushed page") << "pushed"
+                                               << "" << int(Qt::Key_Left) << int(Qt::AltModifier) << 1 << "home"
+                                               << "" << false << 0;
+    QTest::newRow("Esc under a dialog closes the dialog only") << "dialog"
+                                                               << "" << int(Qt::Key_Escape) << none << 2 << "home"
+                                                               << "" << false << 0;
+    QTest::newRow("Alt+Left under a dialog leaves the page") << "dialog"
+                                                             << "" << int(Qt::Key_Left) << int(Qt::AltModifier) << 2 << "home"
+                                                             << "" << false << 1;
+    QTest::newRow("Esc on a page that refuses to be left") << "guarded"
+                                                           << "" << int(Qt::Key_Escape) << none << 2 << "home"
+                                                           << "" << false << 0;
+}
+
+void TestHomeShell::keyboard()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, depth);
+    QFETCH(QString, shown);
+    QFETCH(QString, focus);
+    QFETCH(bool, ring);
+    QFETCH(int, dialogs);
+    HomeFixture f;
+    auto shell = std::make_unique<HomeShellState>(f.c(), siteWith(kRestaurant));
+    std::shared_ptr<QvDialogs> openDialogs = f.c().read(dialogsProvider);
+    QTemporaryDir dir;
+    const QUrl frameUrl = writeQml(dir, "Frame.qml", R"(
+import QtQuick
+import Quorvel
+Item {
+    id: frame
+    required property HomeShellState shellState
+    required property QvDialogs dialogs
+    HomeShell { anchors.fill: parent; pageState: frame.shellState; animated: false }
+    QvDialogHost { anchors.fill: parent; dialogs: frame.dialogs }
+}
+)");
+    const QUrl guardedUrl = writeQml(dir, "Guarded.qml", "import QtQuick\nItem { property QtObject leaveGuard: null }\n");
+    QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
+    QObject *frame = qml.load(
+        frameUrl, {{"shellState", QVariant::fromValue(shell.get())}, {"dialogs", QVariant::fromValue(openDialogs.get())}});
+    QVERIFY2(frame, qPrintable(qml.errorString()));
+    QQuickWindow *window = qml.window();
+    auto *root = qobject_cast<QQuickItem *>(frame);
+    QQuickItem *navigator = itemNamed(root, QStringLiteral("contentNavigator"));
+    QTRY_VERIFY(itemNamed(root, QStringLiteral("card_tavoli")));
+    const auto settled = [navigator] { return !navigator->property("busy").toBool(); };
+
+    Guard guard;
+    std::optional<QCoro::Task<void>> alert;
+    if (setup == u"pushed" || setup == u"dialog")
+        shell->openStation();
+    if (setup == u"search") {
+        QObject *dashboard = itemNamed(root, QStringLiteral("homeTab"))->property("pageState").value<QObject *>();
+        QMetaObject::invokeMethod(dashboard, "openSearch");
+    }
+    if (setup == u"guarded")
+        shell->pushPage(PageOpen{guardedUrl, {{"leaveGuard", QVariant::fromValue(static_cast<QObject *>(&guard))}}});
+    if (!setup.isEmpty()) {
+        QTRY_COMPARE(navigator->property("depth").toInt(), 2);
+        QTRY_VERIFY(settled());
+    }
+    if (setup == u"search")  // the page opens with the focus in its field
+        QTRY_VERIFY(holdsFocus(itemNamed(root, QStringLiteral("searchField"))));
+    if (setup == u"dialog") {
+        alert = openDialogs->alert(QStringLiteral("Stampante"), QStringLiteral("Carta finita"), QStringLiteral("Ok"));
+        QTRY_COMPARE(openDialogs->count(), 1);
+    }
+    if (!focused.isEmpty()) {
+        QQuickItem *control = itemNamed(root, focused);
+        QVERIFY2(control, qPrintable(focused));
+        control->forceActiveFocus(Qt::TabFocusReason);  // where Tab brought the keyboard
+        QVERIFY(control->hasActiveFocus());
+    }
+
+    QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(navigator->property("depth").toInt(), depth);
+    QTRY_VERIFY(settled());
+    QCOMPARE(shell->shownKey(), shown);
+    QTRY_COMPARE(openDialogs->count(), dialogs);
+    if (setup == u"guarded")
+        QCOMPARE(guard.asked, 1);
+    if (!focus.isEmpty())
+        QVERIFY2(focusReaches(root, focus, ring), qPrintable(focus));
+    if (QvDialogRequest *left = openDialogs->top())
+        left->finish({});
+    QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+}
+
+void TestHomeShell::railScrollsToDestinationsBelowItsButtons()
+{
+    HomeFixture f;
+    const UserSite every =
+        siteWith(R"({"id":"s1","capabilities":["reparto"],"jobRole":"reparto","modules":["clienti",)"
+                 R"("viaggi","news-eventi","whatsapp-plus","prenota-ristorante","ordini","ordini-tavolo","prenotazioni"]})");
+    auto shell = std::make_unique<HomeShellState>(f.c(), every);
+    QmlLoad qml(QmlLoad::Warnings::Fail, {800, 600});
+    QObject *page =
+        qml.load("features/home/HomeShell.qml", {{"pageState", QVariant::fromValue(shell.get())}, {"animated", false}});
+    QVERIFY2(page, qPrintable(qml.errorString()));
+    auto *root = qobject_cast<QQuickItem *>(page);
+    QQuickItem *assistant = itemNamed(root, QStringLiteral("assistantButton"));
+    const qreal buttonsTop = assistant->mapToScene(QPointF()).y();
+    const auto bottomOf = [root](const QString &name) {
+        QQuickItem *item = itemNamed(root, name);
+        return item->mapToScene(QPointF(0, item->height())).y();
+    };
+    // The rail lays out from the top; the last destination is reached by the keyboard (or a
+    // wheel) and then shows above the buttons, never under them.
+    QVERIFY(bottomOf(QStringLiteral("rail_home")) < buttonsTop);
+    QQuickItem *last = itemNamed(root, QStringLiteral("rail_sito"));
+    last->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY2(bottomOf(QStringLiteral("rail_sito")) <= buttonsTop,
+                 qPrintable(QString::number(bottomOf(QStringLiteral("rail_sito")))));
+    QVERIFY(last->mapToScene(QPointF()).y() >= 0);
+    QTest::keyClick(qml.window(), Qt::Key_Return);
+    QCOMPARE(shell->shownKey(), u"sito"_qs);
     QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
 }
 

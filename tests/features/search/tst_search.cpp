@@ -1,5 +1,6 @@
 // The global search against the fake cloud: debounce, the query on the wire, stale answers,
-// grouping, what each hit opens, and the page loaded in QML.
+// grouping, what each hit opens, and the page loaded in QML: its layout with a long query and
+// the keyboard.
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -37,6 +38,30 @@ Json answer(std::initializer_list<Json> hits)
         list.push_back(h);
     return Json{{"results", list}};
 }
+
+// Hits for "ro", nothing for anything else.
+CloudReply twoHitsForRo(const RecordedRequest &r)
+{
+    if (r.query.queryItemValue("q") != "ro")
+        return CloudReply::json(answer({}));
+    return CloudReply::json(answer({hit("ordine", "Ordine 12", Json{{"subtitle", "Ritiro"}}), hit("cliente", "Rossi")}));
+}
+
+// The search page pushed over a page whose button opened it and kept the focus.
+const QByteArray kOpenerFrame = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+StackView {
+    id: stack
+    required property SearchPageState searchState
+    initialItem: Item { QvButton { objectName: "opener"; text: "Cerca" } }
+    function openSearch() {
+        stack.push(Qt.resolvedUrl("qrc:/Quorvel/features/search/SearchPage.qml"),
+                   { pageState: stack.searchState, animated: false })
+    }
+}
+)";
 
 class Fixture {
 public:
@@ -280,6 +305,31 @@ private Q_SLOTS:
         QCOMPARE(opened.count(), 1);
     }
 
+    void noneTextCutsALongQuery_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("shown");  // the query as the text quotes it
+        const QString forty(40, u'a');
+        QTest::newRow("short") << " c++ "
+                               << "c++";
+        QTest::newRow("forty letters, whole") << forty << forty;
+        const QString dots = QStringLiteral("…");
+        QTest::newRow("999 letters") << QString(999, u'a') << forty + dots;
+        QTest::newRow("no blank before the dots") << QString(39, u'a') + QStringLiteral("  bbb") << QString(39, u'a') + dots;
+        QTest::newRow("a letter of two halves is not split")
+            << QString(39, u'a') + QString::fromUtf8("\U0001F600zz") << QString(39, u'a') + dots;
+    }
+    void noneTextCutsALongQuery()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.h.cloud.on("GET", kPath, CloudReply::json(answer({})));
+        f.search(query);
+        QCOMPARE(f.state.view(), QString("none"));
+        QCOMPARE(f.state.noneText(), QStringLiteral("Niente per \"") + shown + QStringLiteral("\"."));
+    }
+
     void closedPageDropsAnswers()
     {
         Fixture f;
@@ -344,11 +394,7 @@ StackView {
         QFETCH(QString, query);
         QFETCH(QString, block);
         Fixture f;
-        f.h.cloud.onHandler("GET", kPath, [](const RecordedRequest &r) {
-            if (r.query.queryItemValue("q") == "zz")
-                return CloudReply::json(answer({}));
-            return CloudReply::json(answer({hit("ordine", "Ordine 12", Json{{"subtitle", "Ritiro"}}), hit("cliente", "Rossi")}));
-        });
+        f.h.cloud.onHandler("GET", kPath, twoHitsForRo);
         auto owned = std::make_unique<SearchPageState>(f.h.c, site());  // outlives the page
         SearchPageState *state = owned.get();
         QTemporaryDir dir;
@@ -381,6 +427,95 @@ StackView {
             QTRY_COMPARE(frame->property("depth").toInt(), 2);
             QTRY_VERIFY(frame->findChild<QQuickItem *>("placeholderPage"));
         }
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // A query of any length: the message stays under the field and inside the page.
+    void longQueryStaysUnderTheField_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("phone") << QSize(390, 844);
+        QTest::newRow("desktop") << QSize(1280, 720);
+        QTest::newRow("small desktop") << QSize(800, 600);
+    }
+    void longQueryStaysUnderTheField()
+    {
+        QFETCH(QSize, window);
+        Fixture f;
+        f.h.cloud.onHandler("GET", kPath, twoHitsForRo);
+        f.search(QString(999, u'x'));
+        QCOMPARE(f.state.view(), QString("none"));
+        QmlLoad qml(QmlLoad::Warnings::Fail, window);
+        QObject *page =
+            qml.load("features/search/SearchPage.qml", {{"pageState", QVariant::fromValue(&f.state)}, {"animated", false}});
+        QVERIFY2(page, qPrintable(qml.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(page);
+        QQuickItem *field = itemNamed(root, "searchField");
+        QQuickItem *none = itemNamed(root, "searchNone");
+        QVERIFY(field && none && none->isVisible());
+        const QRectF fieldRect = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        const QRectF noneRect = none->mapRectToScene(QRectF(0, 0, none->width(), none->height()));
+        QVERIFY2(noneRect.top() >= fieldRect.bottom(), qPrintable(QString::number(noneRect.top())));
+        QVERIFY2(noneRect.bottom() <= window.height(), qPrintable(QString::number(noneRect.bottom())));
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // The page pushed as the dashboard pushes it, then driven from the keyboard.
+    void keyboard_data()
+    {
+        QTest::addColumn<QString>("query");    // searched before the key, "" none
+        QTest::addColumn<QString>("focused");  // the control the keyboard is on, "" as the page left it
+        QTest::addColumn<int>("key");          // 0: none
+        QTest::addColumn<QString>("focus");    // the control with the focus afterwards, "" unchecked
+        QTest::addColumn<bool>("ring");
+        QTest::addColumn<int>("depth");  // pages on the navigator afterwards
+        QTest::newRow("opens with the focus in its field") << ""
+                                                           << "" << 0 << "searchField" << false << 2;
+        QTest::newRow("Tab from the field: the first hit, ringed") << "ro"
+                                                                   << "" << int(Qt::Key_Tab) << "searchHit0" << true << 2;
+        QTest::newRow("Return on a hit opens its screen") << "ro"
+                                                          << "searchHit1" << int(Qt::Key_Return) << "" << false << 3;
+    }
+    void keyboard()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QFETCH(bool, ring);
+        QFETCH(int, depth);
+        Fixture f;
+        f.h.cloud.onHandler("GET", kPath, twoHitsForRo);
+        auto owned = std::make_unique<SearchPageState>(f.h.c, site());  // outlives the page
+        SearchPageState *state = owned.get();
+        QTemporaryDir dir;
+        QmlLoad qml(QmlLoad::Warnings::Fail, {1280, 720});
+        QObject *stack = qml.load(writeQml(dir, "Frame.qml", kOpenerFrame), {{"searchState", QVariant::fromValue(state)}});
+        QVERIFY2(stack, qPrintable(qml.errorString()));
+        QQuickWindow *window = qml.window();
+        auto *root = qobject_cast<QQuickItem *>(stack);
+        QQuickItem *opener = itemNamed(root, "opener");
+        const QPointF centre = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(opener->hasActiveFocus());
+        QMetaObject::invokeMethod(stack, "openSearch");
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        if (!query.isEmpty()) {
+            state->setQuery(query);
+            QTRY_VERIFY(state->searched());
+            QTRY_VERIFY(itemNamed(root, "searchHit1"));
+        }
+        if (!focused.isEmpty()) {
+            QQuickItem *control = itemNamed(root, focused);
+            QVERIFY2(control, qPrintable(focused));
+            control->forceActiveFocus(Qt::TabFocusReason);  // where Tab brought the keyboard
+        }
+        if (key)
+            QTest::keyClick(window, Qt::Key(key));
+        QTRY_COMPARE(stack->property("depth").toInt(), depth);
+        if (!focus.isEmpty())
+            QVERIFY2(focusReaches(root, focus, ring), qPrintable(focus));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 };

@@ -36,7 +36,8 @@ public:
     {
         auto state = std::make_unique<TavoliPageState>(h.c, tablesSite());
         // Both sources answer from the store; the callers find the values in place.
-        QTest::qWaitFor([&] { return state->mapHasValue() && state->ordersHasValue(); }, 10000);
+        if (!QTest::qWaitFor([&] { return state->mapHasValue() && state->ordersHasValue(); }, 10000))
+            qWarning("the screen's sources did not answer in time");
         return state;
     }
     int mapBuilds() { return builds(h.c, tavoliMapProvider(kSite)); }
@@ -45,8 +46,10 @@ public:
 
 KeyedListModel::Row rowOf(const KeyedListModel *model, const QString &id)
 {
-    const int i = model->indexOf(id);
-    return i < 0 ? KeyedListModel::Row{} : model->rows().at(i);
+    for (const KeyedListModel::Row &row : model->rows())
+        if (row.value(QStringLiteral("id")) == id)
+            return row;
+    return {};
 }
 
 
@@ -192,22 +195,22 @@ private Q_SLOTS:
         f.put("rooms", Json::array({room("sala", "Sala", 1), room("veranda", "Veranda", 2, false)}));
         auto s = f.open();
         // Two rooms: the chips, the first room shown until another is chosen; a closed room says so.
-        QVariantList chips = s->roomChips();
+        const QList<KeyedListModel::Row> chips = s->roomChips()->rows();
         QCOMPARE(chips.size(), 2);
-        QCOMPARE(chips[0].toMap()["label"].toString(), QStringLiteral("Sala"));
-        QCOMPARE(chips[0].toMap()["selected"].toBool(), true);
-        QCOMPARE(chips[1].toMap()["label"].toString(), QStringLiteral("Veranda (chiusa)"));
+        QCOMPARE(chips[0]["label"].toString(), QStringLiteral("Sala"));
+        QCOMPARE(chips[0]["selected"].toBool(), true);
+        QCOMPARE(chips[1]["label"].toString(), QStringLiteral("Veranda (chiusa)"));
         QCOMPARE(s->tables()->count(), 3);
         s->chooseRoom(QStringLiteral("veranda"));
         QCOMPARE(s->shownRoom()->id(), QStringLiteral("veranda"));
-        QCOMPARE(s->roomChips()[1].toMap()["selected"].toBool(), true);
+        QCOMPARE(s->roomChips()->rows()[1]["selected"].toBool(), true);
         QCOMPARE(s->tables()->count(), 1);
         QCOMPARE(s->summary(), QStringLiteral("Nessun tavolo occupato in questa sala."));
 
         // The chosen room goes away: the first room, without an error.
         f.put("rooms", Json::array({room("sala", "Sala", 1), room("terrazza", "Terrazza", 3)}));
         QTRY_COMPARE(s->shownRoom()->id(), QStringLiteral("sala"));
-        QCOMPARE(s->roomChips()[0].toMap()["selected"].toBool(), true);
+        QCOMPARE(s->roomChips()->rows()[0]["selected"].toBool(), true);
         QCOMPARE(s->mapError(), QString());
         QCOMPARE(s->tables()->count(), 3);
         s->chooseRoom(QStringLiteral("terrazza"));
@@ -215,7 +218,7 @@ private Q_SLOTS:
 
         // One room: no chips.
         f.put("rooms", Json::array({room("sala", "Sala", 1)}));
-        QTRY_VERIFY(s->roomChips().isEmpty());
+        QTRY_COMPARE(s->roomChips()->count(), 0);
         QCOMPARE(s->shownRoom()->name(), QStringLiteral("Sala"));
 
         // None: the empty state.

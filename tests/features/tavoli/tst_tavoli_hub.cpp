@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "features/tavoli/tavoli_page.h"
+#include "hub/hub_client.h"
 #include "hub_fixture.h"
 #include "offline/offline_actions.h"
 #include "state/offline_providers.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
         TavoliPageState watcherScreen(watcher.f.h.c, restaurant());
         QTRY_VERIFY_WITH_TIMEOUT(tableOf(watcherScreen, QStringLiteral("T5")), 15000);
         QVERIFY(!isFree(watcherScreen, "T5"));
-        QTRY_VERIFY_WITH_TIMEOUT(watcher.f.engine->hubClient()->eventsOpen(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HubClient *>(watcher.f.engine->hubClient())->eventsOpen(), 15000);
 
         // No tick from here on: what the screens show comes through the stores' change events.
         for (TavoliPageState *screen : {&deskScreen, &watcherScreen})

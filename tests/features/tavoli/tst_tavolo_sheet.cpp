@@ -52,7 +52,8 @@ public:
     TavoloSheetState *openSheet(const char *tableId, const char *roomId = "sala")
     {
         screen = std::make_unique<TavoliPageState>(h.c, tablesSite());
-        QTest::qWaitFor([&] { return screen->mapHasValue(); }, 10000);
+        if (!QTest::qWaitFor([&] { return screen->mapHasValue(); }, 10000))
+            qWarning("the screen's sources did not answer in time");
         screen->chooseRoom(QString::fromLatin1(roomId));
         // The pages the screen (and its sheet) push: an item that lives until the test ends it.
         QObject::connect(screen.get(), &PageState::pageRequested, screen.get(), [this](const QUrl &, const QVariantMap &, int ticket) {
@@ -64,7 +65,8 @@ public:
         if (!request)
             return nullptr;
         auto *sheet = request->props()["sheetState"].value<TavoloSheetState *>();
-        QTest::qWaitFor([&] { return sheet->body() != QLatin1String("loading"); }, 10000);
+        if (!QTest::qWaitFor([&] { return sheet->body() != QLatin1String("loading"); }, 10000))
+            qWarning("the screen's sources did not answer in time");
         return sheet;
     }
     // The page pushed last goes, with `result` set by its state first when given.

@@ -67,15 +67,19 @@ Column {
         property bool chevron: true
         property bool tile: true
         property alias trailing: trailingSlot.data
+        property alias focusPolicy: press.focusPolicy
         signal clicked()
 
         width: root.width - 32
         x: 16
         implicitHeight: Math.max(56, texts.implicitHeight + 20)
 
-        MouseArea {
+        QvPressable {
+            id: press
             anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+            // Inside the card: the rows touch.
+            ringOffset: -2
+            ringRadius: 12
             onClicked: row.clicked()
         }
         ShortcutIcon {
@@ -155,9 +159,10 @@ Column {
                 width: parent.width
                 height: 72
 
-                MouseArea {
+                QvPressable {
                     anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
+                    ringOffset: -4
+                    ringRadius: Theme.cardRadius
                     onClicked: root.pageState.expanded = !root.pageState.expanded
                 }
                 Rectangle {
@@ -229,6 +234,7 @@ Column {
                         title: "Disponibile alle chiamate"
                         subtitle: root.pageState.onCallTile ? root.pageState.onCallTile.subtitle : ""
                         chevron: false
+                        focusPolicy: Qt.NoFocus  // the switch takes the focus
                         trailing: Switch {
                             id: onCallSwitch
                             objectName: "onCallSwitch"
@@ -255,6 +261,7 @@ Column {
                         title: "Disponibile per le chiamate di assistenza"
                         subtitle: root.pageState.operatorTile ? root.pageState.operatorTile.subtitle : ""
                         chevron: false
+                        focusPolicy: Qt.NoFocus  // the switch takes the focus
                         trailing: Switch {
                             id: operatorSwitch
                             objectName: "operatorSwitch"

@@ -16,6 +16,20 @@ Rectangle {
         pageState: page.pageState
     }
 
+    // The step's first field has the focus when the page opens. A navigator showing the page
+    // gives the focus to the page itself: it goes on to that field.
+    function focusFirstField() {
+        if (emailField.visible)
+            emailField.forceActiveFocus();
+        else if (codeField.visible)
+            codeField.forceActiveFocus();
+    }
+    Component.onCompleted: page.focusFirstField()
+    onActiveFocusChanged: {
+        if (page.activeFocus)
+            page.focusFirstField();
+    }
+
     Flickable {
         id: scroller
         anchors.top: parent.top
@@ -148,6 +162,7 @@ Rectangle {
                     id: secondary
                     required property string modelData
                     required property int index
+                    objectName: "secondary" + secondary.index
                     kind: "text"
                     width: column.width
                     text: secondary.modelData

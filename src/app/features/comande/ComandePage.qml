@@ -109,7 +109,7 @@ Rectangle {
                     Repeater {
                         model: page.pageState.cards
 
-                        TicketCard {
+                        KitchenTicketCard {
                             pageState: page.pageState
                         }
                     }

@@ -89,10 +89,11 @@ Item {
             event.accepted = ContentFocus.move(navigator.currentItem, event.key, event.modifiers);
         }
 
-        // The system's back request closes the page on top of the content area.
+        // The system's back request and Esc close the page on top of the content area; a
+        // dialog or sheet over it keeps them.
         Shortcut {
-            sequences: ["Alt+Left", "Back"]
-            enabled: navigator.depth > 1
+            sequences: ["Alt+Left", "Back", "Esc"]
+            enabled: Qv.backGoesBack(navigator.depth, Qv.dialogShown)
             onActivated: {
                 if (Qv.mayLeave(navigator.currentItem))
                     navigator.pop();

@@ -18,13 +18,13 @@ Rectangle {
         pageState: page.pageState
     }
 
-    component TapCard: AbstractButton {
+    component TapCard: QvPressable {
         id: tap
         default property alias body: inner.data
         property color fill: Theme.white
         width: parent ? parent.width : 0
         implicitHeight: inner.childrenRect.height + 32
-        hoverEnabled: true
+        ringRadius: Theme.cardRadius
         background: QvCard {
             color: tap.hovered ? Qt.darker(tap.fill, 1.03) : tap.fill
         }
@@ -44,13 +44,14 @@ Rectangle {
         subtitle: page.pageState.subtitle
         trailing: Row {
             spacing: 8
-            AbstractButton {
+            QvPressable {
                 id: searchButton
                 objectName: "searchButton"
                 implicitWidth: 40
                 implicitHeight: 40
                 anchors.verticalCenter: parent.verticalCenter
-                hoverEnabled: true
+                ringRadius: 20
+                ringOnDark: true
                 Accessible.name: "Cerca ovunque"
                 ToolTip.visible: searchButton.hovered
                 ToolTip.text: "Cerca ovunque"
@@ -111,7 +112,6 @@ Rectangle {
             QvCentered {
                 x: 16
                 width: list.width - 32
-                maxWidth: 760
                 Column {
                     id: column
                     y: 8
@@ -257,14 +257,16 @@ Rectangle {
                             width: column.width
                             Repeater {
                                 model: page.pageState.shortcuts
-                                delegate: AbstractButton {
+                                delegate: QvPressable {
                                     id: shortcut
                                     required property var modelData
                                     required property int index
                                     objectName: "shortcut_" + shortcut.modelData.key
                                     width: column.width
                                     implicitHeight: 60
-                                    hoverEnabled: true
+                                    // Inside the card: the rows touch.
+                                    ringOffset: -4
+                                    ringRadius: Theme.cardRadius
                                     onClicked: page.pageState.openShortcut(shortcut.modelData.key)
                                     background: Rectangle {
                                         radius: Theme.cardRadius

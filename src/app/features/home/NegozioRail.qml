@@ -4,7 +4,8 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // The navigation rail: the destinations with their labels, then the assistant, the station
-// page and the lock button at the bottom.
+// page and the lock button at the bottom. The destinations scroll when they do not fit above
+// the buttons (and to the one the keyboard reaches).
 Rectangle {
     id: rail
     objectName: "negozioRail"
@@ -12,14 +13,14 @@ Rectangle {
 
     color: Theme.white
 
-    component RailButton: AbstractButton {
+    component RailButton: QvPressable {
         id: button
         property string iconName
         property color iconColor: Theme.muted
         property string tip
         implicitWidth: 48
         implicitHeight: 48
-        hoverEnabled: true
+        ringRadius: 24
         Accessible.name: button.tip
         ToolTip.visible: button.hovered
         ToolTip.text: button.tip
@@ -38,55 +39,79 @@ Rectangle {
         }
     }
 
-    Column {
-        id: destinations
-        y: 16
+    Flickable {
+        id: scroller
+        objectName: "railScroller"
+        anchors.top: parent.top
+        anchors.bottom: buttons.top
+        anchors.bottomMargin: 8
         width: parent.width
-        spacing: 6
-        Repeater {
-            model: rail.shellState.destinations
-            delegate: AbstractButton {
-                id: entry
-                required property var modelData
-                readonly property bool selected: entry.modelData.key === rail.shellState.shownKey
-                objectName: "rail_" + entry.modelData.key
-                width: destinations.width
-                implicitHeight: 60
-                hoverEnabled: true
-                Accessible.name: entry.modelData.label
-                onClicked: rail.shellState.select(entry.modelData.key)
-                background: Item {}
-                contentItem: Column {
-                    spacing: 4
-                    Rectangle {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 56
-                        height: 32
-                        radius: 16
-                        color: entry.selected ? Theme.navIndicator
-                                              : Theme.tint(Theme.brandNavy, entry.hovered ? 0.06 : 0)
-                        QvIcon {
-                            anchors.centerIn: parent
-                            name: entry.selected ? entry.modelData.selectedIcon : entry.modelData.icon
-                            color: Theme.navItemColor(entry.selected)
-                            size: 24
+        contentWidth: width
+        contentHeight: destinations.height + 2 * destinations.y
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: destinations
+            y: 16
+            width: parent.width
+            spacing: 6
+            Repeater {
+                model: rail.shellState.destinations
+                delegate: QvPressable {
+                    id: entry
+                    required property var modelData
+                    readonly property bool selected: entry.modelData.key === rail.shellState.shownKey
+                    objectName: "rail_" + entry.modelData.key
+                    width: destinations.width
+                    implicitHeight: 60
+                    // Inside the rail's width, around the pill and the label.
+                    ringOffset: -6
+                    ringRadius: 16
+                    Accessible.name: entry.modelData.label
+                    onClicked: rail.shellState.select(entry.modelData.key)
+                    background: Item {}
+                    contentItem: Column {
+                        spacing: 4
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 56
+                            height: 32
+                            radius: 16
+                            color: entry.selected ? Theme.navIndicator
+                                                  : Theme.tint(Theme.brandNavy, entry.hovered ? 0.06 : 0)
+                            QvIcon {
+                                anchors.centerIn: parent
+                                name: entry.selected ? entry.modelData.selectedIcon : entry.modelData.icon
+                                color: Theme.navItemColor(entry.selected)
+                                size: 24
+                            }
                         }
-                    }
-                    Text {
-                        width: parent.width
-                        text: entry.modelData.label
-                        textFormat: Text.PlainText
-                        font: Theme.text(12, entry.selected ? 700 : 500).font
-                        color: Theme.navItemColor(entry.selected)
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
+                        Text {
+                            width: parent.width
+                            text: entry.modelData.label
+                            textFormat: Text.PlainText
+                            font: Theme.text(12, entry.selected ? 700 : 500).font
+                            color: Theme.navItemColor(entry.selected)
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }
         }
     }
 
+    // Where the destinations run on under the buttons.
+    QvDivider {
+        visible: scroller.contentHeight > scroller.height
+        anchors.bottom: scroller.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 56
+    }
+
     Column {
+        id: buttons
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
         anchors.horizontalCenter: parent.horizontalCenter

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // "I tuoi siti": one card per site; a tap chooses it.
@@ -35,13 +34,13 @@ Item {
                 spacing: 12
                 Repeater {
                     model: picker.sites
-                    delegate: AbstractButton {
+                    delegate: QvPressable {
                         id: card
                         required property var modelData
                         objectName: "siteCard_" + card.modelData.id
                         width: list.width
                         implicitHeight: cardBody.implicitHeight
-                        hoverEnabled: true
+                        ringRadius: Theme.cardRadius
                         onClicked: picker.picked(card.modelData.id)
                         contentItem: Item {}
                         QvCard {

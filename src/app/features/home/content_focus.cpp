@@ -129,8 +129,9 @@ bool ContentFocus::move(QQuickItem *route, int key, int modifiers) const
         others.append(item);
         rects.append(item->mapRectToItem(route, QRectF(0, 0, item->width(), item->height())));
     }
+    // A keyboard move, as Tab is: the control reached shows its focus ring.
     if (const std::optional<qsizetype> next = nextInDirection(from, rects, *direction))
-        others.at(*next)->forceActiveFocus(Qt::OtherFocusReason);
+        others.at(*next)->forceActiveFocus(Qt::TabFocusReason);
     return true;
 }
 

@@ -26,10 +26,10 @@ namespace qv {
 struct MenuRow {
     enum Kind { MenuTitle, SectionTitle, Dish };
     Kind kind = Dish;
-    QString text;                   // the title, or the dish's name
-    QString description;            // dishes only; empty when none
-    std::optional<QString> itemId;  // dishes only
-    std::optional<qint64> priceCents;
+    QString text = {};                   // the title, or the dish's name
+    QString description = {};            // dishes only; empty when none
+    std::optional<QString> itemId = {};  // dishes only
+    std::optional<qint64> priceCents = {};
     bool soldOut = false;
     bool operator==(const MenuRow &) const = default;
 };

@@ -25,46 +25,66 @@ Rectangle {
         back: true
     }
 
-    QvSearchField {
-        id: field
-        objectName: "searchField"
-        anchors.top: header.bottom
-        width: parent.width
-        topGap: 12
-        hint: "Clienti, prenotazioni, ordini, piatti…"
-        busy: page.pageState.loading
-        text: page.pageState.query
-        onEdited: text => page.pageState.query = text
-        onAccepted: page.pageState.submit()
-        Component.onCompleted: field.focusField()
+    // The navigator gives the focus to the page it shows: it goes on to the field.
+    onActiveFocusChanged: {
+        if (page.activeFocus)
+            field.focusField();
     }
 
-    Text {
-        id: failure
-        objectName: "searchFailure"
-        anchors.top: field.bottom
-        anchors.topMargin: visible ? 6 : 0
-        x: 20
-        width: parent.width - 40
-        height: visible ? implicitHeight + 6 : 0
-        visible: page.pageState.failureText !== ""
-        text: page.pageState.failureText
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font: Theme.bodySmall.font
-        color: Theme.errorRed
+    // The field and its failure line keep the column of the hits: its width plus the field's
+    // margins.
+    QvCentered {
+        id: fieldColumn
+        anchors.top: header.bottom
+        width: parent.width
+        height: fieldStack.height
+        maxWidth: Theme.contentMaxWidth + 32
+
+        Column {
+            id: fieldStack
+            width: parent.width
+
+            QvSearchField {
+                id: field
+                objectName: "searchField"
+                width: parent.width
+                topGap: 12
+                hint: "Clienti, prenotazioni, ordini, piatti…"
+                busy: page.pageState.loading
+                text: page.pageState.query
+                onEdited: text => page.pageState.query = text
+                onAccepted: page.pageState.submit()
+                Component.onCompleted: field.focusField()
+            }
+            Text {
+                id: failure
+                objectName: "searchFailure"
+                x: 20
+                width: parent.width - 40
+                topPadding: 6
+                bottomPadding: 6
+                visible: page.pageState.failureText !== ""
+                text: page.pageState.failureText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.bodySmall.font
+                color: Theme.errorRed
+            }
+        }
     }
 
     Item {
         id: body
-        anchors.top: failure.bottom
+        anchors.top: fieldColumn.bottom
         anchors.bottom: parent.bottom
         width: parent.width
+        clip: true  // a long message stays under the field
 
         QvEmpty {
             objectName: "searchHint"
             visible: page.pageState.view === "hint"
-            anchors.centerIn: parent
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(16, (parent.height - height) / 2)
             width: Math.min(parent.width - 48, 420)
             message: "Scrivi almeno due lettere:\ncerchiamo ovunque, in un colpo solo."
             animated: page.animated && visible
@@ -72,7 +92,8 @@ Rectangle {
         QvEmpty {
             objectName: "searchNone"
             visible: page.pageState.view === "none"
-            anchors.centerIn: parent
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(16, (parent.height - height) / 2)
             width: Math.min(parent.width - 48, 420)
             message: page.pageState.noneText
             animated: page.animated && visible
@@ -83,81 +104,86 @@ Rectangle {
             objectName: "searchList"
             visible: page.pageState.view === "list"
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
             topMargin: 4
             bottomMargin: page.bottomInset + 24
             clip: true
             model: page.pageState.groups
 
-            delegate: Column {
+            // The list scrolls across the whole width; its hits keep the page's column.
+            delegate: QvCentered {
                 id: group
                 required property var modelData
-                width: ListView.view.width
-                spacing: 8
+                x: 16
+                width: ListView.view.width - 32
+                height: hits.height
 
-                QvEyebrow {
-                    width: group.width
-                    text: group.modelData.label
-                }
-                Repeater {
-                    model: group.modelData.hits
+                Column {
+                    id: hits
+                    width: parent.width
+                    spacing: 8
 
-                    QvCard {
-                        id: card
-                        required property var modelData
-                        width: group.width
-                        height: 64
-                        padding: 0
+                    QvEyebrow {
+                        width: hits.width
+                        text: group.modelData.label
+                    }
+                    Repeater {
+                        model: group.modelData.hits
 
-                        MouseArea {
+                        QvPressable {
+                            id: card
+                            required property var modelData
                             objectName: "searchHit" + card.modelData.index
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
+                            width: hits.width
+                            height: 64
+                            ringRadius: Theme.cardRadius
                             onClicked: page.pageState.open(card.modelData.index)
-                        }
-                        QvIcon {
-                            id: kindIcon
-                            x: 16
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: group.modelData.icon
-                            color: Theme.brandNavy
-                        }
-                        Column {
-                            anchors.left: kindIcon.right
-                            anchors.leftMargin: 16
-                            anchors.right: chevron.left
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 2
 
-                            Text {
-                                width: parent.width
-                                text: card.modelData.title
-                                textFormat: Text.PlainText
-                                font: Theme.text(15, 600).font
-                                color: Theme.ink
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
+                            background: QvCard {}
+                            contentItem: Item {}
+
+                            QvIcon {
+                                id: kindIcon
+                                x: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: group.modelData.icon
+                                color: Theme.brandNavy
                             }
-                            Text {
-                                width: parent.width
-                                visible: card.modelData.secondLine !== ""
-                                text: card.modelData.secondLine
-                                textFormat: Text.PlainText
-                                font: Theme.bodySmall.font
+                            Column {
+                                anchors.left: kindIcon.right
+                                anchors.leftMargin: 16
+                                anchors.right: chevron.left
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+
+                                Text {
+                                    width: parent.width
+                                    text: card.modelData.title
+                                    textFormat: Text.PlainText
+                                    font: Theme.text(15, 600).font
+                                    color: Theme.ink
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+                                Text {
+                                    width: parent.width
+                                    visible: card.modelData.secondLine !== ""
+                                    text: card.modelData.secondLine
+                                    textFormat: Text.PlainText
+                                    font: Theme.bodySmall.font
+                                    color: Theme.muted
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+                            }
+                            QvIcon {
+                                id: chevron
+                                anchors.right: parent.right
+                                anchors.rightMargin: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "chevron_right"
                                 color: Theme.muted
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
                             }
-                        }
-                        QvIcon {
-                            id: chevron
-                            anchors.right: parent.right
-                            anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "chevron_right"
-                            color: Theme.muted
                         }
                     }
                 }

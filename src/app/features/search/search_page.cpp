@@ -139,7 +139,17 @@ QString SearchPageState::view() const
     return m_results.isEmpty() ? QStringLiteral("none") : QStringLiteral("list");
 }
 
-QString SearchPageState::noneText() const { return QStringLiteral("Niente per \"%1\".").arg(m_resultsQuery); }
+QString SearchPageState::noneText() const
+{
+    // A long query is cut, so the message stays a line or two under the field.
+    constexpr qsizetype kShownChars = 40;
+    QString shown = m_resultsQuery;
+    if (shown.size() > kShownChars) {
+        const qsizetype cut = shown.at(kShownChars - 1).isHighSurrogate() ? kShownChars - 1 : kShownChars;
+        shown = shown.left(cut).trimmed() + QChar(0x2026);
+    }
+    return QStringLiteral("Niente per \"%1\".").arg(shown);
+}
 
 void SearchPageState::open(int index)
 {

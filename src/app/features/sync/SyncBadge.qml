@@ -12,12 +12,14 @@ Item {
     implicitWidth: root.badgeState.shown ? 48 : 0
     implicitHeight: root.badgeState.shown ? 48 : 0
 
-    AbstractButton {
+    QvPressable {
         id: button
         objectName: "syncBadgeButton"
         anchors.fill: parent
         visible: root.badgeState.shown
-        hoverEnabled: true
+        // On its edge: the badge sits at the top of the window.
+        ringOffset: -2
+        ringRadius: width / 2
         Accessible.name: root.badgeState.tooltip
         onClicked: root.badgeState.open()
 

@@ -7,11 +7,21 @@ import Quorvel
 QvCard {
     id: card
     required property TavoliPageState pageState
-    // The order's row of the state's list (its roles: id, title, sourceLabel, sourceColor,
-    // statusLabel, statusColor, lines, note, total, open, nextLabel, nextStatus).
-    required property var order
+    // The roles of the order's row.
+    required property string orderId
+    required property string title
+    required property string sourceLabel
+    required property color sourceColor
+    required property string statusLabel
+    required property color statusColor
+    required property var lines
+    required property string note
+    required property string total
+    required property bool open
+    required property string nextLabel
+    required property string nextStatus
 
-    objectName: "card_" + card.order.id
+    objectName: "card_" + card.orderId
     padding: 14
     implicitHeight: column.implicitHeight + 2 * card.padding
 
@@ -24,7 +34,7 @@ QvCard {
             width: parent.width
             spacing: 8
             Text {
-                text: card.order.title
+                text: card.title
                 textFormat: Text.PlainText
                 font: Theme.text(15, 800).font
                 color: Theme.ink
@@ -32,19 +42,19 @@ QvCard {
                 verticalAlignment: Text.AlignVCenter
             }
             QvStatusChip {
-                label: card.order.sourceLabel
-                tone: card.order.sourceColor
+                label: card.sourceLabel
+                tone: card.sourceColor
                 y: (24 - height) / 2
             }
             QvStatusChip {
                 objectName: "status"
-                label: card.order.statusLabel
-                tone: card.order.statusColor
+                label: card.statusLabel
+                tone: card.statusColor
                 y: (24 - height) / 2
             }
         }
         Repeater {
-            model: card.order.lines
+            model: card.lines
             Text {
                 required property string modelData
                 width: column.width
@@ -56,9 +66,9 @@ QvCard {
             }
         }
         Text {
-            visible: card.order.note !== ""
+            visible: card.note !== ""
             width: column.width
-            text: card.order.note
+            text: card.note
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.bodySmall.font
@@ -67,12 +77,12 @@ QvCard {
         Item {
             width: column.width
             height: Math.max(totalText.implicitHeight, actions.implicitHeight)
-            visible: card.order.total !== "" || card.order.open
+            visible: card.total !== "" || card.open
 
             Text {
                 id: totalText
                 anchors.verticalCenter: parent.verticalCenter
-                text: card.order.total
+                text: card.total
                 textFormat: Text.PlainText
                 font: Theme.text(15, 800).font
                 color: Theme.ink
@@ -82,19 +92,19 @@ QvCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
-                visible: card.order.open
+                visible: card.open
                 QvButton {
                     objectName: "nextStep"
-                    visible: card.order.nextLabel !== ""
+                    visible: card.nextLabel !== ""
                     kind: "tonal"
-                    text: card.order.nextLabel
-                    onClicked: card.pageState.setStatus(card.order.id, card.order.nextStatus)
+                    text: card.nextLabel
+                    onClicked: card.pageState.setStatus(card.orderId, card.nextStatus)
                 }
                 QvButton {
                     objectName: "cancelOrder"
                     kind: "text"
                     text: "Annulla"
-                    onClicked: card.pageState.annulla(card.order.id)
+                    onClicked: card.pageState.annulla(card.orderId)
                 }
             }
         }

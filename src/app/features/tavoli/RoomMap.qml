@@ -19,6 +19,7 @@ Item {
         background: map.pageState.planBackground
         lineColor: map.pageState.planLine
         cornerRadius: map.radius
+        cornerColor: Theme.cream
     }
     Image {
         id: plan

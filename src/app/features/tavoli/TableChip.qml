@@ -34,8 +34,9 @@ AbstractButton {
         }
         Rectangle {
             anchors.fill: parent
+            visible: chip.down || chip.hovered
             radius: chip.cornerRadius
-            color: Theme.tint(Theme.ink, chip.down ? 0.10 : chip.hovered ? 0.05 : 0)
+            color: Theme.tint(Theme.ink, chip.down ? 0.10 : 0.05)
         }
     }
     contentItem: Item {

@@ -15,6 +15,7 @@ Item {
         hasValue: pane.pageState.mapHasValue
         errorText: pane.pageState.mapError
         retryLabel: "Riprova"
+        retryKind: "filled"
         onRetry: pane.pageState.reloadMap()
 
         QvRefreshable {
@@ -53,7 +54,7 @@ Item {
                     ListView {
                         id: rooms
                         objectName: "roomChips"
-                        visible: pane.pageState.roomChips.length > 0
+                        visible: pane.pageState.roomChips.count > 0
                         width: parent.width
                         height: visible ? 34 : 0
                         orientation: ListView.Horizontal
@@ -62,11 +63,11 @@ Item {
                         boundsBehavior: Flickable.StopAtBounds
                         model: pane.pageState.roomChips
                         delegate: QvChip {
-                            required property var modelData
-                            objectName: "room_" + modelData.id
-                            text: modelData.label
-                            selected: modelData.selected
-                            onClicked: pane.pageState.chooseRoom(modelData.id)
+                            required property var model
+                            objectName: "room_" + model.id
+                            text: model.label
+                            selected: model.selected
+                            onClicked: pane.pageState.chooseRoom(model.id)
                         }
                     }
 

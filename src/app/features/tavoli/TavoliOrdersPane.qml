@@ -44,6 +44,7 @@ Item {
         hasValue: pane.pageState.ordersHasValue
         errorText: pane.pageState.ordersError
         retryLabel: "Riprova"
+        retryKind: "filled"
         onRetry: pane.pageState.reloadOrders()
 
         QvRefreshable {
@@ -68,10 +69,8 @@ Item {
                 // An empty list still pulls down to reload.
                 boundsBehavior: Flickable.DragOverBounds
                 delegate: ComandaCard {
-                    required property var model
                     width: list.width - 32
                     pageState: pane.pageState
-                    order: model
                 }
             }
             // Over the empty list, which still takes the pull.

@@ -34,10 +34,22 @@ void GridPainter::setCornerRadius(qreal r)
     update();
 }
 
+void GridPainter::setCornerColor(const QColor &c)
+{
+    if (c == m_corner)
+        return;
+    m_corner = c;
+    setOpaquePainting(c.isValid() && c.alpha() == 255);
+    Q_EMIT coloursChanged();
+    update();
+}
+
 void GridPainter::paint(QPainter *painter)
 {
     const int w = int(width());
     const int h = int(height());
+    if (m_corner.isValid())
+        painter->fillRect(0, 0, w, h, m_corner);
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0, 0, w, h), m_radius, m_radius);

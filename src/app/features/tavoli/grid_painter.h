@@ -14,6 +14,9 @@ class GridPainter : public QQuickPaintedItem {
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY coloursChanged)
     Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY coloursChanged)
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY coloursChanged)
+    // What shows outside the rounded corners (the page's colour): the painting is then opaque,
+    // which spares the renderer drawing the page under it.
+    Q_PROPERTY(QColor cornerColor READ cornerColor WRITE setCornerColor NOTIFY coloursChanged)
 public:
     static constexpr int kStep = 40;
 
@@ -25,6 +28,8 @@ public:
     void setLineColor(const QColor &c);
     qreal cornerRadius() const { return m_radius; }
     void setCornerRadius(qreal r);
+    QColor cornerColor() const { return m_corner; }
+    void setCornerColor(const QColor &c);
 
     void paint(QPainter *painter) override;
 
@@ -38,6 +43,7 @@ private:
     QColor m_background;
     QColor m_line;
     qreal m_radius = 0;
+    QColor m_corner;
 };
 
 }  // namespace qv

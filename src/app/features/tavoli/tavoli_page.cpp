@@ -17,15 +17,19 @@ namespace qv {
 
 namespace {
 
-const QList<QByteArray> kTableRoles{"id", "label", "secondLine", "x", "y", "radius", "border", "fill", "bill", "opacity"};
-const QList<QByteArray> kOrderRoles{"id",          "number",    "title", "sourceLabel", "sourceColor", "statusLabel", "statusColor",
-                                    "lines",       "note",      "total", "open",        "nextLabel",   "nextStatus"};
+// Keyed by the place in the room's list: another room shown, or a table moved, changes the
+// chips' roles in place and keeps their items.
+const QList<QByteArray> kTableRoles{"slot", "id", "label", "secondLine", "x", "y", "radius", "border", "fill", "bill", "opacity"};
+// "orderId" repeats the key for QML, where "id" cannot name a delegate's property.
+const QList<QByteArray> kOrderRoles{"id",          "orderId",     "number", "title", "sourceLabel", "sourceColor", "statusLabel",
+                                    "statusColor", "lines",       "note",   "total", "open",        "nextLabel",   "nextStatus"};
 
-KeyedListModel::Row chipRow(const SiteTable &t)
+KeyedListModel::Row chipRow(const SiteTable &t, int slot)
 {
     const TableLook look = tableLook(tableState(t));
     const QString second = t.openOrders() <= 0 ? QString::number(t.seats()) + QLatin1Char('p') : euro(t.openTotalCents());
-    return {{QStringLiteral("id"), t.id()},
+    return {{QStringLiteral("slot"), slot},
+            {QStringLiteral("id"), t.id()},
             {QStringLiteral("label"), t.label()},
             {QStringLiteral("secondLine"), second},
             {QStringLiteral("x"), t.x()},
@@ -52,6 +56,7 @@ KeyedListModel::Row cardRow(const TableOrder &o)
     const OrderStatusLook status = orderStatusLook(o.status());
     const bool open = o.isOpen();
     return {{QStringLiteral("id"), o.id()},
+            {QStringLiteral("orderId"), o.id()},
             {QStringLiteral("number"), o.number()},
             {QStringLiteral("title"), title},
             {QStringLiteral("sourceLabel"), o.fromQr() ? QStringLiteral("QR tavolo") : QStringLiteral("Cameriere")},
@@ -66,12 +71,27 @@ KeyedListModel::Row cardRow(const TableOrder &o)
             {QStringLiteral("nextStatus"), open ? status.nextStatus.value_or(QString()) : QString()}};
 }
 
+QList<KeyedListModel::Row> roomChipRows(const std::optional<TablesMapView> &map, const SiteRoom *shown)
+{
+    QList<KeyedListModel::Row> out;
+    if (!map || map->rooms().size() < 2)
+        return out;
+    for (const SiteRoom &r : map->rooms()) {
+        QString label = r.name();
+        if (!r.active())
+            label += QStringLiteral(" (chiusa)");
+        out.append({{QStringLiteral("id"), r.id()}, {QStringLiteral("label"), label}, {QStringLiteral("selected"), &r == shown}});
+    }
+    return out;
+}
+
 }  // namespace
 
 TavoliPageState::TavoliPageState(state::Container &container, UserSite site, QObject *parent)
     : qv::PageState(container, parent),
       m_site(std::move(site)),
-      m_tables(new KeyedListModel(kTableRoles, "id", this)),
+      m_tables(new KeyedListModel(kTableRoles, "slot", this)),
+      m_roomChips(new KeyedListModel({"id", "label", "selected"}, "id", this)),
       m_orders(new KeyedListModel(kOrderRoles, "id", this))
 {
     m_timer.setInterval(kTickMs);
@@ -145,11 +165,13 @@ void TavoliPageState::readMap()
         m_map.reset();
         m_mapError = apiErrorMessage(v.error());
     }
+    const SiteRoom *room = shownRoom();
     QList<KeyedListModel::Row> rows;
-    if (const SiteRoom *room = shownRoom())
+    if (room)
         for (const SiteTable &t : room->tables())
-            rows.append(chipRow(t));
+            rows.append(chipRow(t, int(rows.size())));
     m_tables->setRows(std::move(rows));
+    m_roomChips->setRows(roomChipRows(m_map, room));
     Q_EMIT mapChanged();
 }
 
@@ -170,22 +192,6 @@ const SiteRoom *TavoliPageState::shownRoom() const
     return &m_map->rooms().constFirst();
 }
 
-QVariantList TavoliPageState::roomChips() const
-{
-    QVariantList out;
-    if (!m_map || m_map->rooms().size() < 2)
-        return out;
-    const SiteRoom *shown = shownRoom();
-    for (const SiteRoom &r : m_map->rooms()) {
-        QString label = r.name();
-        if (!r.active())
-            label += QStringLiteral(" (chiusa)");
-        out.append(QVariantMap{{QStringLiteral("id"), r.id()},
-                               {QStringLiteral("label"), label},
-                               {QStringLiteral("selected"), &r == shown}});
-    }
-    return out;
-}
 
 QString TavoliPageState::floorplan() const
 {

@@ -40,12 +40,14 @@ class TavoliPageState : public qv::PageState {
     Q_PROPERTY(bool mapHasValue READ mapHasValue NOTIFY mapChanged)
     Q_PROPERTY(QString mapError READ mapError NOTIFY mapChanged)
     Q_PROPERTY(bool noRooms READ noRooms NOTIFY mapChanged)
-    // [{id, label, selected}], empty with fewer than two rooms.
-    Q_PROPERTY(QVariantList roomChips READ roomChips NOTIFY mapChanged)
+    // The room chips (id, label, selected), none with fewer than two rooms: a choice changes
+    // two rows, not the list.
+    Q_PROPERTY(qv::KeyedListModel *roomChips READ roomChips CONSTANT)
     // The shown room's floor plan address; empty without one.
     Q_PROPERTY(QString floorplan READ floorplan NOTIFY mapChanged)
     Q_PROPERTY(bool roomWithoutTables READ roomWithoutTables NOTIFY mapChanged)
-    // The shown room's chips: id, label, secondLine, x, y (percent), radius, border, fill, bill, opacity.
+    // The shown room's chips, by their place in the room: slot, id, label, secondLine, x, y
+    // (percent), radius, border, fill, bill, opacity.
     Q_PROPERTY(qv::KeyedListModel *tables READ tables CONSTANT)
     // [{label, border, fill}]
     Q_PROPERTY(QVariantList legend READ legend CONSTANT)
@@ -62,8 +64,8 @@ class TavoliPageState : public qv::PageState {
     Q_PROPERTY(bool ordersHasValue READ ordersHasValue NOTIFY ordersChanged)
     Q_PROPERTY(QString ordersError READ ordersError NOTIFY ordersChanged)
     Q_PROPERTY(QString ordersEmptyText READ ordersEmptyText NOTIFY ordersChanged)
-    // One card per order: id, number, title, sourceLabel, sourceColor, statusLabel, statusColor,
-    // lines, note, total, open, nextLabel, nextStatus.
+    // One card per order: id (and orderId), number, title, sourceLabel, sourceColor, statusLabel,
+    // statusColor, lines, note, total, open, nextLabel, nextStatus.
     Q_PROPERTY(qv::KeyedListModel *orders READ orders CONSTANT)
 
 public:
@@ -88,7 +90,7 @@ public:
     bool mapHasValue() const { return m_map.has_value(); }
     QString mapError() const { return m_mapError; }
     bool noRooms() const { return m_map && m_map->rooms().isEmpty(); }
-    QVariantList roomChips() const;
+    KeyedListModel *roomChips() const { return m_roomChips; }
     // The shown room: the selected one, else the first; none without rooms.
     const SiteRoom *shownRoom() const;
     QString floorplan() const;
@@ -162,6 +164,7 @@ private:
     QString m_mapError;
     std::optional<QString> m_roomId;
     KeyedListModel *m_tables;
+    KeyedListModel *m_roomChips;
 
     std::optional<QString> m_day;
     Subscription m_ordersWatch;

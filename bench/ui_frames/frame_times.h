@@ -1,0 +1,65 @@
+#pragma once
+// What the frame benchmarks share: a window driven frame after frame, each frame's time taken
+// from the end of one frame to the end of the next, and the p50, p99 and max of those times.
+// With the basic render loop and no swap interval a frame's time is what it costs, interface
+// thread and drawing alike.
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+struct Stats {
+    double p50 = 0, p99 = 0, max = 0;
+    int frames = 0;
+};
+
+inline Stats statsOf(std::vector<double> ms)
+{
+    Stats s;
+    s.frames = int(ms.size());
+    if (ms.empty())
+        return s;
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
+    s.p50 = at(0.5);
+    s.p99 = at(0.99);
+    s.max = ms.back();
+    return s;
+}
+
+// The goal of the screens: p99 under 16 ms and no frame over 33 ms.
+inline bool meetsGoal(const Stats &s) { return s.p99 < 16.0 && s.max <= 33.0; }
+
+// Draws frame after frame; before each one `step(frame)` moves the scene on, until it answers
+// false. Gives each frame's time.
+inline std::vector<double> run(QQuickWindow &window, const std::function<bool(int)> &step)
+{
+    std::vector<double> times;
+    QElapsedTimer clock;
+    int frame = 0;
+    bool more = true;
+    QEventLoop loop;
+    const QMetaObject::Connection swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (frame > 0)
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        if (!more) {
+            loop.quit();
+            return;
+        }
+        more = step(frame++);
+        window.update();
+    });
+    window.update();
+    loop.exec();
+    QObject::disconnect(swapped);
+    return times;
+}
+
+}  // namespace bench
