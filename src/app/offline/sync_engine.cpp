@@ -20,6 +20,9 @@ struct SyncEngine::Core {
     std::unique_ptr<HubLink> hubClient;
     QPointer<HubLink> activeHub;
     QHash<QString, SharedTask<void>> inFlight;
+    // Sites asked for a pass while one ran: what was queued after its push read the outbox
+    // goes with one more pass after it.
+    QSet<QString> again;
     QHash<QString, Json> finals;
     std::optional<QString> deviceId;
     SharedTask<QString> deviceLoad;  // two sites' first passes must not make two ids
@@ -399,15 +402,23 @@ QCoro::Task<void> syncOnce(std::shared_ptr<Core> d, QString site)
 
 QCoro::Task<void> runPass(std::shared_ptr<Core> d, QString site)
 {
+    std::exception_ptr failure;
     try {
         co_await syncOnce(d, site);
     } catch (...) {
-        if (d->owner)
-            Q_EMIT d->owner->passEnded(site);
-        throw;
+        failure = std::current_exception();
     }
     if (d->owner)
         Q_EMIT d->owner->passEnded(site);
+    // The follow-up starts from the event loop, once this pass no longer counts as running
+    // (a kick now would only join it).
+    if (d->again.remove(site) && d->owner) {
+        QPointer<SyncEngine> owner = d->owner;
+        QMetaObject::invokeMethod(
+            owner, [owner, site] { owner->kick(site); }, Qt::QueuedConnection);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -428,8 +439,12 @@ void SyncEngine::kick(const QString &siteId) { fireAndForget(sync(siteId), QStri
 
 QCoro::Task<void> SyncEngine::sync(QString siteId)
 {
+    SharedTask<void> &flight = d->inFlight[siteId];
+    // The running pass may have read the outbox before what the caller just queued.
+    if (flight.running())
+        d->again.insert(siteId);
     auto core = d;
-    return d->inFlight[siteId].run([core, siteId] { return runPass(core, siteId); });
+    return flight.run([core, siteId] { return runPass(core, siteId); });
 }
 
 bool SyncEngine::passRunning(const QString &siteId) const

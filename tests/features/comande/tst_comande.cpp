@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
@@ -660,7 +661,11 @@ void TestComande::masonryKeepsTheCardsAndDrawsTheShownBand()
     QVERIFY2(root, qPrintable(qml.errorString()));
     QCOMPARE(state->columnCount(), 3);
     const auto item = [&](const char *id) { return itemNamed(root, QStringLiteral("comanda_") + QLatin1String(id)); };
-    QTRY_VERIFY(item("k23") && item("k01")->width() > 0);
+    // Laid out: a card's new width changes its height, which lays the masonry out again; only
+    // once nothing waits for a polish do the places hold.
+    QQuickWindow *window = qml.window();
+    const auto settled = [window] { return !QQuickTest::qIsPolishScheduled(window); };
+    QTRY_VERIFY(item("k23") && item("k01")->width() > 0 && settled());
     // Dealt in turn: k01 heads the second column, k03 sits under k00 in the first.
     QPointer<QQuickItem> k01 = item("k01"), k03 = item("k03"), k04 = item("k04");
     QCOMPARE(item("k00")->x(), 0.0);
@@ -671,6 +676,7 @@ void TestComande::masonryKeepsTheCardsAndDrawsTheShownBand()
     auto *flick = itemNamed(root, "comandeFlick");
     QVERIFY(!item("k23")->isVisible());
     flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    QTRY_VERIFY(settled());
     QTRY_VERIFY(item("k23")->isVisible());
     QVERIFY(!item("k01")->isVisible());
     flick->setProperty("contentY", 0);
@@ -678,13 +684,12 @@ void TestComande::masonryKeepsTheCardsAndDrawsTheShownBand()
 
     // The first ticket served: every other card moves one column on, and keeps its item.
     state->avanza("k00", "served");
-    QTRY_VERIFY(!item("k00"));
+    QTRY_VERIFY(!item("k00") && settled());
     QCOMPARE(item("k01"), k01.data());
-    // The deal is laid out on the next polish.
-    QTRY_COMPARE(k01->x(), 0.0);
-    QTRY_COMPARE(k01->y(), 0.0);
+    QCOMPARE(k01->x(), 0.0);
+    QCOMPARE(k01->y(), 0.0);
     QCOMPARE(item("k04"), k04.data());
-    QTRY_COMPARE(k04->x(), 0.0);
+    QCOMPARE(k04->x(), 0.0);
     QVERIFY(k03->x() > 0);
 }
 

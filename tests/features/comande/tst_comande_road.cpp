@@ -197,7 +197,9 @@ void TestComandeRoad::orderTakenOfflineReachesTheKitchenOnPaperThenAsItsCard()
     QTRY_VERIFY(kitchen.orderArrived(sent.clientId));
     QCOMPARE(kitchen.ticketIds(), QStringList{"K1"});  // the one the cash desk had before: none for the order
 
-    // The cloud is back: the cash desk forwards the order, the cloud makes its ticket.
+    // The cloud is back: the cash desk forwards the order, the cloud makes its ticket. A pass
+    // of the cash desk begun while the cloud was down ends first: one begun now sees it up.
+    QTRY_VERIFY(!desk.f.engine->passRunning(site));
     cloud.up = true;
     await(desk.f.engine->sync(site));
     QCOMPARE(cloud.tickets.size(), std::size_t(1));
@@ -227,9 +229,11 @@ void TestComandeRoad::orderTakenOfflineReachesTheKitchenOnPaperThenAsItsCard()
 
     // Back up: the hub's outbox reaches the cloud, each step once and in order; the kitchen's
     // own copies, sent later under the same ids, change nothing.
+    // The hub began a pass of the cash desk for the last step, with the cloud down: it ends
+    // first, and the pass begun once the cloud is up carries the steps.
+    QTRY_VERIFY(!desk.f.engine->passRunning(site));
     cloud.up = true;
-    // A pass of the cash desk that began while the cloud was down may still be the running one.
-    QTRY_VERIFY((desk.f.engine->kick(site), cloud.steps.size() == 3));
+    await(desk.f.engine->sync(site));
     QCOMPARE(cloud.steps, (QStringList{"preparing", "ready", "served"}));
     QTRY_VERIFY(stepsIn(await(kitchen.store->ops(site))).isEmpty());
     QCOMPARE(cloud.steps, (QStringList{"preparing", "ready", "served"}));
