@@ -28,6 +28,7 @@
 #include "await.h"
 #include "core/theme.h"
 #include "features/comande/comande_page.h"
+#include "frame_times.h"
 #include "local_first_fixture.h"
 #include "qml_test.h"
 
@@ -68,51 +69,6 @@ Json ticket(int i, const QDateTime &now)
                   {"note", i % 5 == 2 ? Json("Allergia alle noci") : Json()}}}};
 }
 
-struct Stats {
-    double p50 = 0, p99 = 0, max = 0;
-    int frames = 0;
-};
-
-Stats statsOf(std::vector<double> ms)
-{
-    Stats s;
-    s.frames = int(ms.size());
-    if (ms.empty())
-        return s;
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
-    s.p50 = at(0.5);
-    s.p99 = at(0.99);
-    s.max = ms.back();
-    return s;
-}
-
-// Draws frame after frame; before each one `step(frame)` moves the scene on, until it answers
-// false. Gives each frame's time: from the end of one frame to the end of the next.
-std::vector<double> run(QQuickWindow &window, const std::function<bool(int)> &step)
-{
-    std::vector<double> times;
-    QElapsedTimer clock;
-    int frame = 0;
-    bool more = true;
-    QEventLoop loop;
-    const QMetaObject::Connection swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (frame > 0)
-            times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        clock.restart();
-        if (!more) {
-            loop.quit();
-            return;
-        }
-        more = step(frame++);
-        window.update();
-    });
-    window.update();
-    loop.exec();
-    QObject::disconnect(swapped);
-    return times;
-}
-
 // Down to the end and back up, a step a frame.
 std::function<bool(int)> scrolling(const std::function<void(qreal)> &scrollTo, qreal maxScroll)
 {
@@ -124,12 +80,10 @@ std::function<bool(int)> scrolling(const std::function<void(qreal)> &scrollTo, q
     };
 }
 
-void print(const char *name, const char *phase, const Stats &s)
+void print(const char *name, const char *phase, const bench::Stats &s)
 {
     std::printf("%-10s %-22s %6.2f %6.2f %6.2f %7d\n", name, phase, s.p50, s.p99, s.max, s.frames);
 }
-
-bool meetsGoal(const Stats &s) { return s.p99 < 16.0 && s.max <= 33.0; }
 
 }  // namespace
 
@@ -180,14 +134,14 @@ int main(int argc, char **argv)
     QTest::qWait(300);
     auto *flick = itemNamed(kitchen.rootObject(), QStringLiteral("comandeFlick"));
     const qreal kitchenScroll = flick->property("contentHeight").toReal() - flick->height();
-    const Stats kitchenScrolling =
-        statsOf(run(kitchen, scrolling([flick](qreal y) { flick->setProperty("contentY", y); }, kitchenScroll)));
+    const bench::Stats kitchenScrolling =
+        bench::statsOf(bench::run(kitchen, scrolling([flick](qreal y) { flick->setProperty("contentY", y); }, kitchenScroll)));
 
     // One ticket moved on a frame; then frames until every change came back from the store.
     std::vector<QString> changed;
     const std::vector<double> kitchenSteps = [&] {
         std::vector<Ticket> shown(state->tickets().begin(), state->tickets().end());
-        return run(kitchen, [&](int frame) {
+        return bench::run(kitchen, [&](int frame) {
             if (frame < kChanges) {
                 const Ticket &t = shown[size_t(frame * 3) % shown.size()];
                 state->avanza(t.id(), comandaNextStep(t.status()).status);
@@ -197,7 +151,7 @@ int main(int argc, char **argv)
             return std::any_of(changed.begin(), changed.end(), [&](const QString &id) { return state->isBusy(id); });
         });
     }();
-    const Stats kitchenChanges = statsOf(kitchenSteps);
+    const bench::Stats kitchenChanges = bench::statsOf(kitchenSteps);
     kitchen.hide();
 
     QQuickView bare;
@@ -209,9 +163,9 @@ int main(int argc, char **argv)
     QObject *root = bare.rootObject();
     qreal bareScroll = 0;
     QMetaObject::invokeMethod(root, "maxScroll", Q_RETURN_ARG(qreal, bareScroll));
-    const Stats bareScrolling = statsOf(
-        run(bare, scrolling([root](qreal y) { QMetaObject::invokeMethod(root, "scrollTo", Q_ARG(qreal, y)); }, bareScroll)));
-    const Stats bareChanges = statsOf(run(bare, [root](int frame) {
+    const bench::Stats bareScrolling = bench::statsOf(
+        bench::run(bare, scrolling([root](qreal y) { QMetaObject::invokeMethod(root, "scrollTo", Q_ARG(qreal, y)); }, bareScroll)));
+    const bench::Stats bareChanges = bench::statsOf(bench::run(bare, [root](int frame) {
         if (frame >= kChanges)
             return false;
         QMetaObject::invokeMethod(root, "recolour", Q_ARG(int, frame * 3));
@@ -225,7 +179,7 @@ int main(int argc, char **argv)
     print("bare", "scrolling", bareScrolling);
     print("Quorvel", "50 status changes", kitchenChanges);
     print("bare", "50 recolourings", bareChanges);
-    const bool met = meetsGoal(kitchenScrolling) && meetsGoal(kitchenChanges);
+    const bool met = bench::meetsGoal(kitchenScrolling) && bench::meetsGoal(kitchenChanges);
     std::printf("\ngoal (p99 under 16 ms, no frame over 33 ms): %s\n", met ? "met" : "missed");
     kitchenView.reset();  // the page before its state
     state->pageClosed();
