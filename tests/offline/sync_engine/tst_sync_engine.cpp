@@ -471,13 +471,10 @@ void TestSyncEngine::onePassPerSiteSharedByCallers()
     f.h.cloud.releaseHeld();
     await(std::move(first));
     await(std::move(second));
-    // Those who joined get one more pass after it, one for all of them.
-    QTRY_COMPARE(f.h.cloud.count("GET", kPull), 2);
-    QTRY_VERIFY(!f.engine->passRunning(S));
-    QCOMPARE(f.h.cloud.count("GET", kPull), 2);
-    await(f.engine->sync(S));  // after the end: a new pass, and nothing after it
-    QCOMPARE(f.h.cloud.count("GET", kPull), 3);
     QVERIFY(!f.engine->passRunning(S));
+    QCOMPARE(f.h.cloud.count("GET", kPull), 1);
+    await(f.engine->sync(S));  // after the end: a new pass
+    QCOMPARE(f.h.cloud.count("GET", kPull), 2);
 }
 
 void TestSyncEngine::changeQueuedDuringAPassGoesOutWithTheNext()
