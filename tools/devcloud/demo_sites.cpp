@@ -1,4 +1,4 @@
-// The demo account's two sites, a restaurant and a salon; the kitchen's account sees the
+// The demo account's sites: a restaurant, a salon and a bakery; the kitchen's account sees the
 // restaurant as a department user.
 
 #include "devcloud.h"
@@ -30,6 +30,16 @@ Json demoSites()
              {"siteUrl", nullptr},
              {"subdomainUrl", "https://aurora.quorvel.example"},
              {"modules", {"prenotazioni", "clienti", "whatsapp-plus"}}},
+        Json{{"id", "demo-panificio"},
+             {"status", "active"},
+             {"businessType", "negozio"},
+             {"role", "owner"},
+             {"jobRole", "generico"},
+             {"capabilities", Json::array()},
+             {"businessName", "Forno Santa Rita"},
+             {"siteUrl", nullptr},
+             {"subdomainUrl", "https://fornosantarita.quorvel.example"},
+             {"modules", {"ordini", "clienti"}}},
     });
 }
 
