@@ -1,4 +1,5 @@
-// The demo account's sites: a restaurant, a salon, a bakery and a travel agency.
+// The demo account's sites: a restaurant, a salon, a bakery and a travel agency; the kitchen's
+// account sees the restaurant as a department user.
 
 #include "devcloud.h"
 
@@ -53,12 +54,25 @@ Json demoSites()
     });
 }
 
+// The restaurant for its kitchen: the "comande" tab of a department user.
+Json kitchenSites()
+{
+    Json restaurant = demoSites().at(0);
+    restaurant["role"] = "staff";
+    restaurant["jobRole"] = "reparto";
+    restaurant["capabilities"] = Json::array({"reparto"});
+    return Json::array({restaurant});
+}
+
 }  // namespace
 
 QV_DEVCLOUD_ROUTES(sites)
 {
-    const Authorized authorized = context.authorized;
-    cloud.onHandler("GET", "/api/me/sites", [authorized](const RecordedRequest &r) {
-        return authorized(r) ? CloudReply::json(demoSites()) : unauthorized();
+    const std::shared_ptr<Demo> demo = context.demo;
+    cloud.onHandler("GET", "/api/me/sites", [demo](const RecordedRequest &r) {
+        const std::string account = demo->accountOf(r);
+        if (account.empty())
+            return unauthorized();
+        return CloudReply::json(account == kKitchenEmail ? kitchenSites() : demoSites());
     });
 }

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,8 +69,10 @@ const char *departmentOfLine(Site &s, const Json &line)
 
 std::string choiceLabel(const Json &extras);
 
-// A table order and one kitchen ticket per department it reaches.
-void addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId, Json note, const std::string &at)
+// A table order and one kitchen ticket per department it reaches; gives the tickets' ids by
+// department.
+std::map<std::string, std::string> addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId,
+                                                 Json note, const std::string &at)
 {
     const Json *t = s.table(tableId);
     const std::string label = t ? textAt(*t, "label") : tableId;
@@ -95,6 +98,7 @@ void addTableOrder(Site &s, const std::string &tableId, Json items, const std::s
                {"totalCents", total},
                {"createdAt", at},
                {"items", items}});
+    std::map<std::string, std::string> ticketIds;
     for (const Json &department : demoDepartments()) {
         const std::string departmentId = textAt(department, "id");
         Json ticketItems = Json::array();
@@ -110,14 +114,44 @@ void addTableOrder(Site &s, const std::string &tableId, Json items, const std::s
             }
         if (ticketItems.empty())
             continue;
+        const std::string ticketId = s.newId("tk-");
+        ticketIds[departmentId] = ticketId;
         s.put("tickets",
-              Json{{"id", s.newId("tk-")},
+              Json{{"id", ticketId},
                    {"status", "new"},
                    {"createdAt", at},
                    {"items", ticketItems},
                    {"departmentId", departmentId},
                    {"departmentName", department["name"]},
-                   {"order", {{"id", id}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+                   // The order's client id: the cash desk skips a ticket whose order it printed offline.
+                   {"order", {{"id", id}, {"clientId", clientId}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+    }
+    return ticketIds;
+}
+
+// The kitchen display's demo: orders of the last half hour whose kitchen tickets are at every
+// step, two of them printed; one order's wine is on the bar's ticket, which the kitchen's
+// account does not see (the owner, whose member lists both departments, does).
+void addKitchenRush(Site &s)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    auto d = [&](const char *id) { return *s.dish(id); };
+    const struct {
+        const char *table;
+        int minutesAgo;
+        const char *status;
+        bool printed;
+    } rush[] = {{"t1", 26, "preparing", true}, {"t3", 17, "ready", true}, {"t7", 9, "new", false}, {"d2", 2, "new", false}};
+    for (const auto &r : rush) {
+        const bool meat = std::string(r.table) == "t3";
+        Json lines = meat ? Json::array({orderLine(d("m7"), 1, "al sangue"), orderLine(d("m8"), 2), orderLine(d("m10"), 2)})
+                          : Json::array({orderLine(d("m4"), 1), orderLine(d("m6"), 2, "una senza formaggio")});
+        const std::string at = iso(now.addSecs(-60 * r.minutesAgo));
+        const std::string kitchen = addTableOrder(s, r.table, lines, std::string("seed-k-") + r.table, nullptr, at).at("cucina");
+        Json &ticket = *s.find("tickets", kitchen);
+        ticket["status"] = r.status;
+        if (r.printed)
+            ticket["printedAt"] = iso(now.addSecs(-60 * r.minutesAgo + 15));
     }
 }
 
@@ -184,6 +218,7 @@ void fillRestaurant(Site &s)
                   "seed-2", "Allergia alle noci", today(20, 5));
     addTableOrder(s, "d1", Json::array({orderLine(d("m1"), 1), orderLine(d("m8"), 2)}), "seed-3", nullptr, today(20, 20));
     (*s.table("t5"))["billRequestedAt"] = today(21, 10);
+    addKitchenRush(s);
     const struct {
         const char *name, *phone;
         int hour, minute, party;
@@ -505,7 +540,10 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
     return outcome(opId, "rejected", "Operazione sconosciuta al cloud di prova");
 }
 
-CloudReply pull(Site &s, const RecordedRequest &r)
+// What the kitchen's account is of the restaurant: its member works for the kitchen only.
+const Json kKitchenMember = Json{{"role", "staff"}, {"departmentIds", {"cucina"}}};
+
+CloudReply pull(Site &s, const RecordedRequest &r, const std::string &account)
 {
     qint64 since = 0;
     const QString cursor = r.query.queryItemValue(QStringLiteral("since"));
@@ -514,6 +552,8 @@ CloudReply pull(Site &s, const RecordedRequest &r)
     Json body = Json::object();
     for (const char *key : {"modules", "member", "config", "catalog", "rooms", "tables", "hubKey"})
         body[key] = s.blobs[key];
+    if (account == kKitchenEmail)
+        body["member"] = kKitchenMember;
     for (const char *domain : kDomains) {
         Json changed = Json::array();
         Json ids = Json::array();
@@ -576,7 +616,8 @@ QV_DEVCLOUD_ROUTES(sync)
 {
     const std::shared_ptr<DemoSites> sites = context.sites;
     const Authorized authorized = context.authorized;
-    auto guarded = [sites, authorized](CloudReply (*handle)(Site &, const RecordedRequest &)) {
+    using Handle = std::function<CloudReply(Site &, const RecordedRequest &)>;
+    auto guarded = [sites, authorized](Handle handle) {
         return [sites, authorized, handle](const RecordedRequest &r) {
             if (!authorized(r))
                 return unauthorized();
@@ -586,6 +627,9 @@ QV_DEVCLOUD_ROUTES(sync)
             return handle(*s, r);
         };
     };
-    cloud.onHandler("GET", QStringLiteral("/api/me/sites/*/sync"), guarded(pull));
+    const std::shared_ptr<Demo> demo = context.demo;
+    cloud.onHandler("GET", QStringLiteral("/api/me/sites/*/sync"), guarded([demo](Site &s, const RecordedRequest &r) {
+                        return pull(s, r, demo ? demo->accountOf(r) : std::string());
+                    }));
     cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/sync/ops"), guarded(pushOps));
 }

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include "core/links.h"
 #include "data/contacts_repository.h"
 #include "data/wa_repository.h"
@@ -95,6 +97,19 @@ class TestDevcloud : public QObject {
         h.c.overrideWith(settingsProvider, [s](state::Ref) { return s; });
     }
 
+    // Signs `h` in to devcloud as `email`, with the code when this device is new to it.
+    void signIn(SessionHarness &h, const char *email)
+    {
+        pointAt(h, m_port);
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+        if (await(h.session().loginWithPassword(email, "prova-demo"))) {
+            QString code;
+            QTRY_VERIFY(!(code = lastCode()).isEmpty());
+            await(h.session().verifyOtp(email, code));
+        }
+        QVERIFY(isSignedIn(h.sessionState()));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -134,14 +149,7 @@ private Q_SLOTS:
     // Signs the harness in to devcloud, with the e-mailed code when the device is new to it.
     void signIn(SessionHarness &h)
     {
-        pointAt(h, m_port);
-        QTRY_VERIFY(isSignedOut(h.sessionState()));
-        if (await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo"))) {
-            QString code;
-            QTRY_VERIFY(!(code = lastCode()).isEmpty());
-            await(h.session().verifyOtp("demo@quorvel.it", code));
-        }
-        QVERIFY(isSignedIn(h.sessionState()));
+        signIn(h, "demo@quorvel.it");
     }
 
     void syncsTheDemoRestaurant()
@@ -155,10 +163,11 @@ private Q_SLOTS:
         SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
         const QString site = QStringLiteral("demo-ristorante");
         await(engine.sync(site));
-        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 3);
-        // One ticket per department an order reaches: two orders have drinks for the bar.
+        // Tonight's three orders and the kitchen's four of the last half hour.
+        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 7);
+        // One ticket per department an order reaches: three orders have drinks for the bar.
         const auto tickets = await(store->rows(site, QStringLiteral("tickets")));
-        QCOMPARE(tickets.size(), 5);
+        QCOMPARE(tickets.size(), 10);
         QStringList departments;
         const Json catalog = await(store->blob(site, QStringLiteral("catalog")));
         for (const Json &d : catalog.at("departments"))
@@ -180,9 +189,14 @@ private Q_SLOTS:
         QVERIFY(await(store->ops(site)).isEmpty());
         QVERIFY(await(store->issues(site)).isEmpty());
         const auto orders = await(store->rows(site, QStringLiteral("orders")));
-        QCOMPARE(orders.size(), 4);
+        QCOMPARE(orders.size(), 8);
         QVERIFY(!await(store->row(site, QStringLiteral("orders"), QStringLiteral("c-new"))).is_object());
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 6);
+        const auto withNew = await(store->rows(site, QStringLiteral("tickets")));
+        QCOMPARE(withNew.size(), 11);
+        // Its ticket names the order's client id, by which a cash desk that printed it offline
+        // knows not to print it again.
+        QVERIFY(std::any_of(withNew.begin(), withNew.end(),
+                            [](const Json &t) { return t.at("order").value("clientId", std::string()) == "c-new"; }));
         const Json first = *engine.finalResult(QStringLiteral("op-new"));
         QVERIFY(first.at("number").get<int>() > 0);
 
@@ -196,7 +210,30 @@ private Q_SLOTS:
                                                         {"payload", Json::object()}}}}}));
         QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
         await(engine.sync(site));
-        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);
+        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 8);
+    }
+
+    // The kitchen's account: the restaurant as a department user, whose member works for the
+    // kitchen; the owner's member is left as it was.
+    void kitchenAccountIsADepartmentUser()
+    {
+        SessionHarness h;
+        signIn(h, "cucina@quorvel.it");
+        Subscription watch = h.c.listen(sitesProvider, [] {});
+        QTRY_VERIFY(h.c.read(sitesProvider).hasValue());
+        const QList<UserSite> sites = h.c.read(sitesProvider).value();
+        QCOMPARE(sites.size(), 1);
+        QCOMPARE(sites[0].id(), QString("demo-ristorante"));
+        QVERIFY(sites[0].isReparto() && sites[0].can("reparto") && !sites[0].isOwner());
+
+        QTemporaryDir dir;
+        auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+        SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
+        await(engine.sync(sites[0].id()));
+        QVERIFY(await(store->blob(sites[0].id(), QStringLiteral("member"))).at("departmentIds") == Json::array({"cucina"}));
+        const auto owner = ask(m_port, "GET", "/api/me/sites/demo-ristorante/sync", kToken).second;
+        QVERIFY(owner.at("member").at("departmentIds") == Json::array({"cucina", "bar"}));
+        QCOMPARE(ask(m_port, "POST", "/api/auth/login", {}, Json{{"email", "cucina@quorvel.it"}, {"password", "no"}}).first, 401);
     }
 
     // A comanda as the order entry sends it: the dish by "productId" with its "menu:" prefix
@@ -306,12 +343,13 @@ private Q_SLOTS:
         QTest::newRow("a reservation of tonight")
             << "demo-ristorante"
             << "rossi"
-            << QStringList{"cliente: Marco Rossi | +39 333 111 2233 | ", "prenotazione: Marco Rossi, 4 persone | Sala | " + today + "T20:30:00"};
-        QTest::newRow("a contact request by its text") << "demo-ristorante"
-                                                       << "glutine"
-                                                       << QStringList{"richiesta: Marco Riva | Fate anche piatti senza glutine? | " +
-                                                                      QDate::currentDate().addDays(-1).toString(Qt::ISODate) +
-                                                                      "T18:40:00"};
+            << QStringList{"cliente: Marco Rossi | +39 333 111 2233 | ",
+                           "prenotazione: Marco Rossi, 4 persone | Sala | " + today + "T20:30:00"};
+        QTest::newRow("a contact request by its text")
+            << "demo-ristorante"
+            << "glutine"
+            << QStringList{"richiesta: Marco Riva | Fate anche piatti senza glutine? | " +
+                           QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "T18:40:00"};
         QTest::newRow("another site's dish") << "demo-parrucchiere"
                                              << "carbonara" << QStringList{};
         QTest::newRow("nothing") << "demo-ristorante"

@@ -1,6 +1,7 @@
 #include "features/screens/screen_registry.h"
 
 #include "features/clienti/clienti_page.h"
+#include "features/comande/comande_page.h"
 #include "features/contacts/contacts_tab.h"
 #include "features/mail/mail_tab.h"
 #include "features/menu/menu_page.h"
@@ -58,7 +59,7 @@ QList<ScreenRow> makeRows()
 {
     using S = Screen;
     return {
-        row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, nullptr),
+        row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, comandePage),
         row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, mailTab),
         row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
