@@ -83,7 +83,7 @@ void QvDialogRequest::finish(const QVariant &result)
 
 void QvDialogRequest::dismiss()
 {
-    if (m_dismissible && !covered())
+    if (m_dismissible && !m_held && !covered())
         finish(QVariant());
 }
 

@@ -794,6 +794,19 @@ private Q_SLOTS:
         QCOMPARE(dialogs.count(), 1);
         dialogs.closeAll();
         QVERIFY(qv::test::await(std::move(kept)).isNull());
+
+        // A held request ignores dismissals until let go; finishing and closeAll still close it.
+        auto held = dialogs.openSheet(QUrl(QStringLiteral("qrc:/x/Sheet.qml")));
+        dialogs.top()->hold(true);
+        dialogs.top()->dismiss();
+        QCOMPARE(dialogs.count(), 1);
+        dialogs.top()->hold(false);
+        dialogs.top()->dismiss();
+        QVERIFY(qv::test::await(std::move(held)).isNull());
+        auto heldThenClosed = dialogs.openSheet(QUrl(QStringLiteral("qrc:/x/Sheet.qml")));
+        dialogs.top()->hold(true);
+        dialogs.closeAll();
+        QVERIFY(qv::test::await(std::move(heldThenClosed)).isNull());
     }
 
     void dialogsGoneReleaseTheirAwaiters()

@@ -1,5 +1,6 @@
 #include "features/screens/screen_registry.h"
 
+#include "features/agenda/agenda_tab.h"
 #include "features/contacts/contacts_tab.h"
 #include "features/menu/menu_page.h"
 #include "features/modules/modules_page.h"
@@ -52,7 +53,7 @@ QList<ScreenRow> makeRows()
     return {
         row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, nullptr),
         row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, nullptr),
-        row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
+        row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, agendaPage),
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
         row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, nullptr),
         row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
