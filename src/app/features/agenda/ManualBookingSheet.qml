@@ -141,7 +141,6 @@ Column {
         label: "Nome cliente"
         enabled: sheet.idle
         inputMethodHints: Qt.ImhNoPredictiveText
-        font.capitalization: Font.Capitalize
         text: sheet.sheetState.name
         onTextEdited: sheet.sheetState.name = text
     }
