@@ -4,6 +4,7 @@
 // while it waits and the outcome of a sheet closed meanwhile; the sheet loaded in QML; and the
 // offline path end to end, with the cloud's row replacing the placeholder once it is back.
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "features/agenda/manual_booking_sheet.h"
 #include "json_compare.h"
 #include "offline/offline_actions.h"
+#include "offline/sync_engine.h"
 #include "offline_fixture.h"
 #include "qml_test.h"
 #include "state/offline_actions_provider.h"
@@ -435,6 +437,63 @@ private Q_SLOTS:
         QVERIFY(f.sheetClosed());
         QTRY_VERIFY(f.snackbar()->showing());
         QCOMPARE(f.snacks(), QStringList{snack});
+    }
+
+    // ---- end to end --------------------------------------------------------------------------
+
+    // No internet: the booking is on the device at once, the sheet closes within the wait with
+    // the saved-on-the-device line; once the cloud is back the booking goes out and the cloud's
+    // row takes the placeholder's place, one card.
+    void offlineBookingSyncsWhenTheCloudReturns()
+    {
+        Fixture f;
+        const QString ops = QStringLiteral("/api/me/sites/aurora/sync/ops");
+        // The harness's pull route, answered from now on by this test.
+        const QString pull = QStringLiteral("/api/me/sites/*/sync");
+        for (FakeCloud *cloud : {&f.h.cloud, &f.h.devCloud}) {
+            cloud->on("POST", ops, CloudReply::dropped());
+            cloud->on("GET", kSlots, CloudReply::dropped());
+        }
+        ManualBookingState *sheet = f.openSheet();
+        sheet->setDay(QDate(2025, 3, 11));
+        sheet->chooseService(QStringLiteral("taglio"));
+        QTRY_COMPARE(sheet->slotsFace(), QStringLiteral("chips"));  // from the device
+        sheet->chooseSlot(QStringLiteral("10:00"));
+        f.fill(sheet);
+        QElapsedTimer waited;
+        waited.start();
+        sheet->submit();
+        // On the agenda before any answer: confirmed, taken by hand.
+        QTRY_COMPARE(f.agenda->items()->count(), 2);
+        const KeyedListModel::Row card = f.agenda->items()->rows().at(1);
+        QCOMPARE(card["statusLabel"].toString(), QStringLiteral("Confermata"));
+        QVERIFY(card["manual"].toBool());
+        QCOMPARE(card["time"].toString(), QStringLiteral("10:00"));
+        QVERIFY(!f.sheetClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(f.sheetClosed(), 12000);
+        QVERIFY(waited.elapsed() < 8000 + 1500);
+        QCOMPARE(f.snacks(), QStringList{QStringLiteral("Prenotazione salvata sul dispositivo: si sincronizza appena c'è rete.")});
+        const QString clientId = card["bookingId"].toString();
+        QCOMPARE(f.ops().size(), 1);
+
+        // The cloud is back: it applies the operation and its pull brings its own row.
+        Json cloudRow = bookingRow("bk-900", 1, 10, "confirmed", Json{{"source", "manual"}, {"name", "Anna Rossi"}});
+        cloudRow["clientId"] = clientId.toStdString();
+        cloudRow["endAt"] = romeAt(1, 10, 30);
+        for (FakeCloud *cloud : {&f.h.cloud, &f.h.devCloud}) {
+            cloud->onHandler("POST", ops, [](const RecordedRequest &r) { return CloudReply::json(resultsFor(r.json())); });
+            const Json pulled{{"bookings", {{"changed", Json::array({cloudRow})}, {"ids", Json::array({"bk-900"})}}}, {"cursor", "c-2"}};
+            cloud->onHandler("GET", pull, [pulled](const RecordedRequest &) { return CloudReply::json(pulled); });
+        }
+        // A pass that began while the cloud was away ends first; the next one reaches it.
+        std::shared_ptr<SyncEngine> engine = f.h.c.read(syncEngineProvider);
+        await(engine->sync(kSalon));
+        f.agenda->reload();
+        await(engine->sync(kSalon));
+        QTRY_VERIFY(f.ops().isEmpty());
+        QTRY_COMPARE(f.agenda->items()->rows().at(1)["bookingId"].toString(), QStringLiteral("bk-900"));
+        QCOMPARE(f.agenda->items()->count(), 2);
+        QCOMPARE(f.bookingsStored().size(), 1);
     }
 
     // ---- QML ---------------------------------------------------------------------------------
