@@ -368,6 +368,27 @@ private Q_SLOTS:
         f.request->finish(QVariant());
     }
 
+    // The contact rows open links built from encoded values: an address from the public form
+    // cannot add recipients or a body, a number keeps only its digits; the sheet stays open.
+    void contactRowsOpenEncodedLinks()
+    {
+        Fixture f;
+        f.bookings(Json::array({bookingRow("b", 1, 9, "confirmed",
+                                           Json{{"email", "anna@example.it?cc=altro@example.it&body=ciao"},
+                                                {"phone", "+39 333 111 2222; rm"}})}));
+        auto s = f.open();
+        BookingActionsState *sheet = f.openSheet(*s, "b");
+        sheet->call();
+        sheet->mail();
+        QTRY_COMPARE(f.h.channels->launchedUrls.size(), 2);
+        QCOMPARE(f.h.channels->launchedUrls[0], QStringLiteral("tel:+393331112222"));
+        const QString mail = f.h.channels->launchedUrls[1];
+        QVERIFY2(mail.startsWith(QLatin1String("mailto:")) && !mail.contains(QLatin1Char('?')) && !mail.contains(QLatin1Char('&')),
+                 qPrintable(mail));
+        QVERIFY(!f.sheetClosed());
+        f.request->finish(QVariant());
+    }
+
     void actionsQueueTheirOperation_data()
     {
         QTest::addColumn<QString>("status");

@@ -227,21 +227,39 @@ private Q_SLOTS:
         f.request->finish(QVariant());
     }
 
+    void dayPickerBounds_data()
+    {
+        QTest::addColumn<QDate>("chosen");
+        QTest::addColumn<QDate>("selected");
+        QTest::newRow("today") << QDate(2025, 3, 10) << QDate(2025, 3, 10);
+        QTest::newRow("yesterday, the first day") << QDate(2025, 3, 9) << QDate(2025, 3, 9);
+        // A chosen day outside the picker's days opens it on the nearest one.
+        QTest::newRow("two years ahead") << QDate(2027, 3, 1) << QDate(2026, 3, 10);
+        QTest::newRow("last month") << QDate(2025, 2, 1) << QDate(2025, 3, 9);
+    }
     void dayPickerBounds()
     {
+        QFETCH(QDate, chosen);
+        QFETCH(QDate, selected);
         Fixture f;
         ManualBookingState *sheet = f.openSheet();
+        sheet->setDay(chosen);
         sheet->chooseDay();
         QTRY_VERIFY(f.dialog());
         auto *picker = f.dialog()->props()["model"].value<QvDatePickerModel *>();
         QVERIFY(picker);
         QCOMPARE(picker->first(), QDate(2025, 3, 9));
         QCOMPARE(picker->last(), QDate(2026, 3, 10));
-        QCOMPARE(picker->selected(), QDate(2025, 3, 10));
-        // Dismissing changes nothing.
+        QCOMPARE(picker->selected(), selected);
+        // Dismissing changes nothing; a picked day is kept.
         f.dialog()->finish(QVariant());
         QTest::qWait(0);
-        QCOMPARE(sheet->day(), QDate(2025, 3, 10));
+        QCOMPARE(sheet->day(), chosen);
+        sheet->chooseDay();
+        QTRY_VERIFY(f.dialog());
+        f.dialog()->finish(QDate(2025, 3, 20));
+        QTRY_COMPARE(sheet->day(), QDate(2025, 3, 20));
+        QCOMPARE(sheet->dayText(), QStringLiteral("Giovedì 20 marzo"));
         f.request->finish(QVariant());
     }
 
