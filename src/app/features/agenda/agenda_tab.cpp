@@ -9,6 +9,7 @@
 #include "core/qv.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
+#include "core/theme.h"
 #include "features/agenda/manual_booking_sheet.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/screens/screen_registry.h"
@@ -35,7 +36,7 @@ KeyedListModel::Row dayRow(const QDateTime &start)
 
 KeyedListModel::Row cardRow(const BookingRow &b)
 {
-    using namespace agenda_palette;
+    using namespace palette;
     const bool open = b.isOpen();
     const StatusUi status = b.statusUi();
     return {{QStringLiteral("id"), b.id()},
@@ -50,9 +51,9 @@ KeyedListModel::Row cardRow(const BookingRow &b)
             {QStringLiteral("manual"), b.source() == QLatin1String("manual")},
             {QStringLiteral("open"), open},
             {QStringLiteral("struck"), b.status().startsWith(QLatin1String("cancelled"))},
-            {QStringLiteral("timeColor"), QColor::fromRgba(open ? liveTime : grey)},
-            {QStringLiteral("boxColor"), QColor::fromRgba(open ? liveBox : pastBox)},
-            {QStringLiteral("nameColor"), QColor::fromRgba(open ? liveName : grey)}};
+            {QStringLiteral("timeColor"), QColor::fromRgba(open ? brandNavy : muted)},
+            {QStringLiteral("boxColor"), QColor::fromRgba(open ? pale : cream)},
+            {QStringLiteral("nameColor"), QColor::fromRgba(open ? ink : muted)}};
 }
 
 QVariantMap actionRow(const char *key, const QString &label, const char *icon, QRgb color)
@@ -328,16 +329,16 @@ QString BookingActionsState::email() const
 
 QVariantList BookingActionsState::actions() const
 {
-    using namespace agenda_palette;
+    using namespace palette;
     QVariantList out;
     if (m_row.status() == QLatin1String("pending"))
-        out.append(actionRow("confirm", QStringLiteral("Conferma prenotazione"), "check_circle", green));
+        out.append(actionRow("confirm", QStringLiteral("Conferma prenotazione"), "check_circle", statusGreen));
     if (m_row.isOpen() && m_row.isPast(m_now)) {
-        out.append(actionRow("completed", QStringLiteral("Segna come completata"), "done_all", liveTime));
-        out.append(actionRow("no_show", QStringLiteral("Cliente non presentato"), "person_off", liveTime));
+        out.append(actionRow("completed", QStringLiteral("Segna come completata"), "done_all", ink));
+        out.append(actionRow("no_show", QStringLiteral("Cliente non presentato"), "person_off", ink));
     }
     if (m_row.isOpen() && !m_row.isPast(m_now))
-        out.append(actionRow("cancel", QStringLiteral("Disdici"), "cancel", red));
+        out.append(actionRow("cancel", QStringLiteral("Disdici"), "cancel", errorRed));
     return out;
 }
 

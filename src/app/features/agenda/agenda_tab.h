@@ -34,16 +34,6 @@ namespace qv {
 class OfflineActions;
 class QvDialogRequest;
 
-namespace agenda_palette {
-inline constexpr QRgb liveTime = 0xFF17337F;
-inline constexpr QRgb grey = 0xFF57607E;
-inline constexpr QRgb liveBox = 0xFFEDF1FA;
-inline constexpr QRgb pastBox = 0xFFFDFBF7;
-inline constexpr QRgb liveName = 0xFF131C36;
-inline constexpr QRgb green = 0xFF1D6B34;
-inline constexpr QRgb red = 0xFFC93A32;
-}  // namespace agenda_palette
-
 // The header's line from the number of pending bookings.
 QString pendingLine(qint64 pending);
 
