@@ -1,5 +1,7 @@
-// The demo salon's agenda and the booking endpoint the manual booking sheet asks:
+// The demo salon's agenda and the booking endpoints the agenda's sheets use:
 //   GET /api/me/sites/{siteId}/booking/slots?service=…&date=yyyy-MM-dd
+//   POST /api/me/sites/{siteId}/booking/closures, DELETE …/booking/closures/{id}
+// The closures land in the catalogue blob the next pull brings.
 // The bookings themselves travel with the synchronisation (demo_sync.cpp).
 
 #include "demo_agenda.h"
@@ -228,5 +230,38 @@ QV_DEVCLOUD_ROUTES(agenda)
         for (const QString &t : salonSlots(*s, service, day))
             slots.push_back(t.toStdString());
         return CloudReply::json(Json{{"slots", slots}});
+    });
+    cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/booking/closures"), [sites, authorized](const RecordedRequest &r) {
+        if (!authorized(r))
+            return unauthorized();
+        Site *s = sites->find(siteIdOf(r));
+        if (!s)
+            return CloudReply::json(Json{{"message", "Sito non trovato."}}, 404);
+        const Json body = bodyOf(r);
+        const QDate from = QDate::fromString(QString::fromStdString(textAt(body, "startDate")), Qt::ISODate);
+        const QDate to = QDate::fromString(QString::fromStdString(textAt(body, "endDate")), Qt::ISODate);
+        if (!from.isValid() || !to.isValid() || to < from)
+            return CloudReply::json(Json{{"message", "Date della chiusura non valide."}}, 400);
+        Json closure{{"id", s->newId("ch-")},
+                     {"startDate", textAt(body, "startDate")},
+                     {"endDate", textAt(body, "endDate")},
+                     {"note", textAt(body, "note").empty() ? Json() : Json(textAt(body, "note"))}};
+        s->blobs["catalog"]["closures"].push_back(closure);
+        return CloudReply::json(closure, 201);
+    });
+    cloud.onHandler("DELETE", QStringLiteral("/api/me/sites/*/booking/closures/*"), [sites, authorized](const RecordedRequest &r) {
+        if (!authorized(r))
+            return unauthorized();
+        Site *s = sites->find(siteIdOf(r));
+        if (!s)
+            return CloudReply::json(Json{{"message", "Sito non trovato."}}, 404);
+        const std::string id = r.path.section(QLatin1Char('/'), -1).toStdString();
+        Json &closures = s->blobs["catalog"]["closures"];
+        for (auto it = closures.begin(); it != closures.end(); ++it)
+            if (textAt(*it, "id") == id) {
+                closures.erase(it);
+                return CloudReply::status(204);
+            }
+        return CloudReply::json(Json{{"message", "Chiusura non trovata."}}, 404);
     });
 }

@@ -1,6 +1,6 @@
 // The agenda: a busy week with every status, a search that finds nothing, an empty window, the
 // module off for an owner and for the staff, a booking's action sheet (awaiting, past, closed)
-// with the reason dialog, and the manual booking sheet with its free times, out of hours, and
+// with the reason dialog, the closures sheet with its note dialog, and the manual booking sheet with its free times, out of hours, and
 // refused.
 
 #include <QPointer>
@@ -8,6 +8,7 @@
 #include "await.h"
 #include "core/qv_dialogs.h"
 #include "features/agenda/agenda_tab.h"
+#include "features/agenda/closures_sheet.h"
 #include "features/agenda/manual_booking_sheet.h"
 #include "shooter.h"
 #include "state/offline_providers.h"
@@ -69,7 +70,8 @@ void salonBlobs(LocalStore &store, bool on)
               Json::array({{{"id", "taglio"}, {"name", "Taglio donna"}, {"durationMin", 45}, {"priceCents", 3500}},
                            {{"id", "piega"}, {"name", "Piega"}, {"durationMin", 30}, {"priceCents", 2000}},
                            {{"id", "colore"}, {"name", "Colore"}, {"durationMin", 90}, {"priceCents", 6000}}})},
-             {"closures", Json::array()},
+             {"closures", Json::array({{{"id", "c1"}, {"startDate", "2025-03-19"}, {"endDate", "2025-03-19"}, {"note", "Formazione del personale"}},
+                                       {{"id", "c2"}, {"startDate", "2025-08-10"}, {"endDate", "2025-08-24"}, {"note", "Ferie estive"}}})},
              {"team", Json::array()}}));
 }
 
@@ -153,6 +155,16 @@ QV_SHOTS(agenda)
         if (QvDialogRequest *sheet = top(f))
             if (auto *actions = sheet->props().value(QStringLiteral("sheetState")).value<BookingActionsState *>())
                 actions->act(QStringLiteral("cancel"));
+    });
+    shooter.shoot(QStringLiteral("agenda-closures"), page, busy, [](Fixture &) { g_agenda->openClosures(); });
+    shooter.shoot(QStringLiteral("agenda-closure-note"), page, busy, [](Fixture &f) {
+        g_agenda->openClosures();
+        if (QvDialogRequest *sheet = top(f))
+            if (auto *closures = sheet->props().value(QStringLiteral("sheetState")).value<ClosuresSheetState *>()) {
+                closures->add();
+                if (QvDialogRequest *picker = top(f))
+                    picker->finish(QVariantMap{{QStringLiteral("start"), QDate(2025, 4, 22)}, {QStringLiteral("end"), QDate(2025, 4, 26)}});
+            }
     });
     shooter.shoot(QStringLiteral("manual-booking-empty"), page, busy, [](Fixture &f) { openManual(f); });
     shooter.shoot(QStringLiteral("manual-booking-slots"), page, busy, [](Fixture &f) {

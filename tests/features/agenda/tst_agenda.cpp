@@ -263,8 +263,7 @@ private Q_SLOTS:
                 [&](const QUrl &page, const QVariantMap &, int) { asked.append(page.fileName()); });
         s->openModules();
         s->openManage();
-        s->openClosures();
-        QCOMPARE(asked, owner ? (QStringList{"ModulesPage.qml", "PlaceholderPage.qml", "PlaceholderPage.qml"}) : QStringList{});
+        QCOMPARE(asked, owner ? (QStringList{"ModulesPage.qml", "PlaceholderPage.qml"}) : QStringList{});
     }
 
     void failedAgendaSaysWhy()

@@ -10,6 +10,7 @@
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
+#include "features/agenda/closures_sheet.h"
 #include "features/agenda/manual_booking_sheet.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/screens/screen_registry.h"
@@ -271,9 +272,8 @@ void AgendaTabState::openNew()
 
 void AgendaTabState::openClosures()
 {
-    // The closures sheet is not in this version yet: its place says so.
     if (shown() && isOwner())
-        openPage(placeholderPage(QStringLiteral("Chiusure straordinarie")));
+        start(showClosuresSheet(*m_container, m_site.id(), reloader()), QStringLiteral("Chiusure straordinarie"));
 }
 
 void AgendaTabState::openManage()
