@@ -377,6 +377,21 @@ private Q_SLOTS:
                 QCOMPARE(row.value("source", ""), std::string("manual"));
             }
         QCOMPARE(found, 2);
+
+        // A closure added lands in the catalogue the next pull brings, and goes when deleted.
+        const QString closures = QStringLiteral("/api/me/sites/demo-parrucchiere/booking/closures");
+        const auto [added, closure] = ask(m_port, "POST", closures, kToken, Json{{"startDate", day}, {"endDate", day}});
+        QCOMPARE(added, 201);
+        const auto closedDay = ask(m_port, "GET", slots, kToken);
+        QVERIFY(closedDay.second.at("slots").empty());
+        const auto listed = [this] {
+            const Json pulledNow = ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/sync", kToken).second;
+            return pulledNow.at("catalog").at("closures").size();
+        };
+        const std::size_t with = listed();
+        QCOMPARE(ask(m_port, "DELETE", closures + "/" + QString::fromStdString(closure.value("id", "")), kToken).first, 204);
+        QCOMPARE(listed(), with - 1);
+        QCOMPARE(ask(m_port, "POST", closures, {}, Json::object()).first, 401);
     }
 
     // Who is signed in is kept in the state file: the session and the known device still hold
