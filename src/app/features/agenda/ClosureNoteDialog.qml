@@ -14,6 +14,7 @@ Column {
     Text {
         width: root.width
         text: root.title
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.titleLarge.font
         color: Theme.titleLarge.color
