@@ -1,7 +1,5 @@
 #include "features/agenda/agenda_tab.h"
 
-#include <QQmlEngine>
-
 #include "base/clock.h"
 #include "core/api_client.h"
 #include "core/format.h"
@@ -251,17 +249,10 @@ void AgendaTabState::openBooking(const QString &bookingId)
 QCoro::Task<void> AgendaTabState::actionsSteps(QPointer<AgendaTabState> self, BookingRow row)
 {
     QPointer<state::Container> c = self->m_container;
-    std::shared_ptr<QvDialogs> dialogs = c->read(dialogsProvider);
     auto *sheet = new BookingActionsState(*c, self->siteId(), std::move(row), self->reloader());
-    QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
     sheet->openPagesOn(self);
-    QCoro::Task<QVariant> open =
-        dialogs->openSheet(bookingActionsUrl(), {{QStringLiteral("sheetState"), QVariant::fromValue(static_cast<QObject *>(sheet))}});
-    sheet->attach(dialogs->top());
-    co_await std::move(open);
-    sheet->pageClosed();
-    // The sheet's items go with the event loop's next turn; its state must not go before them.
-    sheet->deleteLater();
+    QCoro::Task<void> shown = runAgendaSheet(c, bookingActionsUrl(), sheet);
+    co_await std::move(shown);
 }
 
 void AgendaTabState::openNew()
@@ -300,7 +291,7 @@ void AgendaTabState::pageClosed()
 
 BookingActionsState::BookingActionsState(state::Container &container, QString siteId, BookingRow row,
                                          std::function<void()> reload, QObject *parent)
-    : qv::PageState(container, parent),
+    : qv::AgendaSheetState(container, parent),
       m_siteId(std::move(siteId)),
       m_row(std::move(row)),
       m_now(container.read(clockProvider)->now()),
@@ -349,10 +340,6 @@ QStringList BookingActionsState::actionKeys() const
         keys.append(a.toMap().value(QStringLiteral("key")).toString());
     return keys;
 }
-
-void BookingActionsState::attach(QvDialogRequest *request) { m_request = request; }
-
-bool BookingActionsState::isOpen() const { return shown() && m_request && !m_request->isFinished(); }
 
 void BookingActionsState::call()
 {

@@ -24,6 +24,7 @@
 
 #include "base/container.h"
 #include "base/keyed_list_model.h"
+#include "features/agenda/agenda_sheet.h"
 #include "features/page/page_state.h"
 #include "models/booking.h"
 #include "models/user_site.h"
@@ -124,7 +125,7 @@ private:
 };
 
 // The action sheet of one booking, as it was when the sheet opened.
-class BookingActionsState : public qv::PageState {
+class BookingActionsState : public qv::AgendaSheetState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("opened by the agenda")
@@ -150,10 +151,6 @@ public:
     QVariantList actions() const;
     QStringList actionKeys() const;
 
-    // The request that shows the sheet: a successful action finishes it.
-    void attach(QvDialogRequest *request);
-    bool isOpen() const;
-
     Q_INVOKABLE void call();
     Q_INVOKABLE void mail();
     Q_INVOKABLE void act(const QString &key);
@@ -168,7 +165,6 @@ private:
     std::function<void()> m_reload;
     // Read once, when the sheet opens.
     std::shared_ptr<OfflineActions> m_actions;
-    QPointer<QvDialogRequest> m_request;
 };
 
 QUrl bookingActionsUrl();

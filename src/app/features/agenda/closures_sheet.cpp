@@ -1,7 +1,5 @@
 #include "features/agenda/closures_sheet.h"
 
-#include <QQmlEngine>
-
 #include "base/clock.h"
 #include "core/api_client.h"
 #include "core/format.h"
@@ -21,7 +19,7 @@ QString closureDays(const QDate &start, const QDate &end)
 
 ClosuresSheetState::ClosuresSheetState(state::Container &container, QString siteId, std::function<void()> changed,
                                        QObject *parent)
-    : qv::PageState(container, parent), m_siteId(std::move(siteId)), m_changed(std::move(changed))
+    : qv::AgendaSheetState(container, parent), m_siteId(std::move(siteId)), m_changed(std::move(changed))
 {
     m_configWatch = container.listen(bookingConfigProvider(m_siteId), [this] { readConfig(); });
     readConfig();
@@ -49,10 +47,6 @@ QVariantList ClosuresSheetState::closures() const
                                {QStringLiteral("note"), c.note().value_or(QString())}});
     return out;
 }
-
-void ClosuresSheetState::attach(QvDialogRequest *request) { m_request = request; }
-
-bool ClosuresSheetState::isOpen() const { return shown() && m_request && !m_request->isFinished(); }
 
 void ClosuresSheetState::setBusy(bool busy)
 {
@@ -132,27 +126,11 @@ void ClosuresSheetState::pageClosed()
 QUrl closuresSheetUrl() { return moduleFile("features/agenda/ClosuresSheet.qml"); }
 QUrl closureNoteDialogUrl() { return moduleFile("features/agenda/ClosureNoteDialog.qml"); }
 
-namespace {
-
-QCoro::Task<void> runClosuresSheet(QPointer<state::Container> c, ClosuresSheetState *sheet)
-{
-    std::shared_ptr<QvDialogs> dialogs = c->read(dialogsProvider);
-    QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
-    QCoro::Task<QVariant> open =
-        dialogs->openSheet(closuresSheetUrl(), {{QStringLiteral("sheetState"), QVariant::fromValue(static_cast<QObject *>(sheet))}});
-    sheet->attach(dialogs->top());
-    co_await std::move(open);
-    sheet->pageClosed();
-    sheet->deleteLater();
-}
-
-}  // namespace
-
 QCoro::Task<void> showClosuresSheet(state::Container &container, QString siteId, std::function<void()> changed)
 {
     // Not a coroutine: the callback is moved into the sheet's state before anything waits.
     auto *sheet = new ClosuresSheetState(container, std::move(siteId), std::move(changed));
-    return runClosuresSheet(QPointer<state::Container>(&container), sheet);
+    return runAgendaSheet(QPointer<state::Container>(&container), closuresSheetUrl(), sheet);
 }
 
 }  // namespace qv

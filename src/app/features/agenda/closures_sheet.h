@@ -16,17 +16,15 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/container.h"
-#include "features/page/page_state.h"
+#include "features/agenda/agenda_sheet.h"
 #include "models/booking.h"
 
 namespace qv {
 
-class QvDialogRequest;
-
 // "3 mar" for one day, "3 mar → 7 mar" for several.
 QString closureDays(const QDate &start, const QDate &end);
 
-class ClosuresSheetState : public qv::PageState {
+class ClosuresSheetState : public qv::AgendaSheetState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("opened by the agenda")
@@ -37,9 +35,6 @@ public:
     ~ClosuresSheetState() override;
 
     QVariantList closures() const;
-    void attach(QvDialogRequest *request);
-    bool isOpen() const;
-
     Q_INVOKABLE void remove(const QString &closureId);
     Q_INVOKABLE void add();
 
@@ -59,7 +54,6 @@ private:
     std::function<void()> m_changed;
     Subscription m_configWatch;
     QList<BookingClosure> m_closures;
-    QPointer<QvDialogRequest> m_request;
 };
 
 QUrl closuresSheetUrl();

@@ -1,6 +1,5 @@
 #include "features/agenda/manual_booking_sheet.h"
 
-#include <QQmlEngine>
 #include <QRegularExpression>
 
 #include "base/clock.h"
@@ -40,7 +39,7 @@ std::optional<QTime> bookingTime(const QString &text)
 }
 
 ManualBookingState::ManualBookingState(state::Container &container, QString siteId, std::function<void()> done, QObject *parent)
-    : qv::PageState(container, parent),
+    : qv::AgendaSheetState(container, parent),
       m_siteId(std::move(siteId)),
       m_done(std::move(done)),
       m_day(container.read(clockProvider)->nowLocal().date())
@@ -111,10 +110,6 @@ void ManualBookingState::setOutOfHours(bool on)
     m_outOfHours = on;
     Q_EMIT formChanged();
 }
-
-void ManualBookingState::attach(QvDialogRequest *request) { m_request = request; }
-
-bool ManualBookingState::isOpen() const { return shown() && m_request && !m_request->isFinished(); }
 
 void ManualBookingState::chooseService(const QString &id)
 {
@@ -307,28 +302,11 @@ void ManualBookingState::pageClosed()
 
 QUrl manualBookingSheetUrl() { return moduleFile("features/agenda/ManualBookingSheet.qml"); }
 
-namespace {
-
-QCoro::Task<void> runManualSheet(QPointer<state::Container> c, ManualBookingState *sheet)
-{
-    std::shared_ptr<QvDialogs> dialogs = c->read(dialogsProvider);
-    QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
-    QCoro::Task<QVariant> open =
-        dialogs->openSheet(manualBookingSheetUrl(), {{QStringLiteral("sheetState"), QVariant::fromValue(static_cast<QObject *>(sheet))}});
-    sheet->attach(dialogs->top());
-    co_await std::move(open);
-    sheet->pageClosed();
-    // The sheet's items go with the event loop's next turn; its state must not go before them.
-    sheet->deleteLater();
-}
-
-}  // namespace
-
 QCoro::Task<void> showManualBookingSheet(state::Container &container, QString siteId, std::function<void()> done)
 {
     // Not a coroutine: the callback is moved into the sheet's state before anything waits.
     auto *sheet = new ManualBookingState(container, std::move(siteId), std::move(done));
-    return runManualSheet(QPointer<state::Container>(&container), sheet);
+    return runAgendaSheet(QPointer<state::Container>(&container), manualBookingSheetUrl(), sheet);
 }
 
 }  // namespace qv

@@ -21,7 +21,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/container.h"
-#include "features/page/page_state.h"
+#include "features/agenda/agenda_sheet.h"
 #include "models/booking.h"
 
 namespace qv {
@@ -32,7 +32,7 @@ struct CreateResult;
 // "HH:MM" with hours 00-23 and minutes 00-59; none otherwise.
 std::optional<QTime> bookingTime(const QString &text);
 
-class ManualBookingState : public qv::PageState {
+class ManualBookingState : public qv::AgendaSheetState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("opened by the agenda")
@@ -71,10 +71,6 @@ public:
     QString errorText() const { return m_errorText; }
     void setField(const char *name, const QString &value) { setProperty(name, value); }
 
-    // The request that shows the sheet.
-    void attach(QvDialogRequest *request);
-    bool isOpen() const;
-
     Q_INVOKABLE void chooseService(const QString &id);
     Q_INVOKABLE void chooseServiceAt(int index);
     // The date picker: from yesterday to a year ahead.
@@ -111,7 +107,6 @@ private:
     bool m_outOfHours = false;
     QString m_freeTime, m_name, m_phone, m_email, m_note;
     QString m_errorText;
-    QPointer<QvDialogRequest> m_request;
 };
 
 QUrl manualBookingSheetUrl();
