@@ -66,10 +66,11 @@ private:
     QHash<QTcpSocket *, QByteArray> m_heads;
 };
 
-// Loads a probe picture from `server` through `engine`'s loader, beside what `parent` drew:
-// once it is in, anything the page had asked for would have come in before it. True when the
-// probe was the only request the server ever had.
-inline bool onlyProbeFetched(QQmlEngine &engine, QQuickItem *parent, const PictureServer &server)
+// Loads a probe picture from `server` through `engine`'s loader, after what the page drew: once
+// it is in, anything the page had asked for would have come in before it. True when the probe
+// was the only request the server ever had. The probe stays outside the window: a drawn
+// picture's texture is freed by a deferred delete that never runs once the test has ended.
+inline bool onlyProbeFetched(QQmlEngine &engine, const PictureServer &server)
 {
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nImage {}\n", QUrl(QStringLiteral("qrc:/probe/Probe.qml")));
@@ -77,7 +78,6 @@ inline bool onlyProbeFetched(QQmlEngine &engine, QQuickItem *parent, const Pictu
     auto *image = qobject_cast<QQuickItem *>(probe.get());
     if (!image)
         return false;
-    image->setParentItem(parent);
     image->setProperty("source", QUrl(server.url(QStringLiteral("/probe"))));
     if (!QTest::qWaitFor([&] { return image->property("status").toInt() == 1; }))  // Image.Ready
         return false;

@@ -1,4 +1,4 @@
-// The demo account's two sites: a restaurant and a salon.
+// The demo account's sites: a restaurant, a salon and a bakery.
 
 #include "devcloud.h"
 
@@ -29,6 +29,16 @@ Json demoSites()
              {"siteUrl", nullptr},
              {"subdomainUrl", "https://aurora.quorvel.example"},
              {"modules", {"prenotazioni", "clienti", "whatsapp-plus"}}},
+        Json{{"id", "demo-panificio"},
+             {"status", "active"},
+             {"businessType", "negozio"},
+             {"role", "owner"},
+             {"jobRole", "generico"},
+             {"capabilities", Json::array()},
+             {"businessName", "Forno Santa Rita"},
+             {"siteUrl", nullptr},
+             {"subdomainUrl", "https://fornosantarita.quorvel.example"},
+             {"modules", {"ordini", "clienti"}}},
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,8 @@ const char *departmentOfLine(Site &s, const Json &line)
     return d && textAt(*d, "category") == "Bevande" ? "bar" : "cucina";
 }
 
+std::string choiceLabel(const Json &extras);
+
 // A table order and one kitchen ticket per department it reaches.
 void addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId, Json note, const std::string &at)
 {
@@ -97,8 +100,15 @@ void addTableOrder(Site &s, const std::string &tableId, Json items, const std::s
         const std::string departmentId = textAt(department, "id");
         Json ticketItems = Json::array();
         for (const auto &line : items)
-            if (departmentOfLine(s, line) == departmentId)
-                ticketItems.push_back(Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", line["note"]}});
+            if (departmentOfLine(s, line) == departmentId) {
+                // The kitchen reads the choices with the line's note.
+                const std::string label = choiceLabel(line["extras"]);
+                Json note = line["note"];
+                if (!label.empty())
+                    note = note.is_string() && !note.get<std::string>().empty() ? label + " \u2014 " + note.get<std::string>() : label;
+                ticketItems.push_back(
+                    Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", note}, {"extras", line["extras"]}});
+            }
         if (ticketItems.empty())
             continue;
         s.put("tickets",
@@ -147,14 +157,17 @@ void fillRestaurant(Site &s)
                               {"active", true},
                               {"billRequestedAt", nullptr}});
     s.blobs["tables"] = tables;
-    const Json sizes = Json::array({option("s-norm", "Normale", 0), option("s-gr", "Grande", 250)});
+    // A size's price replaces the dish's: each size carries the full price of the pizza.
+    const auto sizes = [](int normal) {
+        return Json::array({option("s-norm", "Normale", normal), option("s-gr", "Grande", normal + 250)});
+    };
     const Json pizzaExtras = Json::array({option("e-buf", "Bufala", 200), option("e-ndu", "'Nduja", 150)});
     s.blobs["catalog"] = Json{{"menu",
                                Json::array({
                                    dish("m1", "Bruschetta al pomodoro", "Antipasti", 600),
                                    dish("m2", "Tagliere di salumi", "Antipasti", 1400),
-                                   dish("m3", "Margherita", "Pizze", 700, sizes, pizzaExtras, Json::array({"basilico"})),
-                                   dish("m4", "Diavola", "Pizze", 850, sizes, pizzaExtras, Json::array({"cipolla"})),
+                                   dish("m3", "Margherita", "Pizze", 700, sizes(700), pizzaExtras, Json::array({"basilico"})),
+                                   dish("m4", "Diavola", "Pizze", 850, sizes(850), pizzaExtras, Json::array({"cipolla"})),
                                    dish("m5", "Spaghetti alla carbonara", "Primi", 1200),
                                    dish("m6", "Tagliatelle al ragù", "Primi", 1150),
                                    dish("m7", "Tagliata di manzo", "Secondi", 1900),
@@ -253,6 +266,78 @@ Json setStatus(Site &s, const std::string &opId, const char *domain, const std::
     return outcome(opId, "applied");
 }
 
+// The dish id a comanda's line names: "productId" with its "menu:" prefix, as the app sends it.
+std::string menuIdOf(const Json &item)
+{
+    std::string id = textAt(item, "productId");
+    if (id.empty())
+        id = textAt(item, "menuItemId");
+    return id.rfind("menu:", 0) == 0 ? id.substr(5) : id;
+}
+
+// A comanda's line priced from the dish as the hub prices it: the chosen size's price, else the
+// dish's, plus the chosen extras; the choice kept as the line's "extras".
+Json pricedTableLine(const Json &dishJson, const Json &item)
+{
+    const Json &choice = item.contains("choice") && item["choice"].is_object() ? item["choice"] : Json::object();
+    const Json &options = dishJson.contains("options") && dishJson["options"].is_object() ? dishJson["options"] : Json::object();
+    Json size;
+    Json extras = Json::array();
+    for (const Json &o : options.value("sizes", Json::array()))
+        if (choice.contains("sizeId") && o.value("id", Json()) == choice["sizeId"])
+            size = o;
+    const Json extraIds = choice.value("extraIds", Json::array());
+    for (const Json &o : options.value("extras", Json::array()))
+        if (extraIds.is_array() && std::find(extraIds.begin(), extraIds.end(), o.value("id", Json())) != extraIds.end())
+            extras.push_back(o);
+    Json removals = Json::array();
+    for (const Json &r : choice.value("removals", Json::array()))
+        if (r.is_string())
+            removals.push_back(r);
+
+    const int qty = item.value("quantity", Json(1)).is_number() ? item.value("quantity", 1) : 1;
+    Json line = orderLine(dishJson, qty, item.value("note", Json()));
+    Json unit = size.is_object() && size.value("priceCents", Json()).is_number() ? size["priceCents"] : dishJson.at("priceCents");
+    if (unit.is_number()) {
+        qint64 cents = unit.get<qint64>();
+        for (const Json &e : extras)
+            if (e.value("priceCents", Json()).is_number())
+                cents += e["priceCents"].get<qint64>();
+        unit = cents;
+    }
+    line["priceCents"] = unit;
+    if (size.is_object() || !extras.empty() || !removals.empty()) {
+        Json kept = Json::object();
+        if (size.is_object())
+            kept["size"] = size;
+        if (!extras.empty())
+            kept["extras"] = extras;
+        if (!removals.empty())
+            kept["removals"] = removals;
+        line["extras"] = std::move(kept);
+    }
+    return line;
+}
+
+// The choices' label of a stored line, as the app words it: size, extras, "SENZA " + removals.
+std::string choiceLabel(const Json &extras)
+{
+    if (!extras.is_object())
+        return {};
+    std::vector<std::string> parts;
+    if (extras.contains("size") && extras["size"].is_object())
+        parts.push_back(textAt(extras["size"], "name"));
+    for (const Json &e : extras.value("extras", Json::array()))
+        parts.push_back(textAt(e, "name"));
+    for (const Json &r : extras.value("removals", Json::array()))
+        if (r.is_string())
+            parts.push_back("SENZA " + r.get<std::string>());
+    std::string out;
+    for (const std::string &part : parts)
+        out += (out.empty() ? "" : " \u00b7 ") + part;
+    return out;
+}
+
 Json apply(Site &s, const std::string &opId, const std::string &type, const Json &p)
 {
     const std::string now = iso(QDateTime::currentDateTimeUtc());
@@ -264,19 +349,9 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         if (!s.table(tableId))
             return outcome(opId, "rejected", "Tavolo non trovato");
         Json lines = Json::array();
-        for (const auto &item : p.value("items", Json::array())) {
-            std::string menuId = textAt(item, "menuItemId");
-            if (menuId.rfind("menu:", 0) == 0)
-                menuId = menuId.substr(5);
-            const Json *d = s.dish(menuId);
-            if (!d)
-                continue;
-            const int qty = item.value("quantity", Json(1)).is_number() ? item.value("quantity", 1) : 1;
-            Json line = orderLine(*d, qty, item.value("note", Json()));
-            if (item.contains("extras"))
-                line["extras"] = item["extras"];
-            lines.push_back(line);
-        }
+        for (const auto &item : p.value("items", Json::array()))
+            if (const Json *d = item.is_object() ? s.dish(menuIdOf(item)) : nullptr)
+                lines.push_back(pricedTableLine(*d, item));
         if (lines.empty())
             return outcome(opId, "rejected", "Nessuna voce del menù riconosciuta");
         addTableOrder(s, tableId, lines, clientId, p.value("note", Json()), now);
@@ -288,6 +363,15 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
             return outcome(opId, "rejected", "clientId mancante");
         const qint64 number = s.nextNumber++;
         if (type == "ordine.crea") {
+            // Filed under the day asked for (at 09:00, as the device files it), each line with an id.
+            const QDate day = QDate::fromString(QString::fromStdString(textAt(p, "requestedForDate")), Qt::ISODate);
+            const std::string requested = day.isValid() ? iso(QDateTime(day, QTime(9, 0))) : now;
+            Json items = Json::array();
+            for (Json line : p.value("items", Json::array()))
+                if (line.is_object()) {
+                    line["id"] = s.newId("li-");
+                    items.push_back(std::move(line));
+                }
             s.put("orders",
                   Json{{"id", s.newId("ord-")},
                        {"clientId", clientId},
@@ -295,14 +379,14 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                        {"name", textAt(p, "name", "Cliente")},
                        {"phone", textAt(p, "phone")},
                        {"fulfillment", "pickup"},
-                       {"requestedFor", now},
+                       {"requestedFor", requested},
                        {"status", "confirmed"},
                        {"source", "manual"},
                        {"note", p.value("note", Json())},
                        {"internalNote", nullptr},
                        {"totalCents", nullptr},
                        {"createdAt", now},
-                       {"items", p.value("items", Json::array())}});
+                       {"items", items}});
         } else if (type == "appuntamento.crea") {
             // The chosen service; outside the free times only with "force" (demo_agenda.cpp).
             std::string refusal;

@@ -64,11 +64,9 @@ public:
 
     // Closes with `result`; later calls are ignored.
     Q_INVOKABLE void finish(const QVariant &result);
-    // Closes with null, when the request may be dismissed and is not held.
+    // Closes with null, when the request may be dismissed and its props' "leaveGuard" (a page
+    // state) lets it go.
     Q_INVOKABLE void dismiss();
-    // While held (its work is under way) a dismissal is ignored; finish and closeAll still close.
-    void hold(bool held) { m_held = held; }
-    bool held() const { return m_held; }
 
 Q_SIGNALS:
     void coveredChanged();
@@ -81,7 +79,6 @@ private:
     QUrl m_component;
     QVariantMap m_props;
     bool m_dismissible;
-    bool m_held = false;
     std::shared_ptr<detail::DialogOutcome> m_outcome;
     QvDialogs *m_owner;
     int m_covers = 0;

@@ -384,7 +384,8 @@ private:
         window = window.section(QLatin1Char('\n'), 0, 0);
         QVERIFY(desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
         for (int attempt = 0; attempt < 20; ++attempt) {
-            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
+            // The e-mail field has the focus from the start: a Tab would take it elsewhere.
+            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
             QVERIFY(desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
             QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
             if (QTest::qWaitFor([&code] { return !code().isEmpty(); }, 2000))

@@ -795,18 +795,19 @@ private Q_SLOTS:
         dialogs.closeAll();
         QVERIFY(qv::test::await(std::move(kept)).isNull());
 
-        // A held request ignores dismissals until let go; finishing and closeAll still close it.
-        auto held = dialogs.openSheet(QUrl(QStringLiteral("qrc:/x/Sheet.qml")));
-        dialogs.top()->hold(true);
+        // A sheet's leave guard decides as a page's does; the app can still close it.
+        LeaveGuard refuses(false), agrees(true);
+        auto guarded = dialogs.openSheet(QUrl(QStringLiteral("qrc:/x/Sheet.qml")),
+                                         {{QStringLiteral("leaveGuard"), QVariant::fromValue(static_cast<QObject *>(&refuses))}});
         dialogs.top()->dismiss();
         QCOMPARE(dialogs.count(), 1);
-        dialogs.top()->hold(false);
-        dialogs.top()->dismiss();
-        QVERIFY(qv::test::await(std::move(held)).isNull());
-        auto heldThenClosed = dialogs.openSheet(QUrl(QStringLiteral("qrc:/x/Sheet.qml")));
-        dialogs.top()->hold(true);
         dialogs.closeAll();
-        QVERIFY(qv::test::await(std::move(heldThenClosed)).isNull());
+        QVERIFY(qv::test::await(std::move(guarded)).isNull());
+        guarded = dialogs.openSheet(QUrl(QStringLiteral("qrc:/x/Sheet.qml")),
+                                    {{QStringLiteral("leaveGuard"), QVariant::fromValue(static_cast<QObject *>(&agrees))}});
+        dialogs.top()->dismiss();
+        QCOMPARE(dialogs.count(), 0);
+        QVERIFY(qv::test::await(std::move(guarded)).isNull());
     }
 
     void dialogsGoneReleaseTheirAwaiters()

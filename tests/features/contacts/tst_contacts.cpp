@@ -656,7 +656,7 @@ private Q_SLOTS:
         QTRY_VERIFY(itemNamed(root, "contactDetailPage"));
         QTRY_VERIFY(shownAsPlainText(itemNamed(root, "contactDetailPage"), text));  // the header and the message
         qml.window()->grabWindow();
-        QVERIFY(onlyProbeFetched(qml.engine(), root, server));
+        QVERIFY(onlyProbeFetched(qml.engine(), server));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 };

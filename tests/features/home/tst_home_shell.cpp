@@ -13,6 +13,7 @@
 #include "home_fixture.h"
 #include "qml_test.h"
 #include "state/kiosk.h"
+#include "screen_open.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -201,8 +202,8 @@ void TestHomeShell::railChoicePopsPushedPagesATabRequestDoesNot()
     shell.openAssistant();
     shell.openStation();
     QCOMPARE(pushed.count(), 2);
-    QCOMPARE(pushed.at(0).at(0).toUrl(), openScreen(Screen::Assistant, f.c(), shell.site()).page);
-    QCOMPARE(pushed.at(1).at(0).toUrl(), openScreen(Screen::Printers, f.c(), shell.site()).page);
+    QCOMPARE(pushed.at(0).at(0).toUrl(), screenOpen(Screen::Assistant, f.c(), shell.site()).page);
+    QCOMPARE(pushed.at(1).at(0).toUrl(), screenOpen(Screen::Printers, f.c(), shell.site()).page);
     shell.openTab(QStringLiteral("tavoli"));
     QCOMPARE(popped.count(), 0);
     QCOMPARE(shell.shownKey(), u"tavoli"_qs);

@@ -10,6 +10,7 @@
 #include "core/qv_dialogs.h"
 #include "features/home/home_shell.h"
 #include "features/lock/pin_dialog.h"
+#include "features/station/printers_page.h"
 #include "home_fixture.h"
 #include "state/kiosk.h"
 
@@ -169,6 +170,10 @@ void TestShellLock::settingsReadAfterTheShellStillLockIt()
     QCOMPARE(popped.count(), 1);
     QCOMPARE(keysOf(shell.destinations()), QStringList{"tavoli"});
     QCOMPARE(shell.shownKey(), u"tavoli"_qs);
+    // The station page's reading ends before the test does (no view here takes it away).
+    auto *station = qobject_cast<PrintersPageState *>(pushed.at(0).at(1).toMap().value(u"pageState"_qs).value<QObject *>());
+    QVERIFY(station);
+    QTRY_VERIFY(!station->loading());
 }
 
 QTEST_MAIN(TestShellLock)

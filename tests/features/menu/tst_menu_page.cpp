@@ -2,6 +2,7 @@
 // marking on the wire, a refused marking undone, the sold-out set filled once, the page in QML.
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "features/menu/menu_page.h"
+#include "menu_frame.h"
 #include "qml_test.h"
 #include "session_harness.h"
 #include "state/data_providers.h"
@@ -102,34 +104,6 @@ public:
     SessionHarness h;
 };
 
-// The page on a stack, with the dialog host over it, in a phone-sized frame.
-QObject *loadPage(QmlLoad &qml, const QTemporaryDir &dir, MenuPageState *state, QvDialogs *dialogs)
-{
-    const QUrl url = writeQml(dir, "Frame.qml", R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Quorvel
-Item {
-    id: frame
-    width: 390
-    height: 844
-    required property MenuPageState menuState
-    required property QvDialogs dialogs
-    StackView {
-        id: stack
-        anchors.fill: parent
-        Component.onCompleted: stack.push(Qt.resolvedUrl("qrc:/Quorvel/features/menu/MenuPage.qml"),
-                                          { pageState: frame.menuState, animated: false })
-    }
-    QvDialogHost {
-        anchors.fill: parent
-        dialogs: frame.dialogs
-    }
-}
-)");
-    return qml.load(url, {{"menuState", QVariant::fromValue(state)}, {"dialogs", QVariant::fromValue(dialogs)}});
-}
-
 }  // namespace
 
 class TestMenuPage : public QObject {
@@ -170,10 +144,11 @@ private Q_SLOTS:
         QCOMPARE(page->view(), view);
         QCOMPARE(describe(page->rows()), rows);
         if (view == "list") {
-            const QVariantMap first = page->rowsValue().value(rows.indexOf("D Pane -")).toMap();
+            const QVariantMap first = page->rowModel()->rows().value(rows.indexOf("D Pane -"));
             if (!first.isEmpty())
                 QVERIFY(!first.value("markable").toBool());
         }
+        QCOMPARE(page->rowModel()->count(), rows.size());
     }
 
     void loadFailureShowsTheMessageAndNoEditor()
@@ -271,17 +246,56 @@ private Q_SLOTS:
         Fixture f(config(menus, Json::array({"d2"})));
         auto owned = f.page();
         MenuPageState *state = owned.get();
-        QTemporaryDir dir;
-        QmlLoad qml;
-        QObject *frame = loadPage(qml, dir, state, f.h.c.read(dialogsProvider).get());
-        QVERIFY2(frame, qPrintable(qml.errorString()));
+        MenuFrame frame("features/menu/MenuPage.qml", state, f.h.c.read(dialogsProvider).get());
+        QVERIFY2(frame.root(), qPrintable(frame.errors()));
         state->setQuery(query);
-        QQuickItem *root = qobject_cast<QQuickItem *>(frame);
+        QQuickItem *root = frame.root();
         QQuickItem *item = nullptr;
         QTRY_VERIFY((item = itemNamed(root, shown)));
         QTRY_VERIFY(item->isVisible());
         QQuickItem *other = itemNamed(root, hidden);
         QVERIFY(!other || !other->isVisible());
+    }
+
+    // A keystroke in the search keeps the field's focus and the cards that still match: the
+    // list drops and inserts rows, it is not made again.
+    void searchKeystrokeKeepsFocusAndCards()
+    {
+        Fixture f(config(Json::array({carta(), menu("Giorno", Json::array({section("Oggi", Json::array({dish("Zuppa", "d9")}))}))})));
+        auto owned = f.page();
+        MenuPageState *state = owned.get();
+        MenuFrame frame("features/menu/MenuPage.qml", state, f.h.c.read(dialogsProvider).get());
+        QVERIFY2(frame.root(), qPrintable(frame.errors()));
+        QQuickItem *root = frame.root();
+        QQuickItem *carbonara = nullptr;
+        QTRY_VERIFY((carbonara = itemNamed(root, "menuDish2")) && carbonara->isVisible());
+        QQuickItem *field = itemNamed(root, "menuSearch");
+        QVERIFY(field);
+        QMetaObject::invokeMethod(field, "focusField");
+        QTRY_VERIFY(holdsFocus(field));
+        QSignalSpy resets(state->rowModel(), &QAbstractItemModel::modelReset);
+        QTest::keyClick(frame.qml().window(), Qt::Key_C);
+        QCOMPARE(state->query(), QStringLiteral("c"));
+        QTest::keyClick(frame.qml().window(), Qt::Key_A);
+        QCOMPARE(describe(state->rows()), (QStringList{"M Alla carta", "S PRIMI", "D Carbonara"}));
+        QVERIFY(holdsFocus(field));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(itemNamed(root, "menuDish2"), carbonara);
+    }
+
+    // The state may be collected while a marking is on the wire (its page closed): the answer
+    // then touches nothing.
+    void answerAfterTheStateWentIsIgnored()
+    {
+        Fixture f;
+        f.h.cloud.on("POST", kAvailability, CloudReply::held(CloudReply::json(Json{{"message", "No"}}, 500)));
+        auto page = f.page();
+        auto marking = page->set("d1", "today");
+        QTRY_COMPARE(f.posts().size(), 1);
+        page.reset();
+        f.h.cloud.releaseHeld();
+        await(std::move(marking));
+        QVERIFY(f.snack().isEmpty());
     }
 
     void terminaSheetMarksTheChosenScope()
@@ -290,23 +304,14 @@ private Q_SLOTS:
         f.h.cloud.on("POST", kAvailability, CloudReply::json(Json::object()));
         auto owned = f.page();
         MenuPageState *state = owned.get();
-        QTemporaryDir dir;
-        QmlLoad qml;
-        QObject *frame = loadPage(qml, dir, state, f.h.c.read(dialogsProvider).get());
-        QVERIFY2(frame, qPrintable(qml.errorString()));
-        QQuickItem *root = qobject_cast<QQuickItem *>(frame);
+        MenuFrame frame("features/menu/MenuPage.qml", state, f.h.c.read(dialogsProvider).get());
+        QVERIFY2(frame.root(), qPrintable(frame.errors()));
+        QQuickItem *root = frame.root();
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = itemNamed(root, "menuTermina2")));
         QTRY_VERIFY(button->isVisible());
-        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre.toPoint());
-        QQuickItem *choice = nullptr;
-        QTRY_VERIFY((choice = itemNamed(root, "terminaScope_dinner")));
-        QTRY_VERIFY(choice->isVisible() && choice->height() > 0);
-        // The sheet slides in from below: wait until the row is on screen.
-        QTRY_VERIFY(choice->mapToScene(QPointF(0, choice->height())).y() <= qml.window()->height());
-        const QPointF at = choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2));
-        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, at.toPoint());
+        frame.click(button);
+        frame.click(frame.sheetRow("terminaScope_dinner"));
         QTRY_COMPARE(f.posts().size(), 1);
         QCOMPARE_JSON(f.posts().first().json(), (Json{{"itemId", "d1"}, {"scope", "dinner"}}));
         QVERIFY(state->soldOut().contains("d1"));

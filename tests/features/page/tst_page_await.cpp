@@ -77,7 +77,9 @@ Awaited started(QCoro::Task<QVariant> task)
 
 class Fixture {
 public:
-    Fixture() : dialogs(c.read(dialogsProvider)), host(new PageState(c)), sheet(new PageState(c))
+    Fixture()
+        : dialogs(c.read(dialogsProvider)), ownedHost(new PageState(c)), ownedSheet(new PageState(c)),
+          host(ownedHost.get()), sheet(ownedSheet.get())
     {
         sheet->openPagesOn(host);
         frameUrl = writeQml(dir, "Frame.qml", kFrame);
@@ -109,7 +111,9 @@ public:
 
     state::Container c;
     std::shared_ptr<QvDialogs> dialogs;
-    PageState *host;   // the page's, JS-owned once shown
+    // Made here, as the shell makes its tab pages' states; they outlive the view (below).
+    std::unique_ptr<PageState> ownedHost, ownedSheet;
+    PageState *host;
     PageState *sheet;
     QTemporaryDir dir;
     QUrl frameUrl, pageUrl, sheetUrl;

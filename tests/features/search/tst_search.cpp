@@ -13,6 +13,7 @@
 #include "features/search/search_page.h"
 #include "qml_test.h"
 #include "session_harness.h"
+#include "screen_open.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -296,7 +297,7 @@ private Q_SLOTS:
         QSignalSpy opened(&f.state, &PageState::pageRequested);
         f.state.open(0);
         QCOMPARE(opened.count(), 1);
-        const PageOpen expected = openScreen(screen, f.h.c, f.state.site());
+        const PageOpen expected = screenOpen(screen, f.h.c, f.state.site());
         QCOMPARE(opened[0][0].toUrl(), expected.page);
         // Screens not built yet share the placeholder, told apart by its title.
         if (expected.page == placeholderPage({}).page)

@@ -73,6 +73,9 @@ private Q_SLOTS:
         lock->save();
         a.top()->finish(true);
         QTRY_VERIFY(pageA.kioskUsable());
+        // The lock's backup starts once its change is stored, which can be after the page shows
+        // the lock: the account is read once it holds it.
+        QTRY_VERIFY(account.config(kSite, "cassa-sala").value_or(Json::object()).contains("supervisione"));
         await(pageA.lastBackup());
         const std::optional<Json> saved = account.config(kSite, "cassa-sala");
         QVERIFY(saved);

@@ -76,6 +76,8 @@ public:
         put("tables", Json::array({table("t1", "sala", "1"), table("t2", "sala", "2"), table("t3", "sala", "3"),
                                    table("t7", "veranda", "7")}));
     }
+    // A sheet left open holds the coroutine that waits for it, and that holds the dialogs.
+    ~TavoliFixture() { dialogs()->closeAll(); }
     void put(const char *key, Json value) { await(store->putBlob(kSite, QString::fromLatin1(key), std::move(value))); }
     void orders(Json rows) { await(store->upsertRows(kSite, QStringLiteral("orders"), std::move(rows))); }
     QList<OutboxOp> ops() { return await(store->ops(kSite)); }

@@ -17,6 +17,7 @@
 #include "qml_test.h"
 #include "state/kiosk.h"
 #include "tavoli_fixture.h"
+#include "screen_open.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -593,7 +594,7 @@ private Q_SLOTS:
         }
         if (opens) {
             QTRY_COMPARE(opened.count(), 1);
-            QCOMPARE(opened[0][0].toUrl(), openScreen(Screen::Printers, f.h.c, tablesSite()).page);
+            QCOMPARE(opened[0][0].toUrl(), screenOpen(Screen::Printers, f.h.c, tablesSite()).page);
         } else {
             QTest::qWait(50);
             QCOMPARE(opened.count(), 0);

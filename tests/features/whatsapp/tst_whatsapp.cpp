@@ -578,7 +578,7 @@ private Q_SLOTS:
             QTRY_COMPARE(root->property("depth").toInt(), 3);
             QTRY_VERIFY(shownAsPlainText(root, text));  // the chat's title and its message
             qml.window()->grabWindow();
-            QVERIFY(onlyProbeFetched(qml.engine(), root, server));
+            QVERIFY(onlyProbeFetched(qml.engine(), server));
             QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
         }
     }

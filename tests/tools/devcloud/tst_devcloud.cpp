@@ -17,6 +17,7 @@
 #include "core/links.h"
 #include "data/contacts_repository.h"
 #include "data/wa_repository.h"
+#include "models/tavoli.h"
 #include "offline/views.h"
 #include "session_harness.h"
 #include "state/data_providers.h"
@@ -123,7 +124,7 @@ private Q_SLOTS:
 
         Subscription watch = h.c.listen(sitesProvider, [] {});
         QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && !h.c.read(sitesProvider).value().isEmpty());
-        QCOMPARE(h.c.read(sitesProvider).value().size(), 2);
+        QCOMPARE(h.c.read(sitesProvider).value().size(), 3);
 
         await(h.session().logout());
         QVERIFY(!await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo")));  // known device
@@ -195,6 +196,48 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
         await(engine.sync(site));
         QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);
+    }
+
+    // A comanda as the order entry sends it: the dish by "productId" with its "menu:" prefix
+    // and its choice, priced as the hub prices it, the choice kept and on the kitchen ticket.
+    void takesTheOrderEntrysComanda()
+    {
+        SessionHarness h;
+        signIn(h);
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir dir;
+        auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+        SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
+        const QString site = QStringLiteral("demo-ristorante");
+        await(engine.sync(site));
+        await(store->enqueue(pendingOp(QStringLiteral("op-c"), site, Json::parse(R"({"clientId":"c-1","tableId":"t2","items":[
+            {"productId":"menu:m3","name":"Margherita","quantity":2,"note":"ben cotta",
+             "choice":{"sizeId":"s-gr","extraIds":["e-buf"],"removals":["basilico"]}},
+            {"productId":"menu:m3","name":"Margherita","quantity":1,"choice":{"sizeId":"s-norm"}},
+            {"productId":"menu:m8","name":"Tiramisù","quantity":1}],"note":""})"))));
+        await(engine.sync(site));
+        QCOMPARE(QString::fromStdString(engine.finalResult(QStringLiteral("op-c"))->at("outcome").get<std::string>()),
+                 QStringLiteral("applied"));
+        Json order;
+        for (const Json &o : await(store->rows(site, QStringLiteral("orders"))))
+            if (o.value("clientId", Json()) == "c-1")
+                order = o;
+        QVERIFY(order.is_object());
+        const Json &items = order.at("items");
+        QCOMPARE(items.size(), std::size_t(3));
+        QCOMPARE(items[0].at("priceCents").get<int>(), 950 + 200);  // the size's full price, the extra on top
+        QCOMPARE(items[1].at("priceCents").get<int>(), 700);        // "Normale" is not free
+        QCOMPARE(items[2].at("priceCents").get<int>(), 550);
+        QCOMPARE(order.at("totalCents").get<int>(), 2 * 1150 + 700 + 550);
+        QCOMPARE(TableOrderItem::extrasLabel(items[0].at("extras")), std::optional<QString>("Grande · Bufala · SENZA basilico"));
+        QVERIFY(items[2].at("extras").is_null());
+        bool shown = false;
+        for (const Json &t : await(store->rows(site, QStringLiteral("tickets"))))
+            if (t.at("order").value("id", Json()) == order.at("id"))
+                for (const Json &line : t.at("items"))
+                    shown = shown || line.value("note", Json()) == "Grande · Bufala · SENZA basilico — ben cotta";
+        QVERIFY(shown);
     }
 
     // The room map of the demo restaurant: every table on its plan, the hall's floor plan served

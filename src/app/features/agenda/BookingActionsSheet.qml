@@ -9,6 +9,8 @@ Column {
     objectName: "bookingActionsSheet"
     required property QvDialogRequest request
     required property BookingActionsState sheetState
+    // The state, which decides on a dismissal.
+    property QtObject leaveGuard: null
 
     spacing: 0
 

@@ -9,6 +9,8 @@ Column {
     objectName: "closuresSheet"
     required property QvDialogRequest request
     required property ClosuresSheetState sheetState
+    // The state, which decides on a dismissal.
+    property QtObject leaveGuard: null
 
     spacing: 0
     bottomPadding: 16

@@ -10,6 +10,8 @@ Column {
     objectName: "manualBookingSheet"
     required property QvDialogRequest request
     required property ManualBookingState sheetState
+    // The state, which decides on a dismissal.
+    property QtObject leaveGuard: null
     readonly property bool idle: !sheet.sheetState.busy
 
     spacing: 12

@@ -14,7 +14,9 @@ QCoro::Task<void> runAgendaSheet(QPointer<state::Container> container, QUrl url,
 {
     std::shared_ptr<QvDialogs> dialogs = container->read(dialogsProvider);
     QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
-    QCoro::Task<QVariant> open = dialogs->openSheet(url, {{QStringLiteral("sheetState"), QVariant::fromValue(static_cast<QObject *>(sheet))}});
+    // The state is also the sheet's leave guard: a sheet at work says no to a dismissal.
+    const QVariant state = QVariant::fromValue(static_cast<QObject *>(sheet));
+    QCoro::Task<QVariant> open = dialogs->openSheet(url, {{QStringLiteral("sheetState"), state}, {QStringLiteral("leaveGuard"), state}});
     sheet->attach(dialogs->top());
     co_await std::move(open);
     sheet->pageClosed();

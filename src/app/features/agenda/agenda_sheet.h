@@ -31,7 +31,8 @@ protected:
     QPointer<QvDialogRequest> m_request;
 };
 
-// Opens `sheet` as the sheet `url` ({"sheetState": sheet}); completes when it closes, after which
+// Opens `sheet` as the sheet `url` ({"sheetState": sheet, "leaveGuard": sheet}, so its mayLeave
+// decides on a dismissal); completes when it closes, after which
 // the state ends and goes with the event loop's next turn (its items go first).
 QCoro::Task<void> runAgendaSheet(QPointer<state::Container> container, QUrl url, AgendaSheetState *sheet);
 

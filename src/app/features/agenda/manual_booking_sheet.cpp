@@ -216,9 +216,6 @@ QCoro::Task<void> ManualBookingState::slotsSteps(QPointer<ManualBookingState> se
 void ManualBookingState::setBusy(bool busy)
 {
     m_busy = busy;
-    // No dismissal while the verdict is awaited.
-    if (m_request)
-        m_request->hold(busy);
     Q_EMIT changed();
 }
 

@@ -79,6 +79,8 @@ public:
     Q_INVOKABLE void chooseSlot(const QString &time);
     Q_INVOKABLE void submit();
 
+    // No dismissal while the verdict is awaited.
+    bool mayLeave() override { return !m_busy; }
     void pageClosed() override;
 
 Q_SIGNALS:

@@ -99,8 +99,8 @@ Rectangle {
             id: top
             objectName: "menuTop"
             visible: page.pageState.view === "list"
-            x: 16
-            width: parent.width - 32
+            x: (parent.width - top.width) / 2
+            width: Math.min(parent.width - 32, Theme.contentMaxWidth)
             spacing: 12
             bottomPadding: 8
 
@@ -138,8 +138,8 @@ Rectangle {
             visible: page.pageState.view === "list"
             anchors.fill: parent
             anchors.topMargin: top.height
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: top.x
+            anchors.rightMargin: top.x
             bottomMargin: page.bottomInset + 24
             clip: true
             spacing: 8
@@ -147,22 +147,31 @@ Rectangle {
 
             delegate: Column {
                 id: line
-                required property var modelData
+                required property string key
+                required property string kind
+                required property string text
+                required property string description
+                required property string price
+                required property bool markable
+                required property bool soldOut
+                required property color titleColor
+                required property color priceColor
+                required property string itemId
                 required property int index
                 width: ListView.view.width
 
                 Text {
-                    visible: line.modelData.kind === "menu"
+                    visible: line.kind === "menu"
                     topPadding: 12
-                    text: line.modelData.text
+                    text: line.text
                     textFormat: Text.PlainText
                     font: Theme.display(18).font
                     color: Theme.ink
                 }
                 Text {
-                    visible: line.modelData.kind === "section"
+                    visible: line.kind === "section"
                     topPadding: 6
-                    text: line.modelData.text
+                    text: line.text
                     textFormat: Text.PlainText
                     font: Theme.text(11, 800).font
                     color: Theme.muted
@@ -170,7 +179,7 @@ Rectangle {
                 QvCard {
                     id: card
                     objectName: "menuDish" + line.index
-                    visible: line.modelData.kind === "dish"
+                    visible: line.kind === "dish"
                     width: line.width
                     height: 64
                     padding: 0
@@ -185,20 +194,20 @@ Rectangle {
                         Text {
                             width: parent.width
                             elide: Text.ElideRight
-                            text: line.modelData.text
+                            text: line.text
                             textFormat: Text.PlainText
                             font.family: Theme.bodyLarge.font.family
                             font.pixelSize: Theme.bodyLarge.font.pixelSize
                             font.weight: Font.DemiBold
-                            font.strikeout: line.modelData.soldOut
-                            color: line.modelData.titleColor
+                            font.strikeout: line.soldOut
+                            color: line.titleColor
                         }
                         Text {
                             width: parent.width
-                            visible: line.modelData.description !== ""
+                            visible: line.description !== ""
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            text: line.modelData.description
+                            text: line.description
                             textFormat: Text.PlainText
                             font: Theme.bodySmall.font
                             color: Theme.muted
@@ -212,26 +221,26 @@ Rectangle {
                         spacing: 10
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: line.modelData.price !== ""
-                            text: line.modelData.price
+                            visible: line.price !== ""
+                            text: line.price
                             textFormat: Text.PlainText
                             font: Theme.bodyMedium.font
-                            color: line.modelData.priceColor
+                            color: line.priceColor
                         }
                         QvButton {
                             objectName: "menuRiattiva" + line.index
-                            visible: line.modelData.markable && line.modelData.soldOut
+                            visible: line.markable && line.soldOut
                             kind: "text"
                             text: "Riattiva"
-                            onClicked: page.pageState.riattiva(line.modelData.id)
+                            onClicked: page.pageState.riattiva(line.itemId)
                         }
                         QvButton {
                             objectName: "menuTermina" + line.index
-                            visible: line.modelData.markable && !line.modelData.soldOut
+                            visible: line.markable && !line.soldOut
                             kind: "outlined"
                             destructive: true
                             text: "Termina"
-                            onClicked: page.pageState.termina(line.modelData.id)
+                            onClicked: page.pageState.termina(line.itemId)
                         }
                     }
                 }

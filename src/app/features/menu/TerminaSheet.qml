@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // Until when a dish is sold out; a choice closes with its scope.
@@ -8,14 +7,14 @@ Column {
     id: root
     objectName: "terminaSheet"
     required property QvDialogRequest request
-    property string dishName: ""
+    property string title: ""
     property var choices: []
 
     spacing: 4
 
     Text {
         width: root.width
-        text: "Termina \"" + root.dishName + "\""
+        text: root.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.titleLarge.font

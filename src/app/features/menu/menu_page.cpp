@@ -1,12 +1,14 @@
 #include "features/menu/menu_page.h"
 
+#include <QPointer>
+
 #include "core/api_client.h"
 #include "core/format.h"
 #include "core/qv.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "core/theme.h"
-#include "features/placeholder/placeholder_page.h"
+#include "features/menu/menu_editor_page.h"
 #include "state/data_providers.h"
 
 namespace qv {
@@ -34,7 +36,7 @@ QVariantMap sheetProps(const QString &name)
     QVariantList choices;
     for (const auto &[scope, label] : menuScopes())
         choices.append(QVariantMap{{QStringLiteral("scope"), scope}, {QStringLiteral("label"), label}});
-    return {{QStringLiteral("dishName"), name}, {QStringLiteral("choices"), choices}};
+    return {{QStringLiteral("title"), QStringLiteral("Termina \"") + name + QLatin1Char('"')}, {QStringLiteral("choices"), choices}};
 }
 
 }  // namespace
@@ -58,18 +60,25 @@ QList<RestaurantMenuM> shownMenus(const QList<RestaurantMenuM> &menus)
 QList<MenuRow> menuRows(const QList<RestaurantMenuM> &menus, const QString &query, const QSet<QString> &soldOut)
 {
     QList<MenuRow> out;
+    int m = 0;
     for (const RestaurantMenuM &menu : shownMenus(menus)) {
+        const QString menuKey = QString::number(m++);
         const qsizetype menuAt = out.size();
         bool menuMatched = false;
+        int s = 0;
         for (const MenuSectionM &section : menu.sections()) {
+            const QString sectionKey = menuKey + QLatin1Char('.') + QString::number(s++);
             const qsizetype sectionAt = out.size();
             bool sectionMatched = false;
+            int i = 0;
             for (const MenuItemM &item : section.items()) {
+                const QString itemKey = sectionKey + QLatin1Char('.') + QString::number(i++);
                 if (!qvMatches(query, {item.name(), item.description()}))
                     continue;
                 sectionMatched = true;
                 MenuRow row;
                 row.text = item.name();
+                row.key = itemKey;
                 row.description = item.description().value_or(QString());
                 row.itemId = item.id();
                 row.priceCents = item.priceCents();
@@ -77,17 +86,34 @@ QList<MenuRow> menuRows(const QList<RestaurantMenuM> &menus, const QString &quer
                 out.append(row);
             }
             if (sectionMatched && !section.title().isEmpty())
-                out.insert(sectionAt, MenuRow{MenuRow::SectionTitle, section.title().toUpper()});
+                out.insert(sectionAt, MenuRow{MenuRow::SectionTitle, section.title().toUpper(), QStringLiteral("s") + sectionKey});
             menuMatched = menuMatched || sectionMatched;
         }
         if (menuMatched)
-            out.insert(menuAt, MenuRow{MenuRow::MenuTitle, menu.title()});
+            out.insert(menuAt, MenuRow{MenuRow::MenuTitle, menu.title(), QStringLiteral("m") + menuKey});
     }
     return out;
 }
 
+KeyedListModel::Row menuRowMap(const MenuRow &row)
+{
+    return {{QStringLiteral("key"), row.key},
+            {QStringLiteral("kind"), kindWord(row.kind)},
+            {QStringLiteral("text"), row.text},
+            {QStringLiteral("description"), row.description},
+            {QStringLiteral("price"), row.priceCents ? euro(*row.priceCents) : QString()},
+            {QStringLiteral("markable"), row.itemId.has_value()},
+            {QStringLiteral("soldOut"), row.soldOut},
+            {QStringLiteral("titleColor"), row.soldOut ? Theme::muted() : Theme::ink()},
+            {QStringLiteral("priceColor"), row.itemId ? Theme::muted() : Theme::ink()},
+            {QStringLiteral("itemId"), row.itemId.value_or(QString())}};
+}
+
 MenuPageState::MenuPageState(state::Container &container, UserSite site, QObject *parent)
-    : PageState(container, parent), m_site(std::move(site))
+    : PageState(container, parent),
+      m_site(std::move(site)),
+      m_model(new KeyedListModel({"key", "kind", "text", "description", "price", "markable", "soldOut", "titleColor", "priceColor", "itemId"},
+                                 "key", this))
 {
     m_watch = container.listen(menuConfigProvider(m_site.id()), [this] { onConfig(); });
     onConfig();
@@ -148,25 +174,12 @@ void MenuPageState::rebuild()
     if (rows == m_rows)
         return;
     m_rows = std::move(rows);
+    QList<KeyedListModel::Row> maps;
+    maps.reserve(m_rows.size());
+    for (const MenuRow &row : m_rows)
+        maps.append(menuRowMap(row));
+    m_model->setRows(std::move(maps));
     Q_EMIT rowsChanged();
-}
-
-QVariantList MenuPageState::rowsValue() const
-{
-    QVariantList out;
-    out.reserve(m_rows.size());
-    for (const MenuRow &row : m_rows) {
-        out.append(QVariantMap{{QStringLiteral("kind"), kindWord(row.kind)},
-                               {QStringLiteral("text"), row.text},
-                               {QStringLiteral("description"), row.description},
-                               {QStringLiteral("price"), row.priceCents ? euro(*row.priceCents) : QString()},
-                               {QStringLiteral("markable"), row.itemId.has_value()},
-                               {QStringLiteral("soldOut"), row.soldOut},
-                               {QStringLiteral("titleColor"), row.soldOut ? Theme::muted() : Theme::ink()},
-                               {QStringLiteral("priceColor"), row.itemId ? Theme::muted() : Theme::ink()},
-                               {QStringLiteral("id"), row.itemId.value_or(QString())}});
-    }
-    return out;
 }
 
 void MenuPageState::mark(const QString &itemId, bool soldOut)
@@ -180,16 +193,20 @@ void MenuPageState::mark(const QString &itemId, bool soldOut)
 
 QCoro::Task<void> MenuPageState::set(QString itemId, QString scope)
 {
+    // The page's state may be gone by the answer (its page closed and collected).
+    QPointer<MenuPageState> self(this);
     const bool soldOut = scope != kOff;
     mark(itemId, soldOut);
     auto repository = m_container->read(menuRepositoryProvider);
+    const QString siteId = m_site.id();
     QString failure;
     try {
-        co_await repository->setAvailability(m_site.id(), itemId, scope);
+        QCoro::Task<void> task = repository->setAvailability(siteId, itemId, scope);
+        co_await std::move(task);
     } catch (...) {
         failure = apiErrorMessage(std::current_exception());
     }
-    if (failure.isNull() || !shown())
+    if (failure.isNull() || !self || !shown())
         co_return;
     mark(itemId, !soldOut);
     m_container->read(snackbarProvider)->show(failure);
@@ -201,11 +218,13 @@ QCoro::Task<void> MenuPageState::chooseScope(QString itemId)
     for (const MenuRow &row : m_rows)
         if (row.itemId == itemId)
             name = row.text;
+    QPointer<MenuPageState> self(this);
     auto dialogs = m_container->read(dialogsProvider);
     const QVariant picked = co_await dialogs->openSheet(QUrl(moduleFile("features/menu/TerminaSheet.qml")), sheetProps(name));
-    if (!shown() || !picked.isValid() || picked.isNull())
+    if (!self || !shown() || !picked.isValid() || picked.isNull())
         co_return;
-    co_await set(itemId, picked.toString());
+    QCoro::Task<void> marking = set(itemId, picked.toString());
+    co_await std::move(marking);
 }
 
 void MenuPageState::termina(const QString &itemId)
@@ -222,9 +241,10 @@ void MenuPageState::riattiva(const QString &itemId)
 
 void MenuPageState::openEditor()
 {
-    // The editor is not in this version yet: its placeholder stands in.
-    if (shown() && config())
-        openPage(placeholderPage(QStringLiteral("Modifica il menù")));
+    // Every menu, active or not: the editor saves the whole list back. It invalidates the
+    // configuration itself after a save, so nothing waits for it here.
+    if (const MenuConfigView *view = config(); shown() && view)
+        openPage(menuEditorPage(*m_container, m_site, view->menus()));
 }
 
 PageOpen menuPage(state::Container &container, const UserSite &site)

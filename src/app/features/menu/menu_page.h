@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/container.h"
+#include "base/keyed_list_model.h"
 #include "base/stream.h"
 #include "features/page/page_state.h"
 #include "models/menu.h"
@@ -26,7 +27,8 @@ namespace qv {
 struct MenuRow {
     enum Kind { MenuTitle, SectionTitle, Dish };
     Kind kind = Dish;
-    QString text = {};                   // the title, or the dish's name
+    QString text = {};
+    QString key = {};                    // by the row's place in the configuration                   // the title, or the dish's name
     QString description = {};            // dishes only; empty when none
     std::optional<QString> itemId = {};  // dishes only
     std::optional<qint64> priceCents = {};
@@ -37,6 +39,9 @@ struct MenuRow {
 // The rows shown for `menus` under `query` with `soldOut` marked: active menus with sections,
 // titles only over matching dishes.
 QList<MenuRow> menuRows(const QList<RestaurantMenuM> &menus, const QString &query, const QSet<QString> &soldOut);
+
+// The row as the list shows it.
+KeyedListModel::Row menuRowMap(const MenuRow &row);
 
 // The sold-out scopes with the choice labels that send them, in the sheet's order.
 QList<std::pair<QString, QString>> menuScopes();
@@ -53,8 +58,10 @@ class MenuPageState : public qv::PageState {
     Q_PROPERTY(QString loadError READ loadError NOTIFY pageChanged)
     Q_PROPERTY(bool editEnabled READ editEnabled NOTIFY pageChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    // Each: kind ("menu", "section", "dish"), text, description, price, markable, soldOut, id.
-    Q_PROPERTY(QVariantList rows READ rowsValue NOTIFY rowsChanged)
+    // Each row: key, kind ("menu", "section", "dish"), text, description, price, markable,
+    // soldOut, the colours, itemId. A keyed list: a search keystroke removes and inserts rows, the
+    // cards that stay are not made again.
+    Q_PROPERTY(qv::KeyedListModel *rows READ rowModel CONSTANT)
 public:
     MenuPageState(state::Container &container, UserSite site, QObject *parent = nullptr);
     ~MenuPageState() override;
@@ -66,7 +73,7 @@ public:
     QString query() const { return m_query; }
     void setQuery(const QString &query);
     const QList<MenuRow> &rows() const { return m_rows; }
-    QVariantList rowsValue() const;
+    KeyedListModel *rowModel() const { return m_model; }
     const QSet<QString> &soldOut() const { return m_soldOut; }
 
     // The dish card's buttons: "Termina" opens the choice sheet, "Riattiva" marks "off".
@@ -97,6 +104,7 @@ private:
     bool m_filled = false;
     state::AsyncValue<MenuConfigView> m_config;
     QList<MenuRow> m_rows;
+    KeyedListModel *m_model;
     Subscription m_watch;
 };
 

@@ -2,8 +2,10 @@
 
 #include "features/agenda/agenda_tab.h"
 #include "features/contacts/contacts_tab.h"
+#include "features/mail/mail_tab.h"
 #include "features/menu/menu_page.h"
 #include "features/modules/modules_page.h"
+#include "features/orders/orders_page.h"
 #include "features/placeholder/placeholder_page.h"
 #include "features/search/search_page.h"
 #include "features/station/printers_page.h"
@@ -52,10 +54,10 @@ QList<ScreenRow> makeRows()
     using S = Screen;
     return {
         row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, nullptr),
-        row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, nullptr),
+        row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, mailTab),
         row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, agendaPage),
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
-        row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, nullptr),
+        row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, ordersPage),
         row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
         row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, whatsappPage),
         row(S::News, "news", "News ed eventi", "campaign", "campaign", "News", news, nullptr),
