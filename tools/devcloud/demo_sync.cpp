@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "demo_agenda.h"
 #include "demo_sync.h"
 #include "demo_tavoli.h"
 
@@ -274,36 +275,11 @@ void fillSalon(Site &s)
 {
     s.blobs["modules"] = Json::array({"prenotazioni", "clienti", "whatsapp-plus"});
     s.blobs["member"] = Json{{"role", "owner"}, {"departmentIds", Json::array()}};
-    s.blobs["config"] = Json{{"prenotazioni", Json::object()}};
     s.blobs["hubKey"] = randomKey();
     s.blobs["rooms"] = Json::array();
     s.blobs["tables"] = Json::array();
-    const Json services =
-        Json::array({Json{{"id", "taglio"}, {"name", "Taglio donna"}, {"durationMin", 45}, {"priceCents", 3500}},
-                     Json{{"id", "piega"}, {"name", "Piega"}, {"durationMin", 30}, {"priceCents", 2000}},
-                     Json{{"id", "colore"}, {"name", "Colore"}, {"durationMin", 90}, {"priceCents", 6000}}});
-    s.blobs["catalog"] = Json{{"menu", Json::array()}, {"products", Json::array()}, {"bookingServices", services}};
-    const struct {
-        const char *name, *phone, *service;
-        int hour, minute, duration;
-        const char *status;
-    } bookings[] = {{"Sara Galli", "+39 333 222 4455", "Taglio donna", 9, 30, 45, "confirmed"},
-                    {"Luca Ferri", "+39 349 777 1212", "Piega", 11, 0, 30, "pending"},
-                    {"Anna Moretti", "+39 328 000 9090", "Colore", 15, 0, 90, "confirmed"}};
-    for (const auto &b : bookings) {
-        const QDateTime start(QDate::currentDate(), QTime(b.hour, b.minute));
-        s.put("bookings",
-              Json{{"id", s.newId("bk-")},
-                   {"startAt", iso(start)},
-                   {"endAt", iso(start.addSecs(b.duration * 60))},
-                   {"name", b.name},
-                   {"phone", b.phone},
-                   {"email", nullptr},
-                   {"note", nullptr},
-                   {"status", b.status},
-                   {"source", "site"},
-                   {"service", {{"name", b.service}, {"durationMin", b.duration}}}});
-    }
+    // The agenda: hours, team, closures, services and a week of bookings (demo_agenda.cpp).
+    fillSalonAgenda(s);
 }
 
 Json outcome(const std::string &opId, const char *word, Json reason = nullptr, Json number = nullptr)
@@ -446,6 +422,13 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                        {"totalCents", nullptr},
                        {"createdAt", now},
                        {"items", items}});
+        } else if (type == "appuntamento.crea") {
+            // The chosen service; outside the free times only with "force" (demo_agenda.cpp).
+            std::string refusal;
+            Json row = manualBookingRow(s, p, refusal);
+            if (row.is_null())
+                return outcome(opId, "rejected", refusal);
+            s.put("bookings", std::move(row));
         } else {
             const QDateTime start =
                 QDateTime::fromString(QString::fromStdString(textAt(p, "date") + "T" + textAt(p, "time", "12:00")), Qt::ISODate);

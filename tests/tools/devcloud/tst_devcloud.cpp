@@ -403,6 +403,8 @@ private Q_SLOTS:
                                                   {"at", "2025-03-10T11:00:00.000Z"},
                                                   {"payload",
                                                    {{"clientId", "c-lana"},
+                                                    {"serviceId", "taglio"},
+                                                    {"force", true},
                                                     {"name", "Giorgio Lana"},
                                                     {"phone", "+39 340 000 1111"},
                                                     {"date", tomorrow.toStdString()},
@@ -413,6 +415,65 @@ private Q_SLOTS:
         QCOMPARE(status, 200);
         QCOMPARE(found.at("results").size(), std::size_t(2));
         QCOMPARE(found.at("results").at(1).value("date", ""), (tomorrow + "T16:00:00").toStdString());
+    }
+
+    // The salon's free times come from its hours; a booking by hand outside them is refused
+    // unless forced, and one taken lands with its service in the next pull.
+    void salonSlotsAndManualBookings()
+    {
+        // The next Monday at least two days ahead: open 09:00-13:00 and 14:30-19:00.
+        QDate monday = QDate::currentDate().addDays(2);
+        while (monday.dayOfWeek() != 1)
+            monday = monday.addDays(1);
+        const std::string day = monday.toString(Qt::ISODate).toStdString();
+        const QString slots = "/api/me/sites/demo-parrucchiere/booking/slots?service=piega&date=" + QString::fromStdString(day);
+        const auto [status, free] = ask(m_port, "GET", slots, kToken);
+        QCOMPARE(status, 200);
+        const Json &times = free.at("slots");
+        QVERIFY(!times.empty() && times.at(0) == "09:00");
+        QVERIFY(std::find(times.begin(), times.end(), Json("13:30")) == times.end());
+        QCOMPARE(ask(m_port, "GET", slots, {}).first, 401);
+        const auto book = [this, day](const char *opId, const char *time, bool force) {
+            const auto [pushed, answer] =
+                ask(m_port, "POST", "/api/me/sites/demo-parrucchiere/sync/ops", kToken,
+                    Json{{"deviceId", "d"},
+                         {"ops",
+                          {{{"opId", opId},
+                            {"type", "appuntamento.crea"},
+                            {"at", "2025-03-10T11:00:00.000Z"},
+                            {"payload",
+                             {{"clientId", std::string("c-") + opId}, {"serviceId", "piega"}, {"name", "Rita Sole"},
+                              {"phone", "+39 340 000 2222"}, {"date", day}, {"time", time}, {"force", force}}}}}}});
+            return pushed == 200 ? answer.at("results").at(0).value("outcome", "") : std::string("http error");
+        };
+        QCOMPARE(book("op-late", "21:00", false), std::string("rejected"));
+        QCOMPARE(book("op-forced", "21:00", true), std::string("applied"));
+        QCOMPARE(book("op-slot", "09:00", false), std::string("applied"));
+        const auto [pulled, changes] = ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/sync", kToken);
+        QCOMPARE(pulled, 200);
+        int found = 0;
+        for (const Json &row : changes.at("bookings").at("changed"))
+            if (row.value("name", "") == "Rita Sole") {
+                ++found;
+                QCOMPARE(row.at("service").value("name", ""), std::string("Piega"));
+                QCOMPARE(row.value("source", ""), std::string("manual"));
+            }
+        QCOMPARE(found, 2);
+
+        // A closure added lands in the catalogue the next pull brings, and goes when deleted.
+        const QString closures = QStringLiteral("/api/me/sites/demo-parrucchiere/booking/closures");
+        const auto [added, closure] = ask(m_port, "POST", closures, kToken, Json{{"startDate", day}, {"endDate", day}});
+        QCOMPARE(added, 201);
+        const auto closedDay = ask(m_port, "GET", slots, kToken);
+        QVERIFY(closedDay.second.at("slots").empty());
+        const auto listed = [this] {
+            const Json pulledNow = ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/sync", kToken).second;
+            return pulledNow.at("catalog").at("closures").size();
+        };
+        const std::size_t with = listed();
+        QCOMPARE(ask(m_port, "DELETE", closures + "/" + QString::fromStdString(closure.value("id", "")), kToken).first, 204);
+        QCOMPARE(listed(), with - 1);
+        QCOMPARE(ask(m_port, "POST", closures, {}, Json::object()).first, 401);
     }
 
     // Who is signed in is kept in the state file: the session and the known device still hold

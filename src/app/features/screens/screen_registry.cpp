@@ -1,5 +1,6 @@
 #include "features/screens/screen_registry.h"
 
+#include "features/agenda/agenda_tab.h"
 #include "features/clienti/clienti_page.h"
 #include "features/comande/comande_page.h"
 #include "features/contacts/contacts_tab.h"
@@ -61,7 +62,7 @@ QList<ScreenRow> makeRows()
     return {
         row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, comandePage),
         row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, mailTab),
-        row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
+        row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, agendaPage),
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
         row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, ordersPage),
         row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, reservationsPage),
