@@ -57,6 +57,8 @@ public:
         store = LocalFirstHarness::store();
         moduleOn(true);
     }
+    // A sheet left open holds the coroutine that waits for it, and that holds the dialogs.
+    ~AgendaFixture() { dialogs()->closeAll(); }
     void moduleOn(bool on)
     {
         put("modules", on ? Json::array({"prenotazioni"}) : Json::array({"ordini"}));

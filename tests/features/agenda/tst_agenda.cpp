@@ -284,10 +284,11 @@ private Q_SLOTS:
         QCOMPARE(s.subtitle(), QStringLiteral("Tutto confermato"));
         QVERIFY(s.emptyText().isEmpty());
         QCOMPARE(s.items()->count(), 0);
-        // "Riprova" asks again and says why again.
+        // "Riprova" asks again and says why again, and opens nothing.
         s.reload();
         QTRY_VERIFY(!s.errorText().isEmpty());
         QVERIFY(!s.hasValue());
+        QCOMPARE(f.h.c.read(dialogsProvider)->count(), 0);
     }
 
     // ---- the action sheet ------------------------------------------------------------------

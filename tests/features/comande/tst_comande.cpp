@@ -26,6 +26,7 @@
 #include "qml_test.h"
 #include "state/kiosk.h"
 #include "state/offline_actions_provider.h"
+#include "screen_open.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -584,7 +585,7 @@ void TestComande::printersIconBehindTheLock()
     }
     if (opens) {
         QTRY_COMPARE(pages.size(), 1);
-        QCOMPARE(pages.first().first().toUrl(), openScreen(Screen::Printers, k.c(), kitchenSite()).page);
+        QCOMPARE(pages.first().first().toUrl(), screenOpen(Screen::Printers, k.c(), kitchenSite()).page);
     } else {
         QTest::qWait(20);
         QCOMPARE(pages.size(), 0);

@@ -369,7 +369,9 @@ private Q_SLOTS:
                                  : Json::array({Json{{"id", "n1"}, {"kind", "event"}, {"status", "published"}, {"title", "Sagra"},
                                                      {"startsAt", "2026-07-15T18:30:00Z"}}});
         f.serve("GET", kList, CloudReply::json(Json{{"items", items}}));
-        auto *state = new NewsPageState(f.h.c, site());
+        // The test's, as the shell owns a tab's state; it outlives the view below.
+        auto owned = std::make_unique<NewsPageState>(f.h.c, site());
+        NewsPageState *state = owned.get();
         QmlLoad qml;
         QQuickItem *page = qml.loadPushed("features/news/NewsPage.qml", state);
         QVERIFY2(page, qPrintable(qml.errorString()));

@@ -450,7 +450,9 @@ private Q_SLOTS:
         QFETCH(bool, withReport);
         Fixture f;
         f.serve("GET", kPresence, CloudReply::json(dashboard(withReport)));
-        auto *state = new PresencePageState(f.h.c, site());
+        // The test's, as the shell owns a tab's state; it outlives the view below.
+        auto owned = std::make_unique<PresencePageState>(f.h.c, site());
+        PresencePageState *state = owned.get();
         QmlLoad qml;
         QQuickItem *page = qml.loadPushed("features/presence/PresencePage.qml", state);
         QVERIFY2(page, qPrintable(qml.errorString()));
@@ -495,7 +497,9 @@ private Q_SLOTS:
         QFETCH(QString, block);
         Fixture f;
         f.serve("GET", kStats, CloudReply::json(Json::parse(json.toStdString())));
-        auto *state = new SearchPerformancePageState(f.h.c, site());
+        // The test's, as the shell owns a tab's state; it outlives the view below.
+        auto owned = std::make_unique<SearchPerformancePageState>(f.h.c, site());
+        SearchPerformancePageState *state = owned.get();
         QmlLoad qml;
         QQuickItem *page = qml.loadPushed("features/presence/SearchPerformancePage.qml", state);
         QVERIFY2(page, qPrintable(qml.errorString()));

@@ -258,7 +258,9 @@ private Q_SLOTS:
     {
         Fixture f;
         f.serve("GET", kList, CloudReply::json(Json{{"trips", Json::array({Json{{"id", "t1"}, {"title", "Creta"}, {"status", "published"}}})}}));
-        auto *state = new ViaggiPageState(f.h.c, site());
+        // The test's, as the shell owns a tab's state; it outlives the view below.
+        auto owned = std::make_unique<ViaggiPageState>(f.h.c, site());
+        ViaggiPageState *state = owned.get();
         QmlLoad qml;
         QQuickItem *page = qml.loadPushed("features/viaggi/ViaggiPage.qml", state);
         QVERIFY2(page, qPrintable(qml.errorString()));

@@ -45,6 +45,14 @@ Column {
             border.width: serviceBox.activeFocus ? Theme.inputFocusedBorderWidth : Theme.inputBorderWidth
             border.color: Theme.inputBorder(serviceBox.activeFocus, false)
         }
+        // The kit's icon instead of the style's picture of an arrow.
+        indicator: QvIcon {
+            x: serviceBox.width - width - 12
+            y: (serviceBox.height - height) / 2
+            name: "expand_more"
+            size: 22
+            color: Theme.muted
+        }
     }
 
     QvButton {

@@ -213,8 +213,6 @@ QString AgendaTabState::emptyText() const
 
 void AgendaTabState::reload()
 {
-    if (shown())
-        start(showManualBookingSheet(*m_container, m_site.id(), reloader()), QStringLiteral("Prenotazione a mano"));
     // A new day gives a new window; the old one is let go.
     watch();
     m_container->invalidate(agendaProvider(m_key));
