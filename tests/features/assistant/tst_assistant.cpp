@@ -2,6 +2,7 @@
 // is awaited and the page is seen, sending with and without attachments, the pickers and the
 // upload, help links, the races of reads beside a send; and both pages in QML.
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/config.h"
 #include "core/qv_dialogs.h"
 #include "fake_assist_picker.h"
 #include "features/assistant/alexa_page.h"
@@ -47,11 +49,23 @@ Json attachmentJson(const char *name, const char *kind = "image")
     return Json{{"name", name}, {"mime", kind == std::string("image") ? "image/jpeg" : "application/pdf"}, {"kind", kind}};
 }
 
+QByteArray pngBytes()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(0xE0, 0xB0, 0x60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 QStringList messageIds(const AssistantPageState &s)
 {
     QStringList out;
     for (const auto &row : s.messages()->rows())
-        out.append(row.value("id").toString());
+        if (!row.value("typing").toBool())
+            out.append(row.value("id").toString());
     return out;
 }
 
@@ -71,6 +85,14 @@ struct Fixture {
         h.c.overrideWith(assistPickerProvider, [p](state::Ref) -> std::shared_ptr<AssistPicker> { return p; });
         if (!first.is_null())
             h.cloud.on("GET", kThread, CloudReply::json(first));
+        routePictures();
+    }
+    // Every stored picture is one small picture.
+    void routePictures()
+    {
+        CloudReply picture = CloudReply::status(200, pngBytes());
+        picture.contentType = "image/png";
+        h.cloud.on("GET", "/api/public/orders/catalog-photo/s1/*", picture);
     }
     ~Fixture()
     {
@@ -106,11 +128,13 @@ struct Fixture {
     {
         for (const QString &name : names) {
             h.cloud.clearRoutes();
+            routePictures();
             h.cloud.on("POST", kUpload, CloudReply::json(attachmentJson(name.toUtf8().constData())));
             state->uploadPath(file(name), name, "image/jpeg");
             idle();
         }
         h.cloud.clearRoutes();
+        routePictures();
     }
     // "Ciao" with "a.jpg" pending, sent and held by the cloud.
     AssistantPageState &heldSend()
@@ -230,6 +254,7 @@ private Q_SLOTS:
         AssistantPageState &s = f.open();
         QVERIFY(s.awaitingReply());
         QVERIFY(s.polling());
+        QCOMPARE(s.messages()->rows().constLast().value("typing").toBool(), true);
         QCOMPARE(f.timer->interval(), AssistantPageState::kPollMs);
         QCOMPARE(f.h.cloud.count("GET", kThread), 1);
 
@@ -580,6 +605,106 @@ private Q_SLOTS:
         f.idle();
         QCOMPARE(f.h.channels->launchedUrls, launches ? QStringList{address} : QStringList{});
         QCOMPARE(s.error(), fails ? QString("Impossibile aprire la guida") : QString());
+    }
+
+    // The page in each of its looks, without a warning; the texts the user reads are there.
+    void pageLoads_data()
+    {
+        QTest::addColumn<QByteArray>("look");
+        QTest::addColumn<QStringList>("shown");  // object names that must be visible
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("welcome") << QByteArray("welcome") << QStringList{"assistantMessages", "assistantSend"}
+                                 << QStringList{"assistantLoading", "assistantTyping", "assistantError"};
+        QTest::newRow("conversation, waiting")
+            << QByteArray("waiting") << QStringList{"assistantBubble", "assistantTyping", "assistantChip"}
+            << QStringList{"assistantLoading"};
+        QTest::newRow("failed first load") << QByteArray("failed") << QStringList{"assistantLoading", "assistantError"}
+                                           << QStringList{"assistantMessages"};
+        QTest::newRow("three pending") << QByteArray("pending") << QStringList{"assistantPending", "assistantRemovePending"}
+                                       << QStringList{};
+    }
+    void pageLoads()
+    {
+        QFETCH(QByteArray, look);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        Json first = threadJson();
+        if (look == "waiting")
+            first = threadJson(Json::array({msg("m1", "ai", "Posso **cambiare** gli orari?", nullptr, "confirm_edit"),
+                                            msg("m2", "user", "Sì, da lunedì alle 9")}));
+        Fixture f(look == "failed" ? Json(nullptr) : first);
+        if (look == "failed")
+            f.h.cloud.on("GET", kThread, CloudReply::status(500));
+        AssistantPageState &s = f.open();
+        if (look == "pending")
+            f.attach({"a.jpg", "b.jpg", "c.jpg"});
+        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+        QQuickItem *frame = qml.loadPushed("features/assistant/AssistantPage.qml", &s);
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        for (const QString &name : shown) {
+            QQuickItem *item = nullptr;
+            QTRY_VERIFY2((item = itemNamed(frame, name)) && item->isVisible(), qPrintable(name));
+        }
+        for (const QString &name : hidden) {
+            QQuickItem *item = itemNamed(frame, name);
+            QVERIFY2(!item || !item->isVisible(), qPrintable(name));
+        }
+        if (look == "pending") {
+            QVERIFY(!itemNamed(frame, "assistantAttach")->isEnabled());
+            QMetaObject::invokeMethod(itemNamed(frame, "assistantRemovePending"), "clicked");
+            QCOMPARE(s.pending().size(), 2);
+            QTRY_VERIFY(itemNamed(frame, "assistantAttach")->isEnabled());
+        }
+        if (look == "welcome") {
+            // A suggestion chip sends its own text.
+            f.h.cloud.on("POST", kMessage, CloudReply::json(threadJson(Json::array({msg("m1", "user", "Aggiungi una promozione")}))));
+            QQuickItem *chip = nullptr;
+            const auto chips = frame->findChildren<QQuickItem *>();
+            for (QQuickItem *item : chips)
+                if (item->property("text").toString() == "Aggiungi una promozione" && item->inherits("QQuickAbstractButton"))
+                    chip = item;
+            QVERIFY(chip);
+            QMetaObject::invokeMethod(chip, "clicked");
+            f.idle();
+            QCOMPARE(f.h.cloud.requestsTo("POST", kMessage).value(0).body, QByteArray(R"({"body":"Aggiungi una promozione"})"));
+            QTRY_VERIFY(itemNamed(frame, "assistantTyping") && itemNamed(frame, "assistantTyping")->isVisible());
+        }
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    void sidePagesLoad()
+    {
+        Fixture f;
+        AssistantPageState &s = f.open();
+        {
+            QmlLoad qml(QmlLoad::Warnings::Fail, QSize(1280, 720));
+            QObject *viewer = qml.load("features/assistant/ImageViewer.qml", {{"address", f.h.cloud.apiBase() + "/public/orders/catalog-photo/s1/sala.jpg"}});
+            QVERIFY2(viewer, qPrintable(qml.errorString()));
+            QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+        }
+        {
+            auto alexa = std::make_unique<AlexaPageState>(f.h.c);  // outlives its page
+            QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+            QQuickItem *frame = qml.loadPushed("features/assistant/AlexaPage.qml", alexa.get());
+            QVERIFY2(frame, qPrintable(qml.errorString()));
+            QQuickItem *button = nullptr;
+            QTRY_VERIFY((button = itemNamed(frame, "openAlexa")));
+            QMetaObject::invokeMethod(button, "clicked");
+            QTRY_COMPARE(f.h.channels->launchedUrls, QStringList{f.h.c.read(settingsProvider).alexaAppUrl});
+            QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+        }
+        {
+            QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+            s.openAttachMenu();
+            QTRY_COMPARE(f.dialogs().count(), 1);
+            QObject *sheet = qml.load("features/assistant/AttachSheet.qml",
+                                      {{"request", QVariant::fromValue(static_cast<QObject *>(f.dialogs().top()))}});
+            QVERIFY2(sheet, qPrintable(qml.errorString()));
+            QMetaObject::invokeMethod(itemNamed(qobject_cast<QQuickItem *>(sheet), "attachPdf"), "clicked");
+            f.idle();
+            QCOMPARE(f.picker->fileCalls, 1);
+            QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+        }
     }
 
     // The scaled copy of a large picture: within 1600 x 1600, a JPEG named so, transparency on white.

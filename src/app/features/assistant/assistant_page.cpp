@@ -80,7 +80,7 @@ AssistantPageState::AssistantPageState(state::Container &container, UserSite sit
                                        QObject *parent)
     : PageState(container, parent), m_site(std::move(site)),
       m_messages(new KeyedListModel({"id", "author", "body", "isUser", "isOperator", "attachments", "articles", "chip",
-                                     "chipLabel", "chipIcon"},
+                                     "chipLabel", "chipIcon", "typing"},
                                     "id", this)),
       m_poll(pollTimer ? pollTimer : new PlainPollTimer(this))
 {
@@ -231,8 +231,23 @@ void AssistantPageState::store(AssistThread thread)
                                         {QStringLiteral("articles"), articles},
                                         {QStringLiteral("chip"), chip},
                                         {QStringLiteral("chipLabel"), chipLabel},
-                                        {QStringLiteral("chipIcon"), chipIcon}});
+                                        {QStringLiteral("chipIcon"), chipIcon},
+                                        {QStringLiteral("typing"), false}});
     }
+    // The "typing" bubble is the list's last row while an answer is awaited, so it scrolls with
+    // the messages.
+    if (thread.awaitingReply())
+        rows.append(KeyedListModel::Row{{QStringLiteral("id"), QStringLiteral("\u2026typing")},
+                                        {QStringLiteral("author"), QString()},
+                                        {QStringLiteral("body"), QString()},
+                                        {QStringLiteral("isUser"), false},
+                                        {QStringLiteral("isOperator"), false},
+                                        {QStringLiteral("attachments"), QVariantList()},
+                                        {QStringLiteral("articles"), QVariantList()},
+                                        {QStringLiteral("chip"), QString()},
+                                        {QStringLiteral("chipLabel"), QString()},
+                                        {QStringLiteral("chipIcon"), QString()},
+                                        {QStringLiteral("typing"), true}});
     m_thread = std::move(thread);
     m_messages->setRows(std::move(rows));
     Q_EMIT threadChanged();

@@ -68,7 +68,8 @@ class AssistantPageState : public qv::PageState {
     Q_PROPERTY(bool showsWelcome READ showsWelcome NOTIFY threadChanged)
     Q_PROPERTY(bool awaitingReply READ awaitingReply NOTIFY threadChanged)
     // Rows: id, author, body, isUser, isOperator, attachments [{name, isImage, url}],
-    // articles [{title, url}], chip ("confirm", "module" or ""), chipLabel, chipIcon.
+    // articles [{title, url}], chip ("confirm", "module" or ""), chipLabel, chipIcon, typing
+    // (false; true only for the last row while an answer is awaited, its other roles empty).
     Q_PROPERTY(qv::KeyedListModel *messages READ messages CONSTANT)
     Q_PROPERTY(bool sending READ sending NOTIFY flagsChanged)
     Q_PROPERTY(bool uploading READ uploading NOTIFY flagsChanged)
