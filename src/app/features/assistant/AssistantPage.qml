@@ -17,6 +17,9 @@ Rectangle {
 
     color: Theme.cream
 
+    // The first load may have landed before the list was made.
+    Component.onCompleted: nextFrame.restart()
+
     PageLife {
         page: page
         pageState: page.pageState
@@ -232,8 +235,8 @@ Rectangle {
 
         ListView {
             objectName: "assistantPending"
-            x: 12
-            width: parent.width - 24
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: page.listWidth
             height: parent.height
             orientation: ListView.Horizontal
             spacing: 8
