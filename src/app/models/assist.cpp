@@ -32,12 +32,13 @@ AssistArticle AssistArticle::fromJson(const Json &json)
 AssistMessage AssistMessage::fromJson(const Json &json)
 {
     AssistMessage m;
-    requiredId(json, "id");
+    m.m_id = requiredId(json, "id");
     json::requiredTime(json, "createdAt");  // must parse, not kept
     m.m_author = json::text(json, "author", QStringLiteral("ai"));
     m.m_body = json::text(json, "body");
     m.m_kind = json::text(json, "kind", QStringLiteral("text"));
     const Json &meta = json::object(json, "meta");
+    m.m_moduleId = json::optText(meta, "moduleId");
     m.m_attachments = recordList<AssistAttachment>(meta, "attachments", true);
     m.m_articles = recordList<AssistArticle>(meta, "articles", true);
     return m;
@@ -45,8 +46,12 @@ AssistMessage AssistMessage::fromJson(const Json &json)
 
 std::optional<AssistAction> AssistMessage::action() const
 {
-    if (m_author == QLatin1String("ai") && m_kind == QLatin1String("confirm_edit"))
+    if (m_author != QLatin1String("ai"))
+        return std::nullopt;
+    if (m_kind == QLatin1String("confirm_edit"))
         return AssistAction::confirm;
+    if (m_kind == QLatin1String("module_suggestion") && m_moduleId && !m_moduleId->isEmpty())
+        return AssistAction::moduleSuggestion;
     return std::nullopt;
 }
 

@@ -13,8 +13,8 @@
 
 namespace qv {
 
-// What a message offers as a button.
-enum class AssistAction { confirm };
+// What a message offers as a button: confirming a change, or a look at a module of the service.
+enum class AssistAction { confirm, moduleSuggestion };
 
 // A file attached to a message or waiting to be sent; a kind other than "image" is a PDF.
 class AssistAttachment {
@@ -58,13 +58,16 @@ private:
     QString m_url;
 };
 
-// Authors: "ai", "user", "admin" (an operator of the service). Kinds: "text" and
-// "confirm_edit" (the assistant asks before changing the site).
+// Authors: "ai", "user", "admin" (an operator of the service). Kinds: "text",
+// "confirm_edit" (the assistant asks before changing the site) and "module_suggestion" (the
+// assistant points at a module, named by moduleId).
 class AssistMessage {
     Q_GADGET
+    Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString author READ author CONSTANT)
     Q_PROPERTY(QString body READ body CONSTANT)
     Q_PROPERTY(QString kind READ kind CONSTANT)
+    Q_PROPERTY(QString moduleId READ moduleIdValue CONSTANT)
     Q_PROPERTY(QVariantList attachments READ attachmentsValue CONSTANT)
     Q_PROPERTY(QVariantList articles READ articlesValue CONSTANT)
     Q_PROPERTY(bool isUser READ isUser CONSTANT)
@@ -72,24 +75,30 @@ class AssistMessage {
 public:
     static AssistMessage fromJson(const Json &json);
 
+    const QString &id() const { return m_id; }
     const QString &author() const { return m_author; }
     const QString &body() const { return m_body; }  // markdown
     const QString &kind() const { return m_kind; }
+    const std::optional<QString> &moduleId() const { return m_moduleId; }  // "meta"."moduleId"
     const QList<AssistAttachment> &attachments() const { return m_attachments; }
     const QList<AssistArticle> &articles() const { return m_articles; }
 
     bool isUser() const { return m_author == QLatin1String("user"); }
     bool isOperator() const { return m_author == QLatin1String("admin"); }
-    // confirm for the assistant's request to confirm a change; nothing otherwise.
+    // Only the assistant's own messages offer one: confirm for "confirm_edit", moduleSuggestion
+    // for "module_suggestion" naming a module; nothing otherwise.
     std::optional<AssistAction> action() const;
 
 private:
+    QString moduleIdValue() const { return m_moduleId.value_or(QString()); }
     QVariantList attachmentsValue() const;
     QVariantList articlesValue() const;
 
+    QString m_id;
     QString m_author = QStringLiteral("ai");
     QString m_body;
     QString m_kind = QStringLiteral("text");
+    std::optional<QString> m_moduleId;
     QList<AssistAttachment> m_attachments;
     QList<AssistArticle> m_articles;
 };

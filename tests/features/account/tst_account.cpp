@@ -171,8 +171,8 @@ private Q_SLOTS:
             // A placeholder is known by its title, a built screen by its page.
             titles.append(properties.contains("title") ? properties["title"].toString() : call[0].toUrl().fileName());
         }
-        QCOMPARE(titles, role == "owner" ? QStringList({"ModulesPage.qml", "Assistente vocale"})
-                                         : QStringList({"Assistente vocale"}));
+        QCOMPARE(titles, role == "owner" ? QStringList({"ModulesPage.qml", "AlexaPage.qml"})
+                                         : QStringList({"AlexaPage.qml"}));
     }
 
     void onCallSwitch_data()

@@ -230,9 +230,9 @@ void TestHomeShell::notificationRequests_data()
     QTest::newRow("refused by the lock") << "agenda" << true << "tavoli"
                                          << "";
     QTest::newRow("assistant") << "" << false << "home"
-                               << "Assistente";
+                               << "AssistantPage.qml";
     QTest::newRow("assistant while locked") << "" << true << "tavoli"
-                                            << "Assistente";
+                                            << "AssistantPage.qml";
 }
 
 void TestHomeShell::notificationRequests()

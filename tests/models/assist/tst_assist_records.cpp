@@ -1,5 +1,5 @@
 // The assistant's conversation: JSON inputs to fields and getters, who wrote a message, the
-// button it offers, whether an answer is awaited, and the wrong types that fail.
+// button it offers (a confirmation or a module to look at), whether an answer is awaited, and the wrong types that fail.
 #include "models/assist.h"
 
 #include "../record_fields.h"
@@ -11,12 +11,17 @@ using namespace qv::test;
 
 namespace {
 
+// What a message offers, as the table writes it.
+enum class Offer { none, confirm, module };
+
 QByteArray msgJson(const QByteArray &more)
 {
     return R"({"id":"m","createdAt":"2025-03-03T09:00:00Z")" + (more.isEmpty() ? QByteArray() : "," + more) + "}";
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Offer)
 
 class TestAssistRecords : public QObject {
     Q_OBJECT
@@ -26,36 +31,52 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QVariantMap>("fields");
-        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<Offer>("offer");
         QTest::newRow("no author: the assistant's")
             << msgJson({})
-            << QVariantMap{{"author", "ai"}, {"body", ""}, {"kind", "text"}, {"isUser", false}, {"isOperator", false}} << false;
+            << QVariantMap{{"id", "m"}, {"author", "ai"}, {"body", ""}, {"kind", "text"}, {"moduleId", ""}, {"isUser", false},
+                           {"isOperator", false}}
+            << Offer::none;
         QTest::newRow("the user's")
             << msgJson(R"("author":"user","body":"Cambia gli orari")")
-            << QVariantMap{{"author", "user"}, {"body", "Cambia gli orari"}, {"isUser", true}, {"isOperator", false}} << false;
+            << QVariantMap{{"author", "user"}, {"body", "Cambia gli orari"}, {"isUser", true}, {"isOperator", false}} << Offer::none;
         QTest::newRow("an operator's, not the user's")
-            << msgJson(R"("author":"admin")") << QVariantMap{{"isUser", false}, {"isOperator", true}} << false;
+            << msgJson(R"("author":"admin")") << QVariantMap{{"isUser", false}, {"isOperator", true}} << Offer::none;
         QTest::newRow("the assistant asks to confirm") << msgJson(R"("author":"ai","kind":"confirm_edit","body":"Procedo?")")
-                                                       << QVariantMap{{"kind", "confirm_edit"}} << true;
+                                                       << QVariantMap{{"kind", "confirm_edit"}} << Offer::confirm;
         QTest::newRow("confirm_edit by the user offers nothing")
-            << msgJson(R"("author":"user","kind":"confirm_edit")") << QVariantMap{{"isUser", true}} << false;
+            << msgJson(R"("author":"user","kind":"confirm_edit")") << QVariantMap{{"isUser", true}} << Offer::none;
         QTest::newRow("confirm_edit by an operator offers nothing")
-            << msgJson(R"("author":"admin","kind":"confirm_edit")") << QVariantMap{{"isOperator", true}} << false;
+            << msgJson(R"("author":"admin","kind":"confirm_edit")") << QVariantMap{{"isOperator", true}} << Offer::none;
+        QTest::newRow("the assistant suggests a module")
+            << msgJson(R"("kind":"module_suggestion","meta":{"moduleId":"prenotazioni"})")
+            << QVariantMap{{"kind", "module_suggestion"}, {"moduleId", "prenotazioni"}} << Offer::module;
+        QTest::newRow("a module suggestion without its module offers nothing")
+            << msgJson(R"("kind":"module_suggestion")") << QVariantMap{{"moduleId", ""}} << Offer::none;
+        QTest::newRow("a module suggestion naming an empty module offers nothing")
+            << msgJson(R"("kind":"module_suggestion","meta":{"moduleId":""})") << QVariantMap{{"moduleId", ""}} << Offer::none;
+        QTest::newRow("a module suggestion by an operator offers nothing")
+            << msgJson(R"("author":"admin","kind":"module_suggestion","meta":{"moduleId":"shop"})")
+            << QVariantMap{{"moduleId", "shop"}} << Offer::none;
+        QTest::newRow("a module named on a plain text offers nothing")
+            << msgJson(R"("meta":{"moduleId":"shop"})") << QVariantMap{{"kind", "text"}, {"moduleId", "shop"}} << Offer::none;
         QTest::newRow("unknown author kept")
             << msgJson(R"("author":"bot","kind":"card")")
-            << QVariantMap{{"author", "bot"}, {"kind", "card"}, {"isUser", false}, {"isOperator", false}} << false;
+            << QVariantMap{{"author", "bot"}, {"kind", "card"}, {"isUser", false}, {"isOperator", false}} << Offer::none;
         QTest::newRow("createdAt without a zone")
-            << msgJson(R"("createdAt":"2025-03-03 10:00")") << QVariantMap{{"author", "ai"}} << false;
+            << msgJson(R"("createdAt":"2025-03-03 10:00")") << QVariantMap{{"author", "ai"}} << Offer::none;
     }
     void message()
     {
         QFETCH(QByteArray, json);
         QFETCH(QVariantMap, fields);
-        QFETCH(bool, confirm);
+        QFETCH(Offer, offer);
         const auto m = AssistMessage::fromJson(parsed(json));
         QCOMPARE_FIELDS(m, fields);
-        QCOMPARE(m.action() == AssistAction::confirm, confirm);
-        QCOMPARE(m.action().has_value(), confirm);
+        const auto action = m.action();
+        QCOMPARE(action.has_value(), offer != Offer::none);
+        if (action)
+            QCOMPARE(*action == AssistAction::confirm ? Offer::confirm : Offer::module, offer);
     }
 
     void meta()
@@ -90,6 +111,7 @@ private Q_SLOTS:
         QTest::newRow("attachment kind a flag") << msgJson(R"("meta":{"attachments":[{"kind":true}]})");
         QTest::newRow("article url a number") << msgJson(R"("meta":{"articles":[{"url":3}]})");
         QTest::newRow("article slug a number") << msgJson(R"("meta":{"articles":[{"slug":3}]})");
+        QTest::newRow("moduleId a number") << msgJson(R"("meta":{"moduleId":7})");
     }
     void messageFails()
     {

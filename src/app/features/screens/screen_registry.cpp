@@ -1,6 +1,8 @@
 #include "features/screens/screen_registry.h"
 
 #include "features/agenda/agenda_tab.h"
+#include "features/assistant/alexa_page.h"
+#include "features/assistant/assistant_page.h"
 #include "features/clienti/clienti_page.h"
 #include "features/comande/comande_page.h"
 #include "features/contacts/contacts_tab.h"
@@ -71,7 +73,7 @@ QList<ScreenRow> makeRows()
         row(S::Viaggi, "viaggi", "Vetrina viaggi", "flight_takeoff", "flight_takeoff", "Viaggi", trips, viaggiPage),
         row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, clientiPage),
         row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, contactsTab),
-        row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
+        row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, assistantPage),
         row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
         row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
         row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, menuPage),
@@ -79,7 +81,7 @@ QList<ScreenRow> makeRows()
         row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, presencePage),
         row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, searchPerformancePage),
         row(S::Modules, "moduli", "Moduli e abbonamento", "extension", "extension", "", owner, modulesPage),
-        row(S::Alexa, "alexa", "Assistente vocale", "record_voice_over", "record_voice_over", "", always, nullptr),
+        row(S::Alexa, "alexa", "Assistente vocale", "record_voice_over", "record_voice_over", "", always, alexaPage),
     };
 }
 
