@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "features/page/page_state.h"
+
 namespace qv {
 
 class VoceCallPage {
@@ -21,5 +23,12 @@ public:
         return p;
     }
 };
+
+// The page of one call, ready to push.
+inline PageOpen voceCallPage(state::Container &, const QString &siteId, const QString &callId,
+                             const std::optional<QString> &caller)
+{
+    return {VoceCallPage::pageUrl(), VoceCallPage::properties(siteId, callId, caller)};
+}
 
 }  // namespace qv
