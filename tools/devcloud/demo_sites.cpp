@@ -18,7 +18,7 @@ Json demoSites()
              {"businessName", "Trattoria da Giulia"},
              {"siteUrl", "https://trattoria.example.it"},
              {"subdomainUrl", "https://trattoria.quorvel.example"},
-             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto"}}},
+             {"modules", {"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "form-contatto", "voce"}}},
         Json{{"id", "demo-parrucchiere"},
              {"status", "active"},
              {"businessType", "servizi"},
