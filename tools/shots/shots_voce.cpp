@@ -2,6 +2,7 @@
 // address book denied and with the number chooser, the confirmation and "Presto disponibile".
 
 #include "call/call_service.h"
+#include "features/voce/voce_call_page.h"
 #include "features/voce/voce_page.h"
 #include "shooter.h"
 
@@ -79,6 +80,25 @@ QVariantMap phone(Fixture &f, int tab, bool media = true, bool book = false)
     return {{QStringLiteral("pageState"), QVariant::fromValue(lastPage)}, {QStringLiteral("animated"), false}};
 }
 
+QVariantMap callPage(Fixture &f, bool live)
+{
+    signIn(f);
+    Json turns = Json::array(
+        {Json{{"role", "assistant"}, {"author", "ai"}, {"body", "Trattoria da Giulia, buongiorno! Come posso aiutarla?"}, {"at", "2025-03-10T20:41:02"}},
+         Json{{"role", "user"}, {"body", "Vorrei prenotare un tavolo per sei stasera alle nove, se possibile all'aperto."}, {"at", "2025-03-10T20:41:10"}},
+         Json{{"role", "assistant"}, {"author", "ai"}, {"body", "Controllo subito la disponibilità."}, {"at", "2025-03-10T20:41:15"}}});
+    if (!live)
+        turns.push_back(Json{{"role", "assistant"}, {"author", "owner"}, {"body", "Va benissimo, vi aspettiamo alle nove."}, {"at", "2025-03-10T20:42:01"}});
+    f.cloud.on("GET", "/api/me/sites/demo-ristorante/voce/calls/c1",
+               test::CloudReply::json(Json{{"callId", "c1"}, {"caller", "+39 333 765 4321"}, {"mode", live ? "ai" : "ivr"},
+                                           {"outcome", live ? Json(nullptr) : Json("answered")}, {"startedAt", "2025-03-10T20:41:00"},
+                                           {"durationSec", live ? Json(nullptr) : Json(75)}, {"live", live}, {"turns", turns}}));
+    auto *state = new VoceCallPageState(f.c, QStringLiteral("demo-ristorante"), QStringLiteral("c1"), std::nullopt);
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+    settle(300);
+    return {{QStringLiteral("pageState"), QVariant::fromValue(state)}, {QStringLiteral("animated"), false}};
+}
+
 }  // namespace
 
 QV_SHOTS(voce)
@@ -104,4 +124,7 @@ QV_SHOTS(voce)
                       lastPage->call();
                       settle(300);
                   });
+    const QUrl detail = module("features/voce/VoceCallDetailPage.qml");
+    shooter.shoot(QStringLiteral("voce-call-live"), detail, [](Fixture &f) { return callPage(f, true); });
+    shooter.shoot(QStringLiteral("voce-call-ended"), detail, [](Fixture &f) { return callPage(f, false); });
 }

@@ -117,7 +117,7 @@ Rectangle {
                     width: Math.min(maxWidth, Math.max(bodyText.implicitWidth, speakerText.implicitWidth) + 24)
                     height: bubbleColumn.implicitHeight + 16
                     radius: 12
-                    color: turnRow.modelData.mine ? Theme.bubbleInFill : Theme.white
+                    color: turnRow.modelData.mine ? Theme.pale : Theme.white
                     border.color: Theme.line
                     Column {
                         id: bubbleColumn
