@@ -71,6 +71,18 @@ inline HttpAnswer hubRequest(quint16 port, const QByteArray &method, const QStri
     return answer;
 }
 
+// The device is 127.0.0.1; it finds the hub by probing 127.0.0.0/24 on the hub's port (and
+// skips its own address: a hub for it listens on another loopback address).
+inline HubClient::Options hubOn(quint16 port, std::shared_ptr<const Clock> clock)
+{
+    HubClient::Options options;
+    options.clock = std::move(clock);
+    options.port = port;
+    options.ownAddress = [] { return std::optional<QString>(loopback); };
+    options.scanBase = [] { return std::optional<QString>(loopback); };
+    return options;
+}
+
 inline Json comandaPayload(const QString &clientId, const char *table = "T1")
 {
     Json p = j(R"({"tableId":"","note":"senza sale","items":[{"productId":"menu:m1","name":"Margherita","quantity":2,

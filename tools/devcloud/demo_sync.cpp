@@ -8,10 +8,13 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "demo_agenda.h"
 #include "demo_sync.h"
 #include "demo_tavoli.h"
 
@@ -65,8 +68,12 @@ const char *departmentOfLine(Site &s, const Json &line)
     return d && textAt(*d, "category") == "Bevande" ? "bar" : "cucina";
 }
 
-// A table order and one kitchen ticket per department it reaches.
-void addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId, Json note, const std::string &at)
+std::string choiceLabel(const Json &extras);
+
+// A table order and one kitchen ticket per department it reaches; gives the tickets' ids by
+// department.
+std::map<std::string, std::string> addTableOrder(Site &s, const std::string &tableId, Json items, const std::string &clientId,
+                                                 Json note, const std::string &at)
 {
     const Json *t = s.table(tableId);
     const std::string label = t ? textAt(*t, "label") : tableId;
@@ -92,22 +99,60 @@ void addTableOrder(Site &s, const std::string &tableId, Json items, const std::s
                {"totalCents", total},
                {"createdAt", at},
                {"items", items}});
+    std::map<std::string, std::string> ticketIds;
     for (const Json &department : demoDepartments()) {
         const std::string departmentId = textAt(department, "id");
         Json ticketItems = Json::array();
         for (const auto &line : items)
-            if (departmentOfLine(s, line) == departmentId)
-                ticketItems.push_back(Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", line["note"]}});
+            if (departmentOfLine(s, line) == departmentId) {
+                // The kitchen reads the choices with the line's note.
+                const std::string label = choiceLabel(line["extras"]);
+                Json note = line["note"];
+                if (!label.empty())
+                    note = note.is_string() && !note.get<std::string>().empty() ? label + " \u2014 " + note.get<std::string>() : label;
+                ticketItems.push_back(
+                    Json{{"name", line["name"]}, {"quantity", line["quantity"]}, {"note", note}, {"extras", line["extras"]}});
+            }
         if (ticketItems.empty())
             continue;
+        const std::string ticketId = s.newId("tk-");
+        ticketIds[departmentId] = ticketId;
         s.put("tickets",
-              Json{{"id", s.newId("tk-")},
+              Json{{"id", ticketId},
                    {"status", "new"},
                    {"createdAt", at},
                    {"items", ticketItems},
                    {"departmentId", departmentId},
                    {"departmentName", department["name"]},
-                   {"order", {{"id", id}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+                   // The order's client id: the cash desk skips a ticket whose order it printed offline.
+                   {"order", {{"id", id}, {"clientId", clientId}, {"number", number}, {"tableLabel", label}, {"note", note}}}});
+    }
+    return ticketIds;
+}
+
+// The kitchen display's demo: orders of the last half hour whose kitchen tickets are at every
+// step, two of them printed; one order's wine is on the bar's ticket, which the kitchen's
+// account does not see (the owner, whose member lists both departments, does).
+void addKitchenRush(Site &s)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    auto d = [&](const char *id) { return *s.dish(id); };
+    const struct {
+        const char *table;
+        int minutesAgo;
+        const char *status;
+        bool printed;
+    } rush[] = {{"t1", 26, "preparing", true}, {"t3", 17, "ready", true}, {"t7", 9, "new", false}, {"d2", 2, "new", false}};
+    for (const auto &r : rush) {
+        const bool meat = std::string(r.table) == "t3";
+        Json lines = meat ? Json::array({orderLine(d("m7"), 1, "al sangue"), orderLine(d("m8"), 2), orderLine(d("m10"), 2)})
+                          : Json::array({orderLine(d("m4"), 1), orderLine(d("m6"), 2, "una senza formaggio")});
+        const std::string at = iso(now.addSecs(-60 * r.minutesAgo));
+        const std::string kitchen = addTableOrder(s, r.table, lines, std::string("seed-k-") + r.table, nullptr, at).at("cucina");
+        Json &ticket = *s.find("tickets", kitchen);
+        ticket["status"] = r.status;
+        if (r.printed)
+            ticket["printedAt"] = iso(now.addSecs(-60 * r.minutesAgo + 15));
     }
 }
 
@@ -146,14 +191,17 @@ void fillRestaurant(Site &s)
                               {"active", true},
                               {"billRequestedAt", nullptr}});
     s.blobs["tables"] = tables;
-    const Json sizes = Json::array({option("s-norm", "Normale", 0), option("s-gr", "Grande", 250)});
+    // A size's price replaces the dish's: each size carries the full price of the pizza.
+    const auto sizes = [](int normal) {
+        return Json::array({option("s-norm", "Normale", normal), option("s-gr", "Grande", normal + 250)});
+    };
     const Json pizzaExtras = Json::array({option("e-buf", "Bufala", 200), option("e-ndu", "'Nduja", 150)});
     s.blobs["catalog"] = Json{{"menu",
                                Json::array({
                                    dish("m1", "Bruschetta al pomodoro", "Antipasti", 600),
                                    dish("m2", "Tagliere di salumi", "Antipasti", 1400),
-                                   dish("m3", "Margherita", "Pizze", 700, sizes, pizzaExtras, Json::array({"basilico"})),
-                                   dish("m4", "Diavola", "Pizze", 850, sizes, pizzaExtras, Json::array({"cipolla"})),
+                                   dish("m3", "Margherita", "Pizze", 700, sizes(700), pizzaExtras, Json::array({"basilico"})),
+                                   dish("m4", "Diavola", "Pizze", 850, sizes(850), pizzaExtras, Json::array({"cipolla"})),
                                    dish("m5", "Spaghetti alla carbonara", "Primi", 1200),
                                    dish("m6", "Tagliatelle al ragù", "Primi", 1150),
                                    dish("m7", "Tagliata di manzo", "Secondi", 1900),
@@ -171,6 +219,7 @@ void fillRestaurant(Site &s)
                   "seed-2", "Allergia alle noci", today(20, 5));
     addTableOrder(s, "d1", Json::array({orderLine(d("m1"), 1), orderLine(d("m8"), 2)}), "seed-3", nullptr, today(20, 20));
     (*s.table("t5"))["billRequestedAt"] = today(21, 10);
+    addKitchenRush(s);
     const struct {
         const char *name, *phone;
         int hour, minute, party;
@@ -226,36 +275,11 @@ void fillSalon(Site &s)
 {
     s.blobs["modules"] = Json::array({"prenotazioni", "clienti", "whatsapp-plus"});
     s.blobs["member"] = Json{{"role", "owner"}, {"departmentIds", Json::array()}};
-    s.blobs["config"] = Json{{"prenotazioni", Json::object()}};
     s.blobs["hubKey"] = randomKey();
     s.blobs["rooms"] = Json::array();
     s.blobs["tables"] = Json::array();
-    const Json services =
-        Json::array({Json{{"id", "taglio"}, {"name", "Taglio donna"}, {"durationMin", 45}, {"priceCents", 3500}},
-                     Json{{"id", "piega"}, {"name", "Piega"}, {"durationMin", 30}, {"priceCents", 2000}},
-                     Json{{"id", "colore"}, {"name", "Colore"}, {"durationMin", 90}, {"priceCents", 6000}}});
-    s.blobs["catalog"] = Json{{"menu", Json::array()}, {"products", Json::array()}, {"bookingServices", services}};
-    const struct {
-        const char *name, *phone, *service;
-        int hour, minute, duration;
-        const char *status;
-    } bookings[] = {{"Sara Galli", "+39 333 222 4455", "Taglio donna", 9, 30, 45, "confirmed"},
-                    {"Luca Ferri", "+39 349 777 1212", "Piega", 11, 0, 30, "pending"},
-                    {"Anna Moretti", "+39 328 000 9090", "Colore", 15, 0, 90, "confirmed"}};
-    for (const auto &b : bookings) {
-        const QDateTime start(QDate::currentDate(), QTime(b.hour, b.minute));
-        s.put("bookings",
-              Json{{"id", s.newId("bk-")},
-                   {"startAt", iso(start)},
-                   {"endAt", iso(start.addSecs(b.duration * 60))},
-                   {"name", b.name},
-                   {"phone", b.phone},
-                   {"email", nullptr},
-                   {"note", nullptr},
-                   {"status", b.status},
-                   {"source", "site"},
-                   {"service", {{"name", b.service}, {"durationMin", b.duration}}}});
-    }
+    // The agenda: hours, team, closures, services and a week of bookings (demo_agenda.cpp).
+    fillSalonAgenda(s);
 }
 
 Json outcome(const std::string &opId, const char *word, Json reason = nullptr, Json number = nullptr)
@@ -277,6 +301,78 @@ Json setStatus(Site &s, const std::string &opId, const char *domain, const std::
     return outcome(opId, "applied");
 }
 
+// The dish id a comanda's line names: "productId" with its "menu:" prefix, as the app sends it.
+std::string menuIdOf(const Json &item)
+{
+    std::string id = textAt(item, "productId");
+    if (id.empty())
+        id = textAt(item, "menuItemId");
+    return id.rfind("menu:", 0) == 0 ? id.substr(5) : id;
+}
+
+// A comanda's line priced from the dish as the hub prices it: the chosen size's price, else the
+// dish's, plus the chosen extras; the choice kept as the line's "extras".
+Json pricedTableLine(const Json &dishJson, const Json &item)
+{
+    const Json &choice = item.contains("choice") && item["choice"].is_object() ? item["choice"] : Json::object();
+    const Json &options = dishJson.contains("options") && dishJson["options"].is_object() ? dishJson["options"] : Json::object();
+    Json size;
+    Json extras = Json::array();
+    for (const Json &o : options.value("sizes", Json::array()))
+        if (choice.contains("sizeId") && o.value("id", Json()) == choice["sizeId"])
+            size = o;
+    const Json extraIds = choice.value("extraIds", Json::array());
+    for (const Json &o : options.value("extras", Json::array()))
+        if (extraIds.is_array() && std::find(extraIds.begin(), extraIds.end(), o.value("id", Json())) != extraIds.end())
+            extras.push_back(o);
+    Json removals = Json::array();
+    for (const Json &r : choice.value("removals", Json::array()))
+        if (r.is_string())
+            removals.push_back(r);
+
+    const int qty = item.value("quantity", Json(1)).is_number() ? item.value("quantity", 1) : 1;
+    Json line = orderLine(dishJson, qty, item.value("note", Json()));
+    Json unit = size.is_object() && size.value("priceCents", Json()).is_number() ? size["priceCents"] : dishJson.at("priceCents");
+    if (unit.is_number()) {
+        qint64 cents = unit.get<qint64>();
+        for (const Json &e : extras)
+            if (e.value("priceCents", Json()).is_number())
+                cents += e["priceCents"].get<qint64>();
+        unit = cents;
+    }
+    line["priceCents"] = unit;
+    if (size.is_object() || !extras.empty() || !removals.empty()) {
+        Json kept = Json::object();
+        if (size.is_object())
+            kept["size"] = size;
+        if (!extras.empty())
+            kept["extras"] = extras;
+        if (!removals.empty())
+            kept["removals"] = removals;
+        line["extras"] = std::move(kept);
+    }
+    return line;
+}
+
+// The choices' label of a stored line, as the app words it: size, extras, "SENZA " + removals.
+std::string choiceLabel(const Json &extras)
+{
+    if (!extras.is_object())
+        return {};
+    std::vector<std::string> parts;
+    if (extras.contains("size") && extras["size"].is_object())
+        parts.push_back(textAt(extras["size"], "name"));
+    for (const Json &e : extras.value("extras", Json::array()))
+        parts.push_back(textAt(e, "name"));
+    for (const Json &r : extras.value("removals", Json::array()))
+        if (r.is_string())
+            parts.push_back("SENZA " + r.get<std::string>());
+    std::string out;
+    for (const std::string &part : parts)
+        out += (out.empty() ? "" : " \u00b7 ") + part;
+    return out;
+}
+
 Json apply(Site &s, const std::string &opId, const std::string &type, const Json &p)
 {
     const std::string now = iso(QDateTime::currentDateTimeUtc());
@@ -288,19 +384,9 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
         if (!s.table(tableId))
             return outcome(opId, "rejected", "Tavolo non trovato");
         Json lines = Json::array();
-        for (const auto &item : p.value("items", Json::array())) {
-            std::string menuId = textAt(item, "menuItemId");
-            if (menuId.rfind("menu:", 0) == 0)
-                menuId = menuId.substr(5);
-            const Json *d = s.dish(menuId);
-            if (!d)
-                continue;
-            const int qty = item.value("quantity", Json(1)).is_number() ? item.value("quantity", 1) : 1;
-            Json line = orderLine(*d, qty, item.value("note", Json()));
-            if (item.contains("extras"))
-                line["extras"] = item["extras"];
-            lines.push_back(line);
-        }
+        for (const auto &item : p.value("items", Json::array()))
+            if (const Json *d = item.is_object() ? s.dish(menuIdOf(item)) : nullptr)
+                lines.push_back(pricedTableLine(*d, item));
         if (lines.empty())
             return outcome(opId, "rejected", "Nessuna voce del menù riconosciuta");
         addTableOrder(s, tableId, lines, clientId, p.value("note", Json()), now);
@@ -312,6 +398,15 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
             return outcome(opId, "rejected", "clientId mancante");
         const qint64 number = s.nextNumber++;
         if (type == "ordine.crea") {
+            // Filed under the day asked for (at 09:00, as the device files it), each line with an id.
+            const QDate day = QDate::fromString(QString::fromStdString(textAt(p, "requestedForDate")), Qt::ISODate);
+            const std::string requested = day.isValid() ? iso(QDateTime(day, QTime(9, 0))) : now;
+            Json items = Json::array();
+            for (Json line : p.value("items", Json::array()))
+                if (line.is_object()) {
+                    line["id"] = s.newId("li-");
+                    items.push_back(std::move(line));
+                }
             s.put("orders",
                   Json{{"id", s.newId("ord-")},
                        {"clientId", clientId},
@@ -319,14 +414,21 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
                        {"name", textAt(p, "name", "Cliente")},
                        {"phone", textAt(p, "phone")},
                        {"fulfillment", "pickup"},
-                       {"requestedFor", now},
+                       {"requestedFor", requested},
                        {"status", "confirmed"},
                        {"source", "manual"},
                        {"note", p.value("note", Json())},
                        {"internalNote", nullptr},
                        {"totalCents", nullptr},
                        {"createdAt", now},
-                       {"items", p.value("items", Json::array())}});
+                       {"items", items}});
+        } else if (type == "appuntamento.crea") {
+            // The chosen service; outside the free times only with "force" (demo_agenda.cpp).
+            std::string refusal;
+            Json row = manualBookingRow(s, p, refusal);
+            if (row.is_null())
+                return outcome(opId, "rejected", refusal);
+            s.put("bookings", std::move(row));
         } else {
             const QDateTime start =
                 QDateTime::fromString(QString::fromStdString(textAt(p, "date") + "T" + textAt(p, "time", "12:00")), Qt::ISODate);
@@ -421,7 +523,10 @@ Json apply(Site &s, const std::string &opId, const std::string &type, const Json
     return outcome(opId, "rejected", "Operazione sconosciuta al cloud di prova");
 }
 
-CloudReply pull(Site &s, const RecordedRequest &r)
+// What the kitchen's account is of the restaurant: its member works for the kitchen only.
+const Json kKitchenMember = Json{{"role", "staff"}, {"departmentIds", {"cucina"}}};
+
+CloudReply pull(Site &s, const RecordedRequest &r, const std::string &account)
 {
     qint64 since = 0;
     const QString cursor = r.query.queryItemValue(QStringLiteral("since"));
@@ -430,6 +535,8 @@ CloudReply pull(Site &s, const RecordedRequest &r)
     Json body = Json::object();
     for (const char *key : {"modules", "member", "config", "catalog", "rooms", "tables", "hubKey"})
         body[key] = s.blobs[key];
+    if (account == kKitchenEmail)
+        body["member"] = kKitchenMember;
     for (const char *domain : kDomains) {
         Json changed = Json::array();
         Json ids = Json::array();
@@ -492,7 +599,8 @@ QV_DEVCLOUD_ROUTES(sync)
 {
     const std::shared_ptr<DemoSites> sites = context.sites;
     const Authorized authorized = context.authorized;
-    auto guarded = [sites, authorized](CloudReply (*handle)(Site &, const RecordedRequest &)) {
+    using Handle = std::function<CloudReply(Site &, const RecordedRequest &)>;
+    auto guarded = [sites, authorized](Handle handle) {
         return [sites, authorized, handle](const RecordedRequest &r) {
             if (!authorized(r))
                 return unauthorized();
@@ -502,6 +610,9 @@ QV_DEVCLOUD_ROUTES(sync)
             return handle(*s, r);
         };
     };
-    cloud.onHandler("GET", QStringLiteral("/api/me/sites/*/sync"), guarded(pull));
+    const std::shared_ptr<Demo> demo = context.demo;
+    cloud.onHandler("GET", QStringLiteral("/api/me/sites/*/sync"), guarded([demo](Site &s, const RecordedRequest &r) {
+                        return pull(s, r, demo ? demo->accountOf(r) : std::string());
+                    }));
     cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/sync/ops"), guarded(pushOps));
 }

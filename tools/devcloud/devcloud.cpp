@@ -15,6 +15,10 @@ namespace devcloud {
 
 const char *const kEmail = "demo@quorvel.it";
 const char *const kName = "Giulia Demo";
+const char *const kKitchenEmail = "cucina@quorvel.it";
+const char *const kKitchenName = "Marco della Cucina";
+
+bool isDemoAccount(const std::string &email) { return email == kEmail || email == kKitchenEmail; }
 
 namespace {
 
@@ -72,7 +76,11 @@ void Demo::useStateFile(const QString &path)
         say(QStringLiteral("accessi salvati in %1 illeggibili: si riparte senza").arg(path));
         return;
     }
-    m_tokens = digestsAt(state, "tokens");
+    m_tokens.clear();
+    for (const QByteArray &d : digestsAt(state, "tokens"))
+        m_tokens.insert(d, kEmail);
+    for (const QByteArray &d : digestsAt(state, "kitchenTokens"))
+        m_tokens.insert(d, kKitchenEmail);
     m_devices = digestsAt(state, "devices");
 }
 
@@ -82,23 +90,26 @@ void Demo::save() const
         return;
     QDir().mkpath(QFileInfo(m_stateFile).absolutePath());
     QSaveFile file(m_stateFile);
-    const QByteArray body =
-        QByteArray::fromStdString(Json{{"tokens", digests(m_tokens)}, {"devices", digests(m_devices)}}.dump());
+    QSet<QByteArray> owner, kitchen;
+    for (auto it = m_tokens.cbegin(); it != m_tokens.cend(); ++it)
+        (it.value() == kKitchenEmail ? kitchen : owner).insert(it.key());
+    const QByteArray body = QByteArray::fromStdString(
+        Json{{"tokens", digests(owner)}, {"kitchenTokens", digests(kitchen)}, {"devices", digests(m_devices)}}.dump());
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(body) != body.size() || !file.commit())
         say(QStringLiteral("stato non salvato in %1: %2").arg(m_stateFile, file.errorString()));
 }
 
-QString Demo::issueToken()
+QString Demo::issueToken(const std::string &email)
 {
     const QString token = QStringLiteral("demo-") + randomHex(16);
-    acceptToken(token);
+    acceptToken(token, email);
     return token;
 }
 
-void Demo::acceptToken(const QString &token)
+void Demo::acceptToken(const QString &token, const std::string &email)
 {
-    m_tokens.insert(digest(token));
+    m_tokens.insert(digest(token), email);
     save();
 }
 
@@ -118,15 +129,20 @@ QString Demo::issueDevice()
 
 bool Demo::knowsDevice(const QString &device) const { return !device.isEmpty() && m_devices.contains(digest(device)); }
 
-bool Demo::authorized(const RecordedRequest &r) const
+bool Demo::authorized(const RecordedRequest &r) const { return !accountOf(r).empty(); }
+
+std::string Demo::accountOf(const RecordedRequest &r) const
 {
     const QByteArray header = r.header("authorization");
-    return header.startsWith("Bearer ") && header.size() > 7 && m_tokens.contains(digest(QString::fromUtf8(header.mid(7))));
+    if (!header.startsWith("Bearer ") || header.size() <= 7)
+        return {};
+    return m_tokens.value(digest(QString::fromUtf8(header.mid(7))));
 }
 
 Json Demo::session(const QString &token) const
 {
-    return Json{{"token", token.toStdString()}, {"email", kEmail}, {"name", kName}};
+    const std::string email = m_tokens.value(digest(token), kEmail);
+    return Json{{"token", token.toStdString()}, {"email", email}, {"name", email == kKitchenEmail ? kKitchenName : kName}};
 }
 
 Json bodyOf(const RecordedRequest &r)

@@ -27,10 +27,15 @@ using qv::test::RecordedRequest;
 
 extern const char *const kEmail;
 extern const char *const kName;
+// The demo restaurant's kitchen: a department user of the same site, with the same password.
+extern const char *const kKitchenEmail;
+extern const char *const kKitchenName;
+bool isDemoAccount(const std::string &email);
 
-// The demo account: its password, the last e-mailed code, and who is signed in: the bearer
-// tokens and the devices that passed a code check. Those two are held as digests, as a server
-// holds them; with a state file they are kept there, so a session outlives a restart.
+// The demo accounts: their password, the last e-mailed code, and who is signed in: the bearer
+// tokens with their account and the devices that passed a code check. Those two are held as
+// digests, as a server holds them; with a state file they are kept there, so a session outlives
+// a restart.
 class Demo {
 public:
     QString password;
@@ -40,20 +45,22 @@ public:
     // unreadable file is an empty state.
     void useStateFile(const QString &path);
 
-    QString issueToken();
-    // Adds a token made elsewhere (a client started with a stored session).
-    void acceptToken(const QString &token);
+    QString issueToken(const std::string &email = kEmail);
+    // Adds a token of the owner's account made elsewhere (a client started with a stored session).
+    void acceptToken(const QString &token, const std::string &email = kEmail);
     void revokeToken(const QString &token);
     QString issueDevice();
     bool knowsDevice(const QString &device) const;
 
     bool authorized(const RecordedRequest &r) const;
+    // The e-mail of the account whose valid token the request carries; empty without one.
+    std::string accountOf(const RecordedRequest &r) const;
     Json session(const QString &token) const;
 
 private:
     void save() const;
 
-    QSet<QByteArray> m_tokens;
+    QHash<QByteArray, std::string> m_tokens;  // digest -> account
     QSet<QByteArray> m_devices;
     QString m_stateFile;
 };

@@ -100,6 +100,7 @@ int main(int argc, char **argv)
     scriptAll(cloud, Context{demo, [demo](const RecordedRequest &r) { return demo->authorized(r); }});
     say(QStringLiteral("in ascolto su http://127.0.0.1:%1 (API sotto /api)").arg(listening));
     say(QStringLiteral("account demo: %1, password %2").arg(QLatin1String(kEmail), demo->password));
+    say(QStringLiteral("account della cucina (comande): %1, stessa password").arg(QLatin1String(kKitchenEmail)));
     if (parser.isSet(portFileOption)) {
         QSaveFile file(parser.value(portFileOption));
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(listening) + '\n') < 0 || !file.commit()) {

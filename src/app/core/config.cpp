@@ -161,6 +161,7 @@ AppSettings AppSettings::defaults()
     s.siteUrl = kDefaultSite;
     s.analyticsConsoleUrl = QStringLiteral("https://analytics.google.com");
     s.pixelConsoleUrl = QStringLiteral("https://business.facebook.com/events_manager2");
+    s.waChatUrl = QStringLiteral("https://wa.me");
     return s;
 }
 
@@ -196,6 +197,7 @@ AppSettings AppSettings::load(const QString &filePath, const QHash<QString, QStr
                                  d.analyticsConsoleUrl, isWebAddress);
     s.pixelConsoleUrl =
         pick(environment, file.get(), "QUORVEL_PIXEL_CONSOLE_URL", "pixelConsoleUrl", d.pixelConsoleUrl, isWebAddress);
+    s.waChatUrl = pick(environment, file.get(), "QUORVEL_WA_CHAT_URL", "waChatUrl", d.waChatUrl, isWebAddress);
     return s;
 }
 

@@ -30,6 +30,8 @@ struct AppSettings {
     // Where the owner finds the id of the analytics tag and of the ad pixel.
     QString analyticsConsoleUrl;  // QUORVEL_ANALYTICS_CONSOLE_URL
     QString pixelConsoleUrl;      // QUORVEL_PIXEL_CONSOLE_URL
+    // The public WhatsApp click-to-chat address; the customer's digits follow a "/".
+    QString waChatUrl;  // QUORVEL_WA_CHAT_URL
     // load() took an API endpoint from the environment or the file (a usable one).
     bool endpointConfigured = false;
 

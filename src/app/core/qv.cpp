@@ -105,6 +105,11 @@ bool pageMayLeave(const QObject *page)
     QObject *guard = page->property("leaveGuard").value<QObject *>();
     if (!guard)
         guard = page->property("pageState").value<QObject *>();
+    return guardMayLeave(guard);
+}
+
+bool guardMayLeave(QObject *guard)
+{
     if (!guard)
         return true;
     const QMetaObject *meta = guard->metaObject();

@@ -60,6 +60,8 @@ void revealInView(QQuickItem *item, double margin);
 // Whether the page on top of a navigation stack lets itself be left: its `leaveGuard` object,
 // else its `pageState`, when it has `mayLeave()`, decides; any other page may be left.
 bool pageMayLeave(const QObject *page);
+// Whether `guard` lets its page or sheet go: its `mayLeave()` decides; none, or one without it, does.
+bool guardMayLeave(QObject *guard);
 
 // Whether a control draws its focus ring: only while it holds a focus the keyboard gave it (Tab,
 // Backtab, a shortcut), never one that a click or the program gave it.

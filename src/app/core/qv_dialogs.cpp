@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include "base/async.h"
+#include "core/qv.h"
 #include "core/qv_pickers.h"
 
 namespace qv {
@@ -83,7 +84,8 @@ void QvDialogRequest::finish(const QVariant &result)
 
 void QvDialogRequest::dismiss()
 {
-    if (m_dismissible && !covered())
+    // A sheet's `leaveGuard` (a page state) may keep it open, as it keeps its page.
+    if (m_dismissible && !covered() && guardMayLeave(m_props.value(QStringLiteral("leaveGuard")).value<QObject *>()))
         finish(QVariant());
 }
 

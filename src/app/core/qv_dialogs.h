@@ -64,7 +64,8 @@ public:
 
     // Closes with `result`; later calls are ignored.
     Q_INVOKABLE void finish(const QVariant &result);
-    // Closes with null, when the request may be dismissed.
+    // Closes with null, when the request may be dismissed and its props' "leaveGuard" (a page
+    // state) lets it go.
     Q_INVOKABLE void dismiss();
 
 Q_SIGNALS:

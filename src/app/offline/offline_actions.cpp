@@ -392,7 +392,16 @@ QCoro::Task<std::optional<Json>> OfflineActions::enqueueAndWait(QString site, QS
         if (remaining <= 0)
             break;
         auto bounded = withTimeout(m_sync->sync(site), std::chrono::milliseconds(remaining));
-        const auto done = co_await std::move(bounded);
+        bool done = false;
+        try {
+            done = (co_await std::move(bounded)).has_value();
+        } catch (...) {
+            // The record is stored and queued: a failing pass is no outcome, and the next pass
+            // takes the operation out. Failing here would invite a second, duplicate create.
+            diagnostic(QStringLiteral("OfflineActions: passaggio di sincronizzazione fallito: ") +
+                       describeException(std::current_exception()));
+            break;
+        }
         if (!done)
             continue;  // the timer may fire a little early: wait out the rest on the same pass
         ++passes;

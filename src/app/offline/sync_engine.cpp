@@ -20,6 +20,10 @@ struct SyncEngine::Core {
     std::unique_ptr<HubLink> hubClient;
     QPointer<HubLink> activeHub;
     QHash<QString, SharedTask<void>> inFlight;
+    // Sites asked for a pass while one ran, and how far the running push read the outbox: an
+    // operation queued after that goes with one more pass.
+    QSet<QString> again;
+    QHash<QString, LocalStore::QueuePlace> readTo;
     QHash<QString, Json> finals;
     std::optional<QString> deviceId;
     SharedTask<QString> deviceLoad;  // two sites' first passes must not make two ids
@@ -232,6 +236,7 @@ QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
     const LocalStore::OutboxPage first = co_await d->store->pendingPage(site, start, SyncEngine::kChunk);
     if (first.ops.isEmpty())
         co_return;
+    d->readTo[site] = first.next;
     auto track = std::make_shared<PushTrack>();
     track->deviceId = co_await device(d);
     track->place = first.next;
@@ -273,6 +278,7 @@ QCoro::Task<void> push(std::shared_ptr<Core> d, QString site)
         if (!failure)
             failure = done->failure;
     }
+    d->readTo[site] = track->place;  // every job that read a page has ended
     if (!failure)
         failure = readFailure;
     if (failure)
@@ -397,17 +403,44 @@ QCoro::Task<void> syncOnce(std::shared_ptr<Core> d, QString site)
         co_await hubFallback(d, site);
 }
 
+// Whether the outbox holds an operation queued after this pass's push read it.
+QCoro::Task<bool> queuedSince(std::shared_ptr<Core> d, QString site)
+{
+    try {
+        const LocalStore::QueuePlace place = d->readTo.value(site);
+        const LocalStore::OutboxPage later = co_await d->store->pendingPage(site, place, 1);
+        co_return !later.ops.isEmpty();
+    } catch (...) {
+        co_return true;  // unknown: one more pass costs less than a stranded operation
+    }
+}
+
 QCoro::Task<void> runPass(std::shared_ptr<Core> d, QString site)
 {
+    d->readTo[site] = LocalStore::QueuePlace();
+    std::exception_ptr failure;
     try {
         co_await syncOnce(d, site);
     } catch (...) {
-        if (d->owner)
-            Q_EMIT d->owner->passEnded(site);
-        throw;
+        failure = std::current_exception();
     }
     if (d->owner)
         Q_EMIT d->owner->passEnded(site);
+    // Someone joined this pass: when something was queued behind its push, one more pass. It
+    // starts from the event loop, once this pass no longer counts as running (a kick now would
+    // only join it). A join during the check is checked again.
+    while (d->again.remove(site)) {
+        if (!co_await queuedSince(d, site))
+            continue;
+        if (QPointer<SyncEngine> owner = d->owner)
+            QMetaObject::invokeMethod(
+                owner, [owner, site] { owner->kick(site); }, Qt::QueuedConnection);
+        d->again.remove(site);
+        break;
+    }
+    d->readTo.remove(site);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -428,8 +461,12 @@ void SyncEngine::kick(const QString &siteId) { fireAndForget(sync(siteId), QStri
 
 QCoro::Task<void> SyncEngine::sync(QString siteId)
 {
+    SharedTask<void> &flight = d->inFlight[siteId];
+    // The running pass may have read the outbox before what the caller just queued.
+    if (flight.running())
+        d->again.insert(siteId);
     auto core = d;
-    return d->inFlight[siteId].run([core, siteId] { return runPass(core, siteId); });
+    return flight.run([core, siteId] { return runPass(core, siteId); });
 }
 
 bool SyncEngine::passRunning(const QString &siteId) const

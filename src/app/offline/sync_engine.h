@@ -40,6 +40,9 @@ public:
     void kick(const QString &siteId);
     // The running pass of the site when there is one, otherwise a new pass. A cloud that cannot
     // be reached is no failure (the pass falls back to the hub); other failures reach the caller.
+    // When a call (or kick) joined a running pass and an operation was queued after that
+    // pass's push read the outbox, one more pass follows it: the operation goes out then, not
+    // with whatever happens to start a pass later.
     QCoro::Task<void> sync(QString siteId);
     bool passRunning(const QString &siteId) const;
 

@@ -49,6 +49,8 @@ bool asked(const DevCloudProcess &cloud, const QString &path)
 }
 
 bool isAuth(const SeenRequest &r) { return r.path.startsWith(QLatin1String("/api/auth/")); }
+// Pictures the pages load by address (a room's plan, a dish's photo) are public: no token goes.
+bool isPublic(const SeenRequest &r) { return r.path.startsWith(QLatin1String("/api/public/")); }
 
 // What the program asks on its way to the demo restaurant's shell, each with a valid token:
 // the sites (the gate), the restaurant's contact requests (the dashboard's unread count) and
@@ -246,7 +248,7 @@ private Q_SLOTS:
         const QList<SeenRequest> requests = cloud.requests();
         QCOMPARE(requests.first().path, QStringLiteral("/api/config/app"));
         for (const SeenRequest &r : requests) {
-            QVERIFY2(!isAuth(r) && r.authorized, qPrintable(describe(requests)));
+            QVERIFY2(!isAuth(r) && (r.authorized || isPublic(r)), qPrintable(describe(requests)));
             QVERIFY2(!r.path.contains(QLatin1String("demo-parrucchiere")), qPrintable(describe(requests)));
         }
         QVERIFY2(program.running(), qPrintable(program.output()));
@@ -288,7 +290,7 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(reachedTheShell(cloud.requests().mid(before)),
                                   qPrintable(describe(cloud.requests().mid(before)) + second.output()), 30000);
         for (const SeenRequest &r : cloud.requests().mid(before))
-            QVERIFY2(!isAuth(r) && r.authorized, qPrintable(describe(cloud.requests().mid(before))));
+            QVERIFY2(!isAuth(r) && (r.authorized || isPublic(r)), qPrintable(describe(cloud.requests().mid(before))));
         second.stop();
 
         // Only the keyring holds the secrets, and it keeps them encrypted on disk.
@@ -373,23 +375,39 @@ private:
     static void signIn(const PrivateDesktop &desktop, const std::function<QString()> &code, const std::function<bool()> &checked,
                        const std::function<QString()> &log)
     {
+        // The program's window as it is now: it is looked up and given the focus before every
+        // attempt, so one that is made again, or shown after another, is the one typed into.
+        const auto focusWindow = [&desktop]() -> QString {
+            QString window;
+            if (!desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  QStringLiteral("^quorvel$")},
+                                 &window))
+                return {};
+            window = window.section(QLatin1Char('\n'), -1);
+            return desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}) ? window : QString();
+        };
         QString window;
         QDeadlineTimer deadline(20000);
-        while (!desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                 QStringLiteral("^quorvel$")},
-                                &window) &&
-               !deadline.hasExpired())
+        while ((window = focusWindow()).isEmpty() && !deadline.hasExpired())
             QTest::qWait(100);
-        QVERIFY2(!window.isEmpty(), qPrintable(window + log()));
-        window = window.section(QLatin1Char('\n'), 0, 0);
-        QVERIFY(desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+        QVERIFY2(!window.isEmpty(), qPrintable(log()));
         for (int attempt = 0; attempt < 20; ++attempt) {
-            // The e-mail field has the focus from the start: a Tab would take it elsewhere.
-            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+            if (attempt > 0)
+                focusWindow();
+            // The e-mail field, the first in the focus chain, has the focus once the window does:
+            // back one and on one lands on it whether it has the focus yet (a Tab alone would take
+            // it away) or nothing has (a Tab from nowhere goes to the first).
+            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
             QVERIFY(desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
             QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
             if (QTest::qWaitFor([&code] { return !code().isEmpty(); }, 2000))
                 break;
+        }
+        if (code().isEmpty()) {
+            QString windows, focused;
+            desktop.xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")}, &windows);
+            desktop.xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &focused);
+            qWarning("windows: %s; focused: %s", qPrintable(windows.replace(QLatin1Char('\n'), QLatin1Char(' '))), qPrintable(focused));
         }
         const QString sent = code();
         QVERIFY2(!sent.isEmpty(), qPrintable(log()));

@@ -794,6 +794,20 @@ private Q_SLOTS:
         QCOMPARE(dialogs.count(), 1);
         dialogs.closeAll();
         QVERIFY(qv::test::await(std::move(kept)).isNull());
+
+        // A sheet's leave guard decides as a page's does; the app can still close it.
+        LeaveGuard refuses(false), agrees(true);
+        auto guarded = dialogs.openSheet(QUrl(QStringLiteral("qrc:/x/Sheet.qml")),
+                                         {{QStringLiteral("leaveGuard"), QVariant::fromValue(static_cast<QObject *>(&refuses))}});
+        dialogs.top()->dismiss();
+        QCOMPARE(dialogs.count(), 1);
+        dialogs.closeAll();
+        QVERIFY(qv::test::await(std::move(guarded)).isNull());
+        guarded = dialogs.openSheet(QUrl(QStringLiteral("qrc:/x/Sheet.qml")),
+                                    {{QStringLiteral("leaveGuard"), QVariant::fromValue(static_cast<QObject *>(&agrees))}});
+        dialogs.top()->dismiss();
+        QCOMPARE(dialogs.count(), 0);
+        QVERIFY(qv::test::await(std::move(guarded)).isNull());
     }
 
     void dialogsGoneReleaseTheirAwaiters()

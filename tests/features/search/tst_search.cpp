@@ -426,7 +426,7 @@ StackView {
             const QPointF centre = hitArea->mapToScene(QPointF(hitArea->width() / 2, hitArea->height() / 2));
             QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre.toPoint());
             QTRY_COMPARE(frame->property("depth").toInt(), 2);
-            QTRY_VERIFY(frame->findChild<QQuickItem *>("placeholderPage"));
+            QTRY_VERIFY(frame->findChild<QQuickItem *>("clientiPage"));  // the customer hit opens the book
         }
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }

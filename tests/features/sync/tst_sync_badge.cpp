@@ -187,7 +187,8 @@ void TestSyncBadge::qmlLoadsAndOpensTheSheet()
              qPrintable(host.errorString()));
     auto *root = qobject_cast<QQuickItem *>(host.object());
     QTRY_VERIFY(itemNamed(root, u"syncNowButton"_qs));
-    QVERIFY(itemNamed(root, u"issueList"_qs)->isVisible());
+    // The problems come with the sheet's own read of the store, which may answer after it shows.
+    QTRY_VERIFY(itemNamed(root, u"issueList"_qs) && itemNamed(root, u"issueList"_qs)->isVisible());
     QCOMPARE(itemNamed(root, u"pendingText"_qs)->property("text").toString(),
              u"3 operazioni in attesa: partiranno da sole appena torna la rete."_qs);
     dialogs->closeAll();

@@ -131,6 +131,9 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(status(deskScreen), QStringLiteral("Chiusa"));
         QTRY_COMPARE(status(watcherScreen), QStringLiteral("Chiusa"));
+        // The passes the change started end before the devices go: one still waiting for its
+        // answer when they do would hold its device to the end.
+        QTRY_VERIFY(!hub.f.engine->passRunning(site) && !watcher.f.engine->passRunning(site) && !waiter.f.engine->passRunning(site));
     }
 };
 

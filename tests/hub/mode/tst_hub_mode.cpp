@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "core/wakelock.h"
+#include "counting_wake_lock.h"
 #include "hub_fixture.h"
 #include "state/hub_providers.h"
 
@@ -11,21 +12,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-class CountingLock final : public ScreenWakeLock {
-public:
-    QCoro::Task<void> enable() override
-    {
-        ++on;
-        co_return;
-    }
-    QCoro::Task<void> disable() override
-    {
-        ++off;
-        co_return;
-    }
-    int on = 0, off = 0;
-};
 
 // A container whose offline layer is the fixture's store with a new engine per build.
 struct ModeFixture {

@@ -21,17 +21,6 @@ quint16 freePort(const QString &address)
     return probe.serverPort();
 }
 
-// The device is 127.0.0.1; it finds the hub by probing 127.0.0.0/24 on the hub's port.
-HubClient::Options hubOn(quint16 port, std::shared_ptr<const Clock> clock)
-{
-    HubClient::Options options;
-    options.clock = std::move(clock);
-    options.port = port;
-    options.ownAddress = [] { return std::optional<QString>(loopback); };
-    options.scanBase = [] { return std::optional<QString>(loopback); };
-    return options;
-}
-
 // A room device whose cloud cannot be reached and whose hub is at `address`.
 struct Room {
     explicit Room(quint16 port) : f(hubOn(port, std::make_shared<SystemClock>()))

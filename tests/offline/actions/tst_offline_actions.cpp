@@ -49,7 +49,8 @@ private Q_SLOTS:
     void createWithUnparsableDateWritesNothing();
     void createOutcome_data();
     void createOutcome();
-    void createPropagatesSyncFailureAfterStoring();
+    void failingPassAfterTheWriteLeavesTheCreateQueued_data();
+    void failingPassAfterTheWriteLeavesTheCreateQueued();
     void bookingSlots_data();
     void bookingSlots();
     void bookingSlotsRejectMalformedRangeTimes();
@@ -450,13 +451,34 @@ void TestOfflineActions::createOutcome()
     QCOMPARE(d.sync->passes, passes);
 }
 
-void TestOfflineActions::createPropagatesSyncFailureAfterStoring()
+void TestOfflineActions::failingPassAfterTheWriteLeavesTheCreateQueued_data()
 {
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("domain");
+    QTest::newRow("table order") << "table" << "orders";
+    QTest::newRow("manual order") << "manual" << "orders";
+    QTest::newRow("booking") << "booking" << "bookings";
+}
+
+// The record and its operation are stored: a pass that fails afterwards is no outcome. Reported
+// as a failure, the waiter would send again and the kitchen get the order twice.
+void TestOfflineActions::failingPassAfterTheWriteLeavesTheCreateQueued()
+{
+    QFETCH(QString, create);
+    QFETCH(QString, domain);
     Device d;
+    const int before = int(await(d.store->rows(site, domain)).size());
     d.sync->failPasses = true;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             await(d.actions.createBooking(site, "2025-06-13", "", false, "Rossi", "", "3", taglio(), "09:30")));
-    QCOMPARE(await(d.store->rows(site, "bookings")).size(), 2);
+    CreateResult r;
+    if (create == "table")
+        r = await(d.actions.sendTableOrder(site, "", j("[]"), j("[]"), "T1", "1", 0));
+    else if (create == "manual")
+        r = await(d.actions.createManualOrder(site, "2025-06-13", j(R"([{"name":"Pane","quantity":1}])"), "Bianchi", {}, {}));
+    else
+        r = await(d.actions.createBooking(site, "2025-06-13", "", false, "Rossi", "", "3", taglio(), "09:30"));
+    QCOMPARE(r, (CreateResult{r.clientId, std::nullopt, 0, true, true}));
+    QCOMPARE(int(await(d.store->rows(site, domain)).size()), before + 1);
+    QVERIFY(!await(d.store->row(site, domain, r.clientId)).is_null());
     QCOMPARE(await(d.store->outboxCounts(site)).pending, 1);
 }
 

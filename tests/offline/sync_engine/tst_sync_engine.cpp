@@ -6,6 +6,7 @@
 #include "fake_hub.h"
 #include "hub/hub_protocol.h"
 #include "json_compare.h"
+#include "offline/offline_actions.h"
 #include "sync_fixture.h"
 
 #include <QElapsedTimer>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void pullStoresBlobsAndCursor();
     void pullPrunesButKeepsPendingPlaceholders();
     void onePassPerSiteSharedByCallers();
+    void changeQueuedDuringAPassGoesOutWithTheNext();
     void cloudFailureFallsBackToTheHub_data();
     void cloudFailureFallsBackToTheHub();
     void hubFallbackPostsEveryPendingOperationInChunks();
@@ -472,6 +474,35 @@ void TestSyncEngine::onePassPerSiteSharedByCallers()
     QVERIFY(!f.engine->passRunning(S));
     QCOMPARE(f.h.cloud.count("GET", kPull), 1);
     await(f.engine->sync(S));  // after the end: a new pass
+    QCOMPARE(f.h.cloud.count("GET", kPull), 2);
+}
+
+void TestSyncEngine::changeQueuedDuringAPassGoesOutWithTheNext()
+{
+    SyncFixture f;
+    await(f.store->putRow(S, QStringLiteral("tickets"), Json{{"id", "k1"}, {"status", "new"}}));
+    f.h.cloud.onHandler("POST", kOps, [](const RecordedRequest &r) { return CloudReply::json(resultsFor(r.json())); });
+    // The pass's pull was asked before the change: it answers the ticket as it was. The cloud
+    // answers the next pull after it applied the step.
+    f.h.cloud.on("GET", kPull,
+                 CloudReply::held(CloudReply::json(parseJson(R"({"tickets":{"changed":[{"id":"k1","status":"new"}],"ids":["k1"]}})"))));
+    f.h.cloud.on("GET", kPull, CloudReply::json(parseJson(R"({"tickets":{"changed":[{"id":"k1","status":"preparing"}],"ids":["k1"]}})")));
+    auto running = f.engine->sync(S);
+    QTRY_COMPARE(f.h.cloud.heldCount(), 1);
+
+    OfflineActions actions(f.engine, f.store, f.h.clock);
+    await(actions.advanceTicket(S, QStringLiteral("k1"), QStringLiteral("preparing")));  // kicks: joins the pass
+    QCOMPARE(f.pendingIds(S).size(), 1);
+    f.h.cloud.releaseHeld();
+    await(std::move(running));
+    QCOMPARE(f.h.cloud.count("POST", kOps), 0);  // that pass had read the outbox before the step
+
+    // The step leaves with the pass after it, without another kick, and the cloud's answer
+    // brings the ticket back as the kitchen left it.
+    QTRY_COMPARE(f.h.cloud.count("POST", kOps), 1);
+    QTRY_VERIFY(f.pendingIds(S).isEmpty());
+    QTRY_VERIFY(await(f.store->row(S, QStringLiteral("tickets"), QStringLiteral("k1"))).at("status") == "preparing");
+    QTRY_VERIFY(!f.engine->passRunning(S));
     QCOMPARE(f.h.cloud.count("GET", kPull), 2);
 }
 

@@ -8,29 +8,18 @@
 
 #include "await.h"
 #include "fake_printer.h"
+#include "local_only_link.h"
 #include "offline/local_store.h"
 #include "offline/offline_actions.h"
 #include "state/print_sources.h"
 
 using namespace qv;
+using qv::test::LocalOnly;
 using qv::test::await;
 
 namespace {
 
 const QString kSite = u"trattoria"_qs;
-
-// The synchronisation seen by the offline actions: the store only, nothing ever sent.
-class LocalOnly final : public SyncLink {
-public:
-    explicit LocalOnly(std::shared_ptr<LocalStore> store) : m_store(std::move(store)) {}
-    LocalStore &store() override { return *m_store; }
-    void kick(const QString &) override {}
-    QCoro::Task<void> sync(const QString &) override { co_return; }
-    std::optional<Json> result(const QString &) const override { return std::nullopt; }
-
-private:
-    std::shared_ptr<LocalStore> m_store;
-};
 
 Json ticketRow(const QString &id)
 {

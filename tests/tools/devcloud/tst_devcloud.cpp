@@ -14,9 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include "core/links.h"
 #include "data/contacts_repository.h"
 #include "data/wa_repository.h"
+#include "models/tavoli.h"
 #include "offline/views.h"
 #include "session_harness.h"
 #include "state/data_providers.h"
@@ -94,6 +97,19 @@ class TestDevcloud : public QObject {
         h.c.overrideWith(settingsProvider, [s](state::Ref) { return s; });
     }
 
+    // Signs `h` in to devcloud as `email`, with the code when this device is new to it.
+    void signIn(SessionHarness &h, const char *email)
+    {
+        pointAt(h, m_port);
+        QTRY_VERIFY(isSignedOut(h.sessionState()));
+        if (await(h.session().loginWithPassword(email, "prova-demo"))) {
+            QString code;
+            QTRY_VERIFY(!(code = lastCode()).isEmpty());
+            await(h.session().verifyOtp(email, code));
+        }
+        QVERIFY(isSignedIn(h.sessionState()));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -123,7 +139,7 @@ private Q_SLOTS:
 
         Subscription watch = h.c.listen(sitesProvider, [] {});
         QTRY_VERIFY(h.c.read(sitesProvider).hasValue() && !h.c.read(sitesProvider).value().isEmpty());
-        QCOMPARE(h.c.read(sitesProvider).value().size(), 2);
+        QCOMPARE(h.c.read(sitesProvider).value().size(), 4);
 
         await(h.session().logout());
         QVERIFY(!await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo")));  // known device
@@ -133,14 +149,7 @@ private Q_SLOTS:
     // Signs the harness in to devcloud, with the e-mailed code when the device is new to it.
     void signIn(SessionHarness &h)
     {
-        pointAt(h, m_port);
-        QTRY_VERIFY(isSignedOut(h.sessionState()));
-        if (await(h.session().loginWithPassword("demo@quorvel.it", "prova-demo"))) {
-            QString code;
-            QTRY_VERIFY(!(code = lastCode()).isEmpty());
-            await(h.session().verifyOtp("demo@quorvel.it", code));
-        }
-        QVERIFY(isSignedIn(h.sessionState()));
+        signIn(h, "demo@quorvel.it");
     }
 
     void syncsTheDemoRestaurant()
@@ -154,10 +163,11 @@ private Q_SLOTS:
         SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
         const QString site = QStringLiteral("demo-ristorante");
         await(engine.sync(site));
-        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 3);
-        // One ticket per department an order reaches: two orders have drinks for the bar.
+        // Tonight's three orders and the kitchen's four of the last half hour.
+        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 7);
+        // One ticket per department an order reaches: three orders have drinks for the bar.
         const auto tickets = await(store->rows(site, QStringLiteral("tickets")));
-        QCOMPARE(tickets.size(), 5);
+        QCOMPARE(tickets.size(), 10);
         QStringList departments;
         const Json catalog = await(store->blob(site, QStringLiteral("catalog")));
         for (const Json &d : catalog.at("departments"))
@@ -165,7 +175,8 @@ private Q_SLOTS:
         QCOMPARE(departments, (QStringList{"cucina", "bar"}));
         for (const Json &ticket : tickets)
             QVERIFY(departments.contains(QString::fromStdString(ticket.at("departmentId").get<std::string>())));
-        QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 3);
+        // Tonight's three and the week around them.
+        QCOMPARE(await(store->rows(site, QStringLiteral("reservations"))).size(), 11);
         QVERIFY(!await(store->blob(site, QStringLiteral("hubKey"))).get<std::string>().empty());
         QCOMPARE(await(store->blob(site, QStringLiteral("catalog"))).at("menu").size(), std::size_t(10));
 
@@ -178,9 +189,14 @@ private Q_SLOTS:
         QVERIFY(await(store->ops(site)).isEmpty());
         QVERIFY(await(store->issues(site)).isEmpty());
         const auto orders = await(store->rows(site, QStringLiteral("orders")));
-        QCOMPARE(orders.size(), 4);
+        QCOMPARE(orders.size(), 8);
         QVERIFY(!await(store->row(site, QStringLiteral("orders"), QStringLiteral("c-new"))).is_object());
-        QCOMPARE(await(store->rows(site, QStringLiteral("tickets"))).size(), 6);
+        const auto withNew = await(store->rows(site, QStringLiteral("tickets")));
+        QCOMPARE(withNew.size(), 11);
+        // Its ticket names the order's client id, by which a cash desk that printed it offline
+        // knows not to print it again.
+        QVERIFY(std::any_of(withNew.begin(), withNew.end(),
+                            [](const Json &t) { return t.at("order").value("clientId", std::string()) == "c-new"; }));
         const Json first = *engine.finalResult(QStringLiteral("op-new"));
         QVERIFY(first.at("number").get<int>() > 0);
 
@@ -194,7 +210,72 @@ private Q_SLOTS:
                                                         {"payload", Json::object()}}}}}));
         QCOMPARE(QString::fromStdString(again.at("results").at(0).dump()), QString::fromStdString(first.dump()));
         await(engine.sync(site));
-        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 4);
+        QCOMPARE(await(store->rows(site, QStringLiteral("orders"))).size(), 8);
+    }
+
+    // The kitchen's account: the restaurant as a department user, whose member works for the
+    // kitchen; the owner's member is left as it was.
+    void kitchenAccountIsADepartmentUser()
+    {
+        SessionHarness h;
+        signIn(h, "cucina@quorvel.it");
+        Subscription watch = h.c.listen(sitesProvider, [] {});
+        QTRY_VERIFY(h.c.read(sitesProvider).hasValue());
+        const QList<UserSite> sites = h.c.read(sitesProvider).value();
+        QCOMPARE(sites.size(), 1);
+        QCOMPARE(sites[0].id(), QString("demo-ristorante"));
+        QVERIFY(sites[0].isReparto() && sites[0].can("reparto") && !sites[0].isOwner());
+
+        QTemporaryDir dir;
+        auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+        SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
+        await(engine.sync(sites[0].id()));
+        QVERIFY(await(store->blob(sites[0].id(), QStringLiteral("member"))).at("departmentIds") == Json::array({"cucina"}));
+        const auto owner = ask(m_port, "GET", "/api/me/sites/demo-ristorante/sync", kToken).second;
+        QVERIFY(owner.at("member").at("departmentIds") == Json::array({"cucina", "bar"}));
+        QCOMPARE(ask(m_port, "POST", "/api/auth/login", {}, Json{{"email", "cucina@quorvel.it"}, {"password", "no"}}).first, 401);
+    }
+
+    // A comanda as the order entry sends it: the dish by "productId" with its "menu:" prefix
+    // and its choice, priced as the hub prices it, the choice kept and on the kitchen ticket.
+    void takesTheOrderEntrysComanda()
+    {
+        SessionHarness h;
+        signIn(h);
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir dir;
+        auto store = std::make_shared<LocalStore>(dir.path(), h.clock);
+        SyncEngine engine(h.http(), store, std::make_unique<HubClient>(store.get(), noHubAnywhere(h.clock)));
+        const QString site = QStringLiteral("demo-ristorante");
+        await(engine.sync(site));
+        await(store->enqueue(pendingOp(QStringLiteral("op-c"), site, Json::parse(R"({"clientId":"c-1","tableId":"t2","items":[
+            {"productId":"menu:m3","name":"Margherita","quantity":2,"note":"ben cotta",
+             "choice":{"sizeId":"s-gr","extraIds":["e-buf"],"removals":["basilico"]}},
+            {"productId":"menu:m3","name":"Margherita","quantity":1,"choice":{"sizeId":"s-norm"}},
+            {"productId":"menu:m8","name":"Tiramisù","quantity":1}],"note":""})"))));
+        await(engine.sync(site));
+        QCOMPARE(QString::fromStdString(engine.finalResult(QStringLiteral("op-c"))->at("outcome").get<std::string>()),
+                 QStringLiteral("applied"));
+        Json order;
+        for (const Json &o : await(store->rows(site, QStringLiteral("orders"))))
+            if (o.value("clientId", Json()) == "c-1")
+                order = o;
+        QVERIFY(order.is_object());
+        const Json &items = order.at("items");
+        QCOMPARE(items.size(), std::size_t(3));
+        QCOMPARE(items[0].at("priceCents").get<int>(), 950 + 200);  // the size's full price, the extra on top
+        QCOMPARE(items[1].at("priceCents").get<int>(), 700);        // "Normale" is not free
+        QCOMPARE(items[2].at("priceCents").get<int>(), 550);
+        QCOMPARE(order.at("totalCents").get<int>(), 2 * 1150 + 700 + 550);
+        QCOMPARE(TableOrderItem::extrasLabel(items[0].at("extras")), std::optional<QString>("Grande · Bufala · SENZA basilico"));
+        QVERIFY(items[2].at("extras").is_null());
+        bool shown = false;
+        for (const Json &t : await(store->rows(site, QStringLiteral("tickets"))))
+            if (t.at("order").value("id", Json()) == order.at("id"))
+                for (const Json &line : t.at("items"))
+                    shown = shown || line.value("note", Json()) == "Grande · Bufala · SENZA basilico — ben cotta";
+        QVERIFY(shown);
     }
 
     // The room map of the demo restaurant: every table on its plan, the hall's floor plan served
@@ -262,12 +343,13 @@ private Q_SLOTS:
         QTest::newRow("a reservation of tonight")
             << "demo-ristorante"
             << "rossi"
-            << QStringList{"cliente: Marco Rossi | +39 333 111 2233 | ", "prenotazione: Marco Rossi, 4 persone | Sala | " + today + "T20:30:00"};
-        QTest::newRow("a contact request by its text") << "demo-ristorante"
-                                                       << "glutine"
-                                                       << QStringList{"richiesta: Marco Riva | Fate anche piatti senza glutine? | " +
-                                                                      QDate::currentDate().addDays(-1).toString(Qt::ISODate) +
-                                                                      "T18:40:00"};
+            << QStringList{"cliente: Marco Rossi | +39 333 111 2233 | ",
+                           "prenotazione: Marco Rossi, 4 persone | Sala | " + today + "T20:30:00"};
+        QTest::newRow("a contact request by its text")
+            << "demo-ristorante"
+            << "glutine"
+            << QStringList{"richiesta: Marco Riva | Fate anche piatti senza glutine? | " +
+                           QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "T18:40:00"};
         QTest::newRow("another site's dish") << "demo-parrucchiere"
                                              << "carbonara" << QStringList{};
         QTest::newRow("nothing") << "demo-ristorante"
@@ -321,6 +403,8 @@ private Q_SLOTS:
                                                   {"at", "2025-03-10T11:00:00.000Z"},
                                                   {"payload",
                                                    {{"clientId", "c-lana"},
+                                                    {"serviceId", "taglio"},
+                                                    {"force", true},
                                                     {"name", "Giorgio Lana"},
                                                     {"phone", "+39 340 000 1111"},
                                                     {"date", tomorrow.toStdString()},
@@ -331,6 +415,65 @@ private Q_SLOTS:
         QCOMPARE(status, 200);
         QCOMPARE(found.at("results").size(), std::size_t(2));
         QCOMPARE(found.at("results").at(1).value("date", ""), (tomorrow + "T16:00:00").toStdString());
+    }
+
+    // The salon's free times come from its hours; a booking by hand outside them is refused
+    // unless forced, and one taken lands with its service in the next pull.
+    void salonSlotsAndManualBookings()
+    {
+        // The next Monday at least two days ahead: open 09:00-13:00 and 14:30-19:00.
+        QDate monday = QDate::currentDate().addDays(2);
+        while (monday.dayOfWeek() != 1)
+            monday = monday.addDays(1);
+        const std::string day = monday.toString(Qt::ISODate).toStdString();
+        const QString slots = "/api/me/sites/demo-parrucchiere/booking/slots?service=piega&date=" + QString::fromStdString(day);
+        const auto [status, free] = ask(m_port, "GET", slots, kToken);
+        QCOMPARE(status, 200);
+        const Json &times = free.at("slots");
+        QVERIFY(!times.empty() && times.at(0) == "09:00");
+        QVERIFY(std::find(times.begin(), times.end(), Json("13:30")) == times.end());
+        QCOMPARE(ask(m_port, "GET", slots, {}).first, 401);
+        const auto book = [this, day](const char *opId, const char *time, bool force) {
+            const auto [pushed, answer] =
+                ask(m_port, "POST", "/api/me/sites/demo-parrucchiere/sync/ops", kToken,
+                    Json{{"deviceId", "d"},
+                         {"ops",
+                          {{{"opId", opId},
+                            {"type", "appuntamento.crea"},
+                            {"at", "2025-03-10T11:00:00.000Z"},
+                            {"payload",
+                             {{"clientId", std::string("c-") + opId}, {"serviceId", "piega"}, {"name", "Rita Sole"},
+                              {"phone", "+39 340 000 2222"}, {"date", day}, {"time", time}, {"force", force}}}}}}});
+            return pushed == 200 ? answer.at("results").at(0).value("outcome", "") : std::string("http error");
+        };
+        QCOMPARE(book("op-late", "21:00", false), std::string("rejected"));
+        QCOMPARE(book("op-forced", "21:00", true), std::string("applied"));
+        QCOMPARE(book("op-slot", "09:00", false), std::string("applied"));
+        const auto [pulled, changes] = ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/sync", kToken);
+        QCOMPARE(pulled, 200);
+        int found = 0;
+        for (const Json &row : changes.at("bookings").at("changed"))
+            if (row.value("name", "") == "Rita Sole") {
+                ++found;
+                QCOMPARE(row.at("service").value("name", ""), std::string("Piega"));
+                QCOMPARE(row.value("source", ""), std::string("manual"));
+            }
+        QCOMPARE(found, 2);
+
+        // A closure added lands in the catalogue the next pull brings, and goes when deleted.
+        const QString closures = QStringLiteral("/api/me/sites/demo-parrucchiere/booking/closures");
+        const auto [added, closure] = ask(m_port, "POST", closures, kToken, Json{{"startDate", day}, {"endDate", day}});
+        QCOMPARE(added, 201);
+        const auto closedDay = ask(m_port, "GET", slots, kToken);
+        QVERIFY(closedDay.second.at("slots").empty());
+        const auto listed = [this] {
+            const Json pulledNow = ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/sync", kToken).second;
+            return pulledNow.at("catalog").at("closures").size();
+        };
+        const std::size_t with = listed();
+        QCOMPARE(ask(m_port, "DELETE", closures + "/" + QString::fromStdString(closure.value("id", "")), kToken).first, 204);
+        QCOMPARE(listed(), with - 1);
+        QCOMPARE(ask(m_port, "POST", closures, {}, Json::object()).first, 401);
     }
 
     // Who is signed in is kept in the state file: the session and the known device still hold
@@ -508,6 +651,35 @@ private Q_SLOTS:
         QVERIFY(await(other.saved(QStringLiteral("demo-parrucchiere"))).isEmpty());
         QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-ristorante/postazioni", QString()).first, 401);
     }
+    // The site content round trip: a published news item reaches the list, a confirmed
+    // proposal becomes a news item, the statistics answer per site.
+    void servesTheSiteContent()
+    {
+        const QString news = QStringLiteral("/api/me/sites/demo-ristorante/news");
+        const auto [created, item] = ask(m_port, "POST", news, kToken,
+                                         Json{{"kind", "news"}, {"title", "Nuova"}, {"body", ""}, {"expiresAt", nullptr}, {"publish", true}});
+        QCOMPARE(created, 200);
+        QCOMPARE(item["status"].get<std::string>(), std::string("published"));
+        const QString id = QString::fromStdString(item["id"].get<std::string>());
+        QCOMPARE(ask(m_port, "PUT", news + "/" + id + "/status", kToken, Json{{"status", "archived"}}).first, 200);
+        QCOMPARE(ask(m_port, "DELETE", news + "/" + id, kToken).first, 200);
+        const Json listed = ask(m_port, "GET", news, kToken).second["items"];
+        QCOMPARE(int(listed.size()), 3);
+
+        const QString presence = QStringLiteral("/api/me/sites/demo-ristorante/presence");
+        QCOMPARE(int(ask(m_port, "GET", presence, kToken).second["proposals"].size()), 2);
+        QCOMPARE(ask(m_port, "POST", presence + "/proposals/prop-2/confirm", kToken).first, 200);
+        QCOMPARE(int(ask(m_port, "GET", presence, kToken).second["proposals"].size()), 1);
+        QCOMPARE(ask(m_port, "GET", news, kToken).second["items"][0]["title"].get<std::string>(),
+                 std::string("Torna la pasta fatta in casa la domenica"));
+
+        const QString trips = QStringLiteral("/api/me/sites/demo-agenzia/viaggi");
+        QCOMPARE(ask(m_port, "GET", trips, kToken).second["trips"][1]["priceFromCents"].get<int>(), 129950);
+        QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-agenzia/search-performance", kToken).second["status"].get<std::string>(),
+                 std::string("custom-domain"));
+        QCOMPARE(ask(m_port, "GET", news, {}).first, 401);
+    }
+
     void servesTheRestaurantMenu()
     {
         const QString base = QStringLiteral("/api/me/sites/demo-ristorante/modules/menu-ristorante/");

@@ -213,6 +213,7 @@ Rectangle {
                             onClicked: page.pageState.runAi("improve")
                         }
                         ComboBox {
+                            id: langBox
                             objectName: "mailLang"
                             model: page.pageState.languages
                             textRole: "label"
@@ -226,6 +227,14 @@ Rectangle {
                                 color: Theme.white
                                 border.width: Theme.inputBorderWidth
                                 border.color: Theme.line
+                            }
+                            // The kit's icon instead of the style's picture of an arrow.
+                            indicator: QvIcon {
+                                x: langBox.width - width - 10
+                                y: (langBox.height - height) / 2
+                                name: "expand_more"
+                                size: 20
+                                color: Theme.muted
                             }
                             onActivated: index => page.pageState.lang = page.pageState.languages[index].value
                         }

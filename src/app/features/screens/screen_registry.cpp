@@ -1,13 +1,22 @@
 #include "features/screens/screen_registry.h"
 
+#include "features/agenda/agenda_tab.h"
+#include "features/clienti/clienti_page.h"
+#include "features/comande/comande_page.h"
 #include "features/contacts/contacts_tab.h"
 #include "features/mail/mail_tab.h"
 #include "features/menu/menu_page.h"
 #include "features/modules/modules_page.h"
+#include "features/news/news_page.h"
+#include "features/orders/orders_page.h"
 #include "features/placeholder/placeholder_page.h"
+#include "features/presence/presence_page.h"
+#include "features/presence/search_performance_page.h"
+#include "features/reservations/reservations_page.h"
 #include "features/search/search_page.h"
 #include "features/station/printers_page.h"
 #include "features/tavoli/tavoli_page.h"
+#include "features/viaggi/viaggi_page.h"
 #include "features/voce/voce_page.h"
 #include "features/whatsapp/whatsapp_page.h"
 
@@ -52,24 +61,24 @@ QList<ScreenRow> makeRows()
 {
     using S = Screen;
     return {
-        row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, nullptr),
+        row(S::Comande, "comande", "Comande", "receipt_long", "receipt_long", "Comande", department, comandePage),
         row(S::Mail, "mail", "Mail", "mail_outline", "mail", "Mail", always, mailTab),
-        row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, nullptr),
+        row(S::Agenda, "agenda", "Agenda", "event_available", "event_available", "Agenda", bookings, agendaPage),
         row(S::Tavoli, "tavoli", "Tavoli", "table_restaurant", "table_restaurant", "Tavoli", tableOrders, tavoliPage),
-        row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, nullptr),
-        row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, nullptr),
+        row(S::Orders, "ordini", "Ordini", "shopping_bag", "shopping_bag", "Ordini", shopOrders, ordersPage),
+        row(S::Reservations, "ristorante", "Ristorante", "restaurant", "restaurant", "Ristorante", tableBookings, reservationsPage),
         row(S::Whatsapp, "whatsapp", "WhatsApp", "chat_bubble_outline", "chat_bubble", "WhatsApp", whatsapp, whatsappPage),
-        row(S::News, "news", "News ed eventi", "campaign", "campaign", "News", news, nullptr),
-        row(S::Viaggi, "viaggi", "Vetrina viaggi", "flight_takeoff", "flight_takeoff", "Viaggi", trips, nullptr),
-        row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, nullptr),
+        row(S::News, "news", "News ed eventi", "campaign", "campaign", "News", news, newsPage),
+        row(S::Viaggi, "viaggi", "Vetrina viaggi", "flight_takeoff", "flight_takeoff", "Viaggi", trips, viaggiPage),
+        row(S::Clienti, "clienti", "Clienti", "people_outline", "people", "Clienti", customers, clientiPage),
         row(S::Contacts, "richieste", "Richieste", "mark_email_unread", "mark_email_unread", "", contactForm, contactsTab),
         row(S::Assistant, "assist", "Assistente", "auto_awesome", "auto_awesome", "", always, nullptr),
         row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
         row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
         row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, menuPage),
         row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, vocePage),
-        row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, nullptr),
-        row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, nullptr),
+        row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, presencePage),
+        row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, searchPerformancePage),
         row(S::Modules, "moduli", "Moduli e abbonamento", "extension", "extension", "", owner, modulesPage),
         row(S::Alexa, "alexa", "Assistente vocale", "record_voice_over", "record_voice_over", "", always, nullptr),
     };

@@ -6,7 +6,7 @@
 #include "core/format.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
-#include "features/placeholder/placeholder_page.h"
+#include "features/comanda/comanda_page.h"
 #include "features/tavoli/tavoli_texts.h"
 #include "hub/hub_client.h"
 #include "offline/offline_actions.h"
@@ -76,9 +76,9 @@ QVariantMap pickerProperties(SceltaTavoloState *picker)
 
 }  // namespace
 
-PageOpen comandaPage(state::Container &, const UserSite &, const QString &, const QString &)
+PageOpen comandaPage(state::Container &container, const UserSite &site, const QString &tableId, const QString &tableLabel)
 {
-    return placeholderPage(QStringLiteral("Nuova comanda"));
+    return comandaEntryPage(container, site, tableId, tableLabel);
 }
 
 const state::Provider<ComandaPageFactory> comandaPageProvider{"comandaPageProvider",

@@ -29,8 +29,7 @@ namespace qv {
 class QvDialogRequest;
 
 // The order entry of a table, awaited by the sheet: its page answers the TableOrder it sent
-// (number 0 when queued), or nothing when left without sending. Until the order entry is in
-// this version, the placeholder page stands for it.
+// (number 0 when queued), or nothing when left without sending.
 using ComandaPageFactory =
     std::function<PageOpen(state::Container &container, const UserSite &site, const QString &tableId, const QString &tableLabel)>;
 PageOpen comandaPage(state::Container &container, const UserSite &site, const QString &tableId, const QString &tableLabel);

@@ -1,0 +1,104 @@
+#pragma once
+// A salon in a filled local store for the agenda: the booking module's blobs and bookings
+// written the way the cloud's pull writes them, on the local-first harness (no hub, an empty
+// cloud pull). The clock reads 2025-03-10 12:00 UTC, 13:00 in Rome, a Monday.
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+
+#include "../../state/local_first_fixture.h"
+#include "base/iso_time.h"
+#include "core/qv_dialogs.h"
+#include "core/qv_snackbar.h"
+#include "models/user_site.h"
+#include "offline/local_store.h"
+#include "qml_test.h"
+
+namespace qv::test {
+
+inline const QString kSalon = QStringLiteral("aurora");
+
+inline UserSite salonSite(bool owner = true)
+{
+    return UserSite::fromJson(Json{{"id", "aurora"},
+                                   {"businessType", "parrucchiere"},
+                                   {"role", owner ? "owner" : "staff"},
+                                   {"modules", Json::array({"prenotazioni"})}});
+}
+
+// Rome's wall clock on the test's Monday, plus `days`, as the cloud's UTC text.
+inline std::string romeAt(int days, int hour, int minute = 0)
+{
+    return toIsoUtc(QDateTime(QDate(2025, 3, 10).addDays(days), QTime(hour, minute))).toStdString();
+}
+
+inline Json bookingRow(const char *id, int days, int hour, const char *status = "confirmed", Json extra = Json::object())
+{
+    Json b{{"id", id},
+           {"startAt", romeAt(days, hour)},
+           {"endAt", romeAt(days, hour, 45)},
+           {"name", std::string("Cliente ") + id},
+           {"phone", "+39 333 111 2222"},
+           {"status", status},
+           {"source", "site"},
+           {"service", {{"id", "taglio"}, {"name", "Taglio donna"}, {"durationMin", 45}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        b[it.key()] = it.value();
+    return b;
+}
+
+class AgendaFixture : public LocalFirstHarness {
+public:
+    AgendaFixture()
+    {
+        store = LocalFirstHarness::store();
+        moduleOn(true);
+    }
+    void moduleOn(bool on)
+    {
+        put("modules", on ? Json::array({"prenotazioni"}) : Json::array({"ordini"}));
+    }
+    void put(const char *key, Json value) { await(store->putBlob(kSalon, QString::fromLatin1(key), std::move(value))); }
+    void bookings(Json rows) { await(store->upsertRows(kSalon, QStringLiteral("bookings"), std::move(rows))); }
+    QList<OutboxOp> ops() { return await(store->ops(kSalon)); }
+    std::shared_ptr<QvDialogs> dialogs() { return h.c.read(dialogsProvider); }
+    std::shared_ptr<QvSnackbar> snackbar() { return h.c.read(snackbarProvider); }
+    // Every text the snack bar showed or queued, in order.
+    QStringList snacks()
+    {
+        QStringList out;
+        auto bar = snackbar();
+        while (bar->showing()) {
+            out.append(bar->text());
+            bar->dismiss();
+        }
+        return out;
+    }
+
+    // A window that shows the app's sheets and dialogs, as the app's root does.
+    QObject *loadDialogHost(QmlLoad &qml)
+    {
+        const QUrl url = writeQml(m_qmlDir, QStringLiteral("Frame.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    required property QvDialogs dialogs
+    QvDialogHost {
+        anchors.fill: parent
+        dialogs: parent.dialogs
+    }
+}
+)");
+        return qml.load(url, {{QStringLiteral("dialogs"), QVariant::fromValue(dialogs().get())}});
+    }
+
+    std::shared_ptr<LocalStore> store;
+
+private:
+    QTemporaryDir m_qmlDir;
+};
+
+}  // namespace qv::test
