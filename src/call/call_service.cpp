@@ -333,8 +333,11 @@ QCoro::Task<void> CallService::showIncoming(QString callerName, QString handle, 
     const QString uuid = uuidFor(appCallId);
     callIdByUuid().insert(uuid, appCallId);
     std::shared_ptr<CallDisplay> display = sharedDisplay();
-    if (!display)
-        display = sharedDisplay() = standInCallDisplay();
+    if (!display) {
+        // No host registered a display (the desktop): the push handler's ring ends here.
+        diagnostic(QStringLiteral("quorvel_call: chiamata in arrivo %1, nessun display di chiamata disponibile").arg(appCallId));
+        co_return;
+    }
     IncomingCallRequest request;
     request.uuid = uuid;
     request.callerName = callerName;

@@ -73,6 +73,7 @@ Rectangle {
                     tone: page.pageState.statusColor
                 }
                 Text {
+                    textFormat: Text.PlainText
                     height: 24
                     verticalAlignment: Text.AlignVCenter
                     text: page.pageState.modeLabel
@@ -126,6 +127,7 @@ Rectangle {
                         width: bubble.width - 24
                         spacing: 3
                         Text {
+                            textFormat: Text.PlainText
                             id: speakerText
                             text: turnRow.modelData.speaker
                             font: Theme.text(12, 700).font
@@ -141,6 +143,7 @@ Rectangle {
                             color: Theme.ink
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: turnRow.modelData.time
                             font: Theme.bodySmall.font
                             color: Theme.muted

@@ -63,6 +63,7 @@ Rectangle {
                         color: tabButton.current ? Theme.brandNavy : Theme.muted
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: tabButton.modelData.label
                         font: Theme.text(12, tabButton.current ? 700 : 500).font
@@ -140,12 +141,14 @@ Rectangle {
                         contentItem: Column {
                             topPadding: key.modelData.letters !== "" ? 12 : 20
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: key.modelData.key
                                 font: Theme.text(26, 600).font
                                 color: Theme.ink
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 visible: key.modelData.letters !== ""
                                 text: key.modelData.letters
@@ -273,6 +276,7 @@ Rectangle {
                                 Row {
                                     width: parent.width
                                     Text {
+                                        textFormat: Text.PlainText
                                         text: callRow.status
                                         font: Theme.text(12, 700).font
                                         color: callRow.statusColor
