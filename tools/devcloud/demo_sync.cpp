@@ -158,7 +158,7 @@ void addKitchenRush(Site &s)
 
 void fillRestaurant(Site &s)
 {
-    s.blobs["modules"] = Json::array({"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi"});
+    s.blobs["modules"] = Json::array({"ordini-tavolo", "prenota-ristorante", "menu-ristorante", "clienti", "news-eventi", "voce"});
     s.blobs["member"] = Json{{"role", "owner"}, {"departmentIds", {"cucina", "bar"}}};
     s.blobs["config"] = Json{{"tavoli", {{"qrOrdering", true}, {"waiterOrdering", true}}},
                              {"ordini", Json::object()},

@@ -1,6 +1,7 @@
 #include "format.h"
 
 #include <QLocale>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -62,5 +63,14 @@ QString euro(qint64 cents)
 }
 
 bool sameDay(const QDateTime &a, const QDateTime &b) { return a.date() == b.date(); }
+
+QString firstCharacter(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return text.left(end > 0 ? end : 1);
+}
 
 }  // namespace qv

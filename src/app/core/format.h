@@ -24,5 +24,8 @@ QString euro(qint64 cents);
 std::optional<qint64> typedPriceCents(const QString &typed);
 // Same calendar day, each date-time read in its own time zone.
 bool sameDay(const QDateTime &a, const QDateTime &b);
+// The first whole character of `text` (a letter with its accents, an emoji with its joiners);
+// empty for empty text. Badges show it.
+QString firstCharacter(const QString &text);
 
 }  // namespace qv

@@ -1,9 +1,9 @@
 #include "account_section.h"
 
 #include <QQmlEngine>
-#include <QTextBoundaryFinder>
 
 #include "base/async.h"
+#include "core/format.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "data/operator_repository.h"
@@ -17,15 +17,6 @@ namespace {
 
 const QString kProductInitial = QStringLiteral("Q");
 const QString kNotDone = QStringLiteral("Non riuscito, riprova");
-
-QString firstCharacter(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    return text.left(end > 0 ? end : 1);
-}
 
 void snack(const QPointer<state::Container> &c, const QString &text)
 {

@@ -19,6 +19,7 @@
 #include "features/station/printers_page.h"
 #include "features/tavoli/tavoli_page.h"
 #include "features/viaggi/viaggi_page.h"
+#include "features/voce/voce_page.h"
 #include "features/whatsapp/whatsapp_page.h"
 
 namespace qv {
@@ -77,7 +78,7 @@ QList<ScreenRow> makeRows()
         row(S::Printers, "postazione", "Postazione", "print", "print", "", always, printersPage),
         row(S::Search, "cerca", "Cerca ovunque", "search", "search", "", always, searchPage),
         row(S::Menu, "menu", "Menù del ristorante", "restaurant_menu", "restaurant_menu", "", menu, menuPage),
-        row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, nullptr),
+        row(S::Voce, "voce", "Ricezione chiamate", "call", "call", "", voice, vocePage),
         row(S::Presence, "presenza", "Presenza online", "travel_explore", "travel_explore", "", presence, presencePage),
         row(S::SearchPerformance, "google", "Come ti trovano su Google", "search", "search", "", always, searchPerformancePage),
         row(S::Modules, "moduli", "Moduli e abbonamento", "extension", "extension", "", owner, modulesPage),
