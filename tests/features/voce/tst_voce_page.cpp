@@ -215,7 +215,8 @@ private Q_SLOTS:
             QTRY_VERIFY(!f.snack().isEmpty());
             QVERIFY2(f.snack().contains(snack), qPrintable(f.snack()));
         }
-        QCOMPARE(f.h.cloud.count("POST", QStringLiteral("/api/me/sites/s1/voce/calls/o1/hangup")), joinFails ? 1 : 0);
+        // The hang-up goes out after the snack bar's text: it is waited for.
+        QTRY_COMPARE(f.h.cloud.count("POST", QStringLiteral("/api/me/sites/s1/voce/calls/o1/hangup")), joinFails ? 1 : 0);
         QTRY_COMPARE(f.dialogs().count(), 0);
     }
 
