@@ -16,6 +16,7 @@
 #include "models/user_site.h"
 #include "offline/local_store.h"
 #include "qml_test.h"
+#include "snacks.h"
 
 namespace qv::test {
 
@@ -69,16 +70,7 @@ public:
     std::shared_ptr<QvDialogs> dialogs() { return h.c.read(dialogsProvider); }
     std::shared_ptr<QvSnackbar> snackbar() { return h.c.read(snackbarProvider); }
     // Every text the snack bar showed or queued, in order.
-    QStringList snacks()
-    {
-        QStringList out;
-        auto bar = snackbar();
-        while (bar->showing()) {
-            out.append(bar->text());
-            bar->dismiss();
-        }
-        return out;
-    }
+    QStringList snacks() { return takeSnacks(*snackbar()); }
 
     // A window that shows the app's sheets and dialogs, as the app's root does.
     QObject *loadDialogHost(QmlLoad &qml)

@@ -21,6 +21,7 @@
 #include "qml_test.h"
 #include "session_harness.h"
 #include "state/data_providers.h"
+#include "snacks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -57,16 +58,7 @@ Json conversation(const char *id, const char *phone)
 struct Fixture {
     Fixture() { h.storeSession(QStringLiteral("T1")); }
     std::shared_ptr<QvDialogs> dialogs() { return h.c.read(dialogsProvider); }
-    QStringList snacks()
-    {
-        QStringList out;
-        auto bar = h.c.read(snackbarProvider);
-        while (bar->showing()) {
-            out.append(bar->text());
-            bar->dismiss();
-        }
-        return out;
-    }
+    QStringList snacks() { return takeSnacks(*h.c.read(snackbarProvider)); }
     std::unique_ptr<ClientiPageState> list()
     {
         auto s = std::make_unique<ClientiPageState>(h.c, site());

@@ -15,6 +15,7 @@
 #include "core/qv_snackbar.h"
 #include "models/user_site.h"
 #include "offline/local_store.h"
+#include "snacks.h"
 
 namespace qv::test {
 
@@ -84,16 +85,7 @@ public:
     std::shared_ptr<QvDialogs> dialogs() { return h.c.read(dialogsProvider); }
     std::shared_ptr<QvSnackbar> snackbar() { return h.c.read(snackbarProvider); }
     // Every text the snack bar showed or queued, in order.
-    QStringList snacks()
-    {
-        QStringList out;
-        auto bar = snackbar();
-        while (bar->showing()) {
-            out.append(bar->text());
-            bar->dismiss();
-        }
-        return out;
-    }
+    QStringList snacks() { return takeSnacks(*snackbar()); }
 
     std::shared_ptr<LocalStore> store;
 };
