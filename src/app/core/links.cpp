@@ -66,6 +66,17 @@ QUrl telLink(const QString &number)
     return QUrl(QStringLiteral("tel:") + digits);
 }
 
+QUrl webLink(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // A user part ("https://mailto:x@evil.it") would hide the real host.
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return {};
+    return url;
+}
+
 QUrl mailtoLink(const QString &address)
 {
     const QString trimmed = address.trimmed();

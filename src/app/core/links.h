@@ -23,6 +23,10 @@ QUrl telLink(const QString &number);
 // mailto: with the address percent-encoded; empty when the address has no "@".
 QUrl mailtoLink(const QString &address);
 
+// `address` as a web link: http(s) with a host and no user part (which would hide the real
+// host); empty otherwise.
+QUrl webLink(const QString &address);
+
 // Whether `url` may be handed to the system: http(s) with a host, or a tel:/mailto: link.
 bool isOpenableLink(const QUrl &url);
 

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "base/async.h"
+#include "core/links.h"
 #include "core/format.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
@@ -49,13 +50,7 @@ QUrl siteAddressLink(const UserSite &site)
     // Only a scheme before "://" counts: "www.bottega.it:8080" has none.
     if (!address.contains(QStringLiteral("://")))
         address.prepend(QStringLiteral("https://"));
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    // A user part ("https://mailto:x@evil.it") would hide the real host.
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return {};
-    return url;
+    return webLink(address);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -65,16 +65,7 @@ std::optional<QString> mimeForPath(const QString &fileName)
     return std::nullopt;
 }
 
-QUrl articleLink(const QString &address)
-{
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    // A user part ("https://aiuto.it@evil.it") would hide the real host.
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return {};
-    return url;
-}
+QUrl articleLink(const QString &address) { return webLink(address); }
 
 AssistantPageState::AssistantPageState(state::Container &container, UserSite site, AssistPollTimer *pollTimer,
                                        QObject *parent)

@@ -77,16 +77,7 @@ QString websiteFromReport(const std::optional<PresenceReport> &report)
     return channelUrl(report, QStringLiteral("website")).value_or(QString());
 }
 
-QUrl presenceLink(const QString &address)
-{
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    // A user part ("https://mailto:x@evil.it") would hide the real host.
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return {};
-    return url;
-}
+QUrl presenceLink(const QString &address) { return webLink(address); }
 
 PresenceSources sourcesPrefill(const PresenceDashboard &dashboard)
 {
