@@ -4,9 +4,14 @@
 // With the basic render loop and no swap interval a frame's time is what it costs, interface
 // thread and drawing alike.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <functional>
@@ -60,6 +65,30 @@ inline std::vector<double> run(QQuickWindow &window, const std::function<bool(in
     loop.exec();
     QObject::disconnect(swapped);
     return times;
+}
+
+// The item of `url` made with `props`, filling the window's content; null (the error printed)
+// when it cannot be made.
+inline QQuickItem *createItem(QQmlEngine &engine, QQuickWindow &window, const QUrl &url, const QVariantMap &props)
+{
+    QQmlComponent component(&engine, url, QQmlComponent::PreferSynchronous);
+    auto *item = qobject_cast<QQuickItem *>(component.isError() ? nullptr : component.createWithInitialProperties(props));
+    if (!item) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    return item;
+}
+
+// Runs the event loop until `ready`, giving up after a minute.
+inline void waitFor(const std::function<bool()> &ready)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace bench

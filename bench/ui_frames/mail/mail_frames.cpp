@@ -49,27 +49,6 @@ Json listing()
     return Json{{"folder", "INBOX"}, {"total", kMessages}, {"messages", messages}};
 }
 
-QQuickItem *create(QQmlEngine &engine, QQuickWindow &window, const QUrl &url, const QVariantMap &props)
-{
-    QQmlComponent component(&engine, url, QQmlComponent::PreferSynchronous);
-    auto *item = qobject_cast<QQuickItem *>(component.isError() ? nullptr : component.createWithInitialProperties(props));
-    if (!item) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return nullptr;
-    }
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
-    return item;
-}
-
-void waitFor(const std::function<bool()> &ready)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready() && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 bench::Stats flick(QQuickWindow &window, QQuickItem *list)
 {
     bench::run(window, [](int frame) { return frame < 60; });
@@ -92,19 +71,19 @@ int runOurs()
     h.cloud.on("GET", "/api/me/sites/s1/mail/boxes/b1/folders", test::CloudReply::json(Json::array()));
     h.cloud.on("GET", "/api/me/sites/s1/mail/boxes/b1/messages", test::CloudReply::json(listing()));
     auto *state = new MailTabState(h.c, UserSite::fromJson(Json{{"id", "s1"}}));
-    waitFor([state] { return !state->loading() && state->view() == QLatin1String("list"); });
+    bench::waitFor([state] { return !state->loading() && state->view() == QLatin1String("list"); });
     QQuickWindow window;
     window.setColor(Theme::cream());
     window.resize(1280, 720);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    std::unique_ptr<QQuickItem> page(create(engine, window, QUrl(QStringLiteral("qrc:/Quorvel/features/mail/MailTab.qml")),
+    std::unique_ptr<QQuickItem> page(bench::createItem(engine, window, QUrl(QStringLiteral("qrc:/Quorvel/features/mail/MailTab.qml")),
                                             {{QStringLiteral("pageState"), QVariant::fromValue(state)}}));
     if (!page)
         return 1;
     window.show();
     QQuickItem *list = nullptr;
-    waitFor([&] { return (list = test::itemNamed(page.get(), QStringLiteral("mailList"))) != nullptr; });
+    bench::waitFor([&] { return (list = test::itemNamed(page.get(), QStringLiteral("mailList"))) != nullptr; });
     if (!list)
         return 1;
     print(flick(window, list));
@@ -129,7 +108,7 @@ int runBare()
     QQuickWindow window;
     window.resize(1280, 720);
     QQmlEngine engine;
-    std::unique_ptr<QQuickItem> root(create(engine, window, QUrl(QStringLiteral("qrc:/bench/MailBare.qml")), {{QStringLiteral("rows"), rows}}));
+    std::unique_ptr<QQuickItem> root(bench::createItem(engine, window, QUrl(QStringLiteral("qrc:/bench/MailBare.qml")), {{QStringLiteral("rows"), rows}}));
     if (!root)
         return 1;
     window.show();

@@ -59,14 +59,6 @@ Json bigConfig()
     return Json{{"menus", menus}, {"soldOut", Json::array({"d3", "d17"})}};
 }
 
-void waitFor(const std::function<bool()> &ready)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready() && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // The frames of the keystrokes: the word typed, then erased, kRounds times.
 std::vector<double> typeAndErase(QQuickWindow &window)
 {
@@ -110,7 +102,7 @@ int main(int argc, char **argv)
     h.cloud.on("GET", QStringLiteral("/api/me/sites/bench/modules/menu-ristorante/config"), test::CloudReply::json(bigConfig()));
     const UserSite site = UserSite::fromJson(Json{{"id", "bench"}, {"modules", Json::array({"menu-ristorante"})}});
     auto state = std::make_unique<MenuPageState>(h.c, site);
-    waitFor([&] { return state->view() == QLatin1String("list"); });
+    bench::waitFor([&] { return state->view() == QLatin1String("list"); });
 
     QQuickWindow window;
     window.setColor(Theme::cream());
@@ -129,7 +121,7 @@ int main(int argc, char **argv)
     window.show();
     QQuickItem *field = test::itemNamed(page.get(), QStringLiteral("menuSearch"));
     QMetaObject::invokeMethod(field, "focusField");
-    waitFor([&] { return test::holdsFocus(field); });
+    bench::waitFor([&] { return test::holdsFocus(field); });
     bench::run(window, [](int frame) { return frame < 60; });  // warm up: glyphs, textures, delegates
 
     // The state's own share of a keystroke, without drawing: the list computed and handed to the

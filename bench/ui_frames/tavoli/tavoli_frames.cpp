@@ -104,27 +104,6 @@ Phases drive(QQuickWindow &window, Scene &scene)
     return out;
 }
 
-QQuickItem *create(QQmlEngine &engine, QQuickWindow &window, const QUrl &url, const QVariantMap &props)
-{
-    QQmlComponent component(&engine, url, QQmlComponent::PreferSynchronous);
-    auto *item = qobject_cast<QQuickItem *>(component.isError() ? nullptr : component.createWithInitialProperties(props));
-    if (!item) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return nullptr;
-    }
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
-    return item;
-}
-
-void waitFor(const std::function<bool()> &ready)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready() && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 int runOurs()
 {
     test::LocalFirstHarness harness;
@@ -153,21 +132,21 @@ int runOurs()
     state::Container &c = harness.h.c;
     const UserSite site = UserSite::fromJson(Json{{"id", "bench"}, {"modules", Json::array({"ordini-tavolo"})}});
     auto *state = new TavoliPageState(c, site);
-    waitFor([state] { return state->mapHasValue() && state->ordersHasValue(); });
+    bench::waitFor([state] { return state->mapHasValue() && state->ordersHasValue(); });
 
     QQuickWindow window;
     window.setColor(Theme::cream());
     window.resize(1280, 720);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    std::unique_ptr<QQuickItem> page(create(engine, window, QUrl(QStringLiteral("qrc:/Quorvel/features/tavoli/TavoliPage.qml")),
+    std::unique_ptr<QQuickItem> page(bench::createItem(engine, window, QUrl(QStringLiteral("qrc:/Quorvel/features/tavoli/TavoliPage.qml")),
                                             {{QStringLiteral("pageState"), QVariant::fromValue(state)},
                                              {QStringLiteral("animated"), false}}));
     if (!page)
         return 1;
     window.show();
     Scene scene;
-    waitFor([&] { return (scene.orders = test::itemNamed(page.get(), QStringLiteral("ordersList"))) != nullptr; });
+    bench::waitFor([&] { return (scene.orders = test::itemNamed(page.get(), QStringLiteral("ordersList"))) != nullptr; });
     if (!scene.orders || !state->wide()) {
         std::fprintf(stderr, "the tables screen is not laid out side by side\n");
         return 1;
@@ -194,7 +173,7 @@ int runBare()
     QQuickWindow window;
     window.resize(1280, 720);
     QQmlEngine engine;
-    std::unique_ptr<QQuickItem> root(create(engine, window, QUrl(QStringLiteral("qrc:/bench/TavoliBare.qml")),
+    std::unique_ptr<QQuickItem> root(bench::createItem(engine, window, QUrl(QStringLiteral("qrc:/bench/TavoliBare.qml")),
                                             {{QStringLiteral("cards"), bench::kOrders},
                                              {QStringLiteral("rooms"), bench::kRooms},
                                              {QStringLiteral("perRoom"), (bench::kTables + bench::kRooms - 1) / bench::kRooms}}));
