@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The editor's body, top to bottom: the number, the read-only notice, then the settings (dimmed
@@ -119,7 +118,7 @@ Item {
                                 wrapMode: Text.Wrap
                             }
                         }
-                        Switch {
+                        ConfigSwitch {
                             id: notifySwitch
                             objectName: "voceNotifyOwner"
                             anchors.right: parent.right

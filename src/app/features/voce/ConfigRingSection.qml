@@ -43,7 +43,8 @@ Column {
                 color: Theme.muted
             }
             ConfigChoiceList {
-                width: parent.width
+                x: -8
+                width: parent.width + 16
                 choices: root.editor.ringNoAnswerChoices
                 onChosen: value => root.editor.setRingNoAnswer(value)
             }

@@ -135,7 +135,8 @@ QvCard {
             onMoved: position => card.editor.moveNoAnswerTimeout(card.departmentId, position)
         }
         ConfigChoiceList {
-            width: parent.width
+            x: -8
+            width: parent.width + 16
             choices: card.noAnswerChoices
             onChosen: value => card.editor.setNoAnswerAction(card.departmentId, value)
         }
