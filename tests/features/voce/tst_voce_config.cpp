@@ -4,6 +4,7 @@
 // the load's failure and later reloads, and the page loaded in QML with its cards kept by id.
 
 #include <QQuickItem>
+#include <QtQuickTest/quicktest.h>
 #include <QTest>
 
 #include <memory>
@@ -394,8 +395,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.h.cloud.heldCount(), 1);
         p->pageClosed();
         f.h.cloud.releaseHeld();
-        QTRY_COMPARE(f.h.cloud.heldCount(), 0);
-        QTest::qWait(50);
+        QTRY_VERIFY(!e->saving());  // the answer came and was dropped
         QVERIFY(f.snacks().isEmpty());
         QCOMPARE(e->mode(), QStringLiteral("ring"));
         QCOMPARE(f.h.cloud.count("GET", kConfig), 1);
@@ -427,6 +427,7 @@ private Q_SLOTS:
         f.h.cloud.clearRoutes();
         f.h.cloud.on("GET", kConfig, CloudReply::status(503));
         f.h.c.invalidate(voceConfigProvider(QStringLiteral("s1")));
+        QTRY_COMPARE(f.h.cloud.count("GET", kConfig), 4);
         QTRY_VERIFY(!p->loading());
         QVERIFY(p->loaded());
         QCOMPARE(p->editor(), e);
@@ -469,6 +470,15 @@ private Q_SLOTS:
         QCOMPARE(itemNamed(root, "voceConfigSave")->isVisible(), owner);
         QCOMPARE(itemNamed(root, "voceRingSection")->isVisible(), mode == QStringLiteral("ring"));
         QCOMPARE(itemNamed(root, "voceDepartmentsSection")->isVisible(), mode == QStringLiteral("ivr"));
+        // A click on another mode: the owner's choice, nothing for anyone else. Clicked once the
+        // editor is laid out.
+        QVERIFY(QQuickTest::qWaitForPolish(qml.window()));
+        const QString other = mode == QStringLiteral("ring") ? QStringLiteral("ivr") : QStringLiteral("ring");
+        QQuickItem *choice = itemNamed(root, "choice_" + other);
+        QVERIFY(choice);
+        const QPointF centre = choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2));
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(owned->editor()->mode(), owner ? other : mode);
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
         owned->pageClosed();
     }

@@ -378,19 +378,20 @@ QCoro::Task<void> ConfigEditorState::saveCopy(QPointer<ConfigEditorState> self)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !self->m_page || !self->m_page->isShown() || !c)
-        co_return;
-    if (stored) {
-        // The greeting field keeps its text; the copy is what the cloud stored.
-        self->adopt(*stored);
-        Q_EMIT self->changed();
-        c->invalidate(voceConfigProvider(siteId));
-        c->read(snackbarProvider)->show(QStringLiteral("Configurazione salvata"));
-    } else {
-        c->read(snackbarProvider)->show(apiErrorMessage(failure));
-    }
     if (!self)
         co_return;
+    // Once the page went, the answer changes nothing that anyone sees.
+    if (self->m_page && self->m_page->isShown() && c) {
+        if (stored) {
+            // The greeting field keeps its text; the copy is what the cloud stored.
+            self->adopt(*stored);
+            Q_EMIT self->changed();
+            c->invalidate(voceConfigProvider(siteId));
+            c->read(snackbarProvider)->show(QStringLiteral("Configurazione salvata"));
+        } else {
+            c->read(snackbarProvider)->show(apiErrorMessage(failure));
+        }
+    }
     self->m_saving = false;
     Q_EMIT self->savingChanged();
 }
