@@ -384,6 +384,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!p->loading());
     }
 
+    // The answer becomes the working copy: a change made while it is on its way would be
+    // dropped by it, so none is taken until it is there.
+    void noEditsWhileSaving()
+    {
+        Fixture f;
+        auto p = f.page(view(config("ivr", departments(1))));
+        ConfigEditorState *e = p->editor();
+        f.h.cloud.on("PUT", kConfig, CloudReply::held(CloudReply::json(Json::object())));
+        e->save();
+        QTRY_COMPARE(f.h.cloud.heldCount(), 1);
+        QVERIFY(!e->settingsEnabled());
+        e->setMode(QStringLiteral("ring"));
+        e->addDepartment();
+        QCOMPARE(e->editDepartmentLabel(QStringLiteral("d1"), QStringLiteral("Bar")), QStringLiteral("Reparto 1"));
+        QCOMPARE(e->mode(), QStringLiteral("ivr"));
+        QCOMPARE(e->departments()->count(), 1);
+        f.h.cloud.releaseHeld();
+        QTRY_VERIFY(e->settingsEnabled());
+        QTRY_VERIFY(!p->loading());
+        e->setMode(QStringLiteral("ring"));
+        QCOMPARE(e->mode(), QStringLiteral("ring"));
+    }
+
     void closedWhileSavingChangesNothing()
     {
         Fixture f;

@@ -42,7 +42,7 @@ Item {
                 objectName: "voceConfigSettings"
                 width: parent.width
                 opacity: root.editor.settingsOpacity
-                enabled: root.editor.canEdit
+                enabled: root.editor.settingsEnabled
 
                 QvEyebrow {
                     width: parent.width

@@ -158,7 +158,7 @@ QVariantList ConfigEditorState::modeChoices() const { return choiceList(kModes, 
 void ConfigEditorState::setMode(const QString &mode)
 {
     const QString next = chosen(kModes, mode);
-    if (!canEdit() || next == m_config.mode())
+    if (!settingsEnabled() || next == m_config.mode())
         return;
     m_config.setMode(next);
     edited();
@@ -171,7 +171,7 @@ QString ConfigEditorState::greetingCounter() const
 
 QString ConfigEditorState::editGreeting(const QString &text)
 {
-    if (!canEdit())
+    if (!settingsEnabled())
         return m_greetingText;
     const QString kept = firstCharacters(text, kGreetingMax);
     if (kept != m_greetingText) {
@@ -183,7 +183,7 @@ QString ConfigEditorState::editGreeting(const QString &text)
 
 void ConfigEditorState::setNotifyOwner(bool notify)
 {
-    if (!canEdit() || notify == m_config.notifyOwner())
+    if (!settingsEnabled() || notify == m_config.notifyOwner())
         return;
     m_config.setNotifyOwner(notify);
     edited();
@@ -201,7 +201,7 @@ QVariantList ConfigEditorState::ringNoAnswerChoices() const { return choiceList(
 void ConfigEditorState::moveRingTimeout(double value)
 {
     const qint64 seconds = sliderSeconds(value);
-    if (!canEdit() || seconds == m_config.ringTimeoutSec())
+    if (!settingsEnabled() || seconds == m_config.ringTimeoutSec())
         return;
     m_config.setRingTimeoutSec(seconds);
     edited();
@@ -210,7 +210,7 @@ void ConfigEditorState::moveRingTimeout(double value)
 void ConfigEditorState::setRingNoAnswer(const QString &action)
 {
     const QString next = chosen(kNoAnswer, action);
-    if (!canEdit() || next == m_config.ringNoAnswer())
+    if (!settingsEnabled() || next == m_config.ringNoAnswer())
         return;
     m_config.setRingNoAnswer(next);
     edited();
@@ -224,19 +224,26 @@ QStringList ConfigEditorState::ringKindOptions() const
     return out;
 }
 
-VoceDepartment *ConfigEditorState::department(const QString &id)
+const VoceDepartment *ConfigEditorState::findDepartment(const QString &id) const
 {
-    if (!canEdit())
-        return nullptr;
-    for (VoceDepartment &d : m_config.departments())
+    for (const VoceDepartment &d : m_config.departments())
         if (d.id() == id)
             return &d;
     return nullptr;
 }
 
+VoceDepartment *ConfigEditorState::department(const QString &id)
+{
+    if (settingsEnabled())
+        for (VoceDepartment &d : m_config.departments())
+            if (d.id() == id)
+                return &d;
+    return nullptr;
+}
+
 void ConfigEditorState::addDepartment()
 {
-    if (!canEdit() || !canAddDepartment())
+    if (!settingsEnabled() || !canAddDepartment())
         return;
     m_config.departments().append(VoceDepartment(VoceDepartment::newId(), QString(), QStringLiteral("department")));
     edited();
@@ -244,7 +251,7 @@ void ConfigEditorState::addDepartment()
 
 void ConfigEditorState::removeDepartment(const QString &id)
 {
-    if (!canEdit())
+    if (!settingsEnabled())
         return;
     QList<VoceDepartment> &list = m_config.departments();
     const auto gone = std::remove_if(list.begin(), list.end(), [&id](const VoceDepartment &d) { return d.id() == id; });
@@ -258,8 +265,11 @@ QString ConfigEditorState::editName(const QString &id, const QString &text, cons
                                     void (VoceDepartment::*write)(QString))
 {
     VoceDepartment *d = department(id);
-    if (!d)
-        return text;
+    if (!d) {
+        // Refused: the field goes back to what the copy holds.
+        const VoceDepartment *held = findDepartment(id);
+        return held ? (held->*read)() : text;
+    }
     const QString kept = firstCharacters(text, kNameMax);
     if (kept != (d->*read)()) {
         (d->*write)(kept);

@@ -31,6 +31,9 @@ class ConfigEditorState : public QObject {
     QML_UNCREATABLE("made by the line's configuration page")
     Q_PROPERTY(bool canEdit READ canEdit CONSTANT)
     Q_PROPERTY(qreal settingsOpacity READ settingsOpacity CONSTANT)
+    // The settings take touches: for the owner, and not while a save is on its way (its answer
+    // becomes the working copy and would drop what was changed meanwhile).
+    Q_PROPERTY(bool settingsEnabled READ settingsEnabled NOTIFY savingChanged)
     // The number card.
     Q_PROPERTY(bool hasNumber READ hasNumber NOTIFY viewChanged)
     Q_PROPERTY(QString numberTitle READ numberTitle NOTIFY viewChanged)
@@ -76,6 +79,7 @@ public:
     const VoceConfig &config() const { return m_config; }
     bool canEdit() const { return m_site.isOwner(); }
     qreal settingsOpacity() const { return canEdit() ? 1.0 : 0.55; }
+    bool settingsEnabled() const { return canEdit() && !m_saving; }
 
     bool hasNumber() const;
     QString numberTitle() const;
@@ -136,6 +140,8 @@ private:
     static QCoro::Task<void> saveCopy(QPointer<ConfigEditorState> self);
     // Takes `config` as the working copy (at the start and after a save).
     void adopt(const VoceConfig &config);
+    const VoceDepartment *findDepartment(const QString &id) const;
+    // The department to change, none when edits are not taken now.
     VoceDepartment *department(const QString &id);
     // A name of a department, kept to its limit.
     QString editName(const QString &id, const QString &text, const QString &(VoceDepartment::*read)() const,
