@@ -124,7 +124,7 @@ QV_SHOTS(voce)
                       lastPage->call();
                       settle(300);
                   });
-    const QUrl detail = module("features/voce/VoceCallDetailPage.qml");
+    const QUrl detail = module("features/voce/VoceCallPage.qml");
     shooter.shoot(QStringLiteral("voce-call-live"), detail, [](Fixture &f) { return callPage(f, true); });
     shooter.shoot(QStringLiteral("voce-call-ended"), detail, [](Fixture &f) { return callPage(f, false); });
 }
