@@ -11,7 +11,10 @@ bool RootNavigator::push(const QUrl &page, const QVariantMap &properties) const
     QQuickItem *root = m_root.data();
     if (!root)
         return false;
-    return QMetaObject::invokeMethod(root, "pushPage", Q_ARG(QVariant, QVariant(page)), Q_ARG(QVariant, QVariant(properties)));
+    QVariant pushed;
+    const bool called = QMetaObject::invokeMethod(root, "pushPage", Q_RETURN_ARG(QVariant, pushed),
+                                                  Q_ARG(QVariant, QVariant(page)), Q_ARG(QVariant, QVariant(properties)));
+    return called && pushed.value<QObject *>();
 }
 
 bool RootNavigator::open(const PageOpen &page) const

@@ -27,7 +27,8 @@ public:
     // The navigator's state: the root page while one is attached, else null.
     QQuickItem *currentState() const { return m_root.data(); }
 
-    // Pushes `page` on top of the current route; false without a root page.
+    // Pushes `page` on top of the current route; false without a root page or when the page
+    // could not be made.
     bool push(const QUrl &page, const QVariantMap &properties = {}) const;
     // Pushes a screen's page; the root page keeps its state until the page goes. A page no
     // root page took goes at once.

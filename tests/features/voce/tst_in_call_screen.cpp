@@ -7,6 +7,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -278,6 +279,33 @@ private Q_SLOTS:
         QTRY_COMPARE(f.depth(), 1);
         QTRY_VERIFY(!s);
         QCOMPARE(f.count(QStringLiteral("endAll")), 0);
+        QVERIFY2(f.qml.clean(), qPrintable(f.qml.errorString()));
+    }
+
+    void backReachesNothingUnderTheCall()
+    {
+        RootFixture f;
+        QVERIFY2(f.root, qPrintable(f.qml.errorString()));
+        QTemporaryDir dir;
+        // A page under the call whose back shortcut counts, as the shell's pops its pages.
+        f.navigator.push(writeQml(dir, QStringLiteral("Under.qml"),
+                                  "import QtQuick\nItem { id: under; property int backs: 0\n"
+                                  "  Shortcut { sequences: [\"Esc\"]; onActivated: under.backs++ } }\n"));
+        QTRY_COMPARE(f.depth(), 1);
+        QQuickItem *under = f.top();
+        QTest::keyClick(f.qml.window(), Qt::Key_Escape);
+        QTRY_COMPARE(under->property("backs").toInt(), 1);
+        QPointer<InCallScreenState> s = f.show();
+        QTRY_COMPARE(f.depth(), 2);
+        QTRY_COMPARE(f.stack->property("busy").toBool(), false);
+        QTest::keyClick(f.qml.window(), Qt::Key_Escape);
+        QTest::qWait(0);
+        QCOMPARE(under->property("backs").toInt(), 1);
+        QCOMPARE(f.depth(), 2);
+        s->hangup();
+        QTRY_COMPARE(f.depth(), 1);
+        QTest::keyClick(f.qml.window(), Qt::Key_Escape);
+        QTRY_COMPARE(under->property("backs").toInt(), 2);
         QVERIFY2(f.qml.clean(), qPrintable(f.qml.errorString()));
     }
 

@@ -34,6 +34,14 @@ Rectangle {
     }
     StackView.onActivated: screen.leaveStack()
 
+    // Back and Esc close nothing while a call shows: taken by two shortcuts at once, they reach
+    // neither, so the pages under the call stay as they are.
+    Shortcut {
+        sequences: ["Alt+Left", "Back", "Esc"]
+        enabled: screen.StackView.status === StackView.Active
+        onActivated: {}
+    }
+
     Column {
         id: who
         anchors.horizontalCenter: parent.horizontalCenter
