@@ -51,7 +51,7 @@ struct Fixture {
 
 // The root page of the app with the in-call screen's way onto it.
 struct RootFixture : Fixture {
-    RootFixture()
+    explicit RootFixture(QmlLoad::Warnings warnings = QmlLoad::Warnings::Fail) : qml(warnings)
     {
         root = qobject_cast<QQuickItem *>(
             qml.load("RootPage.qml", {{"dialogs", QVariant::fromValue(&dialogs)}, {"snackbar", QVariant::fromValue(&snackbar)}}));
@@ -307,6 +307,18 @@ private Q_SLOTS:
         QTest::keyClick(f.qml.window(), Qt::Key_Escape);
         QTRY_COMPARE(under->property("backs").toInt(), 2);
         QVERIFY2(f.qml.clean(), qPrintable(f.qml.errorString()));
+    }
+
+    void aPageThatCannotBeMadeIsNotShown()
+    {
+        RootFixture f(QmlLoad::Warnings::Collect);
+        QVERIFY2(f.root, qPrintable(f.qml.errorString()));
+        auto *state = new InCallScreenState(f.h.c, f.service, QStringLiteral("Mario"), QString(), QString());
+        QPointer<InCallScreenState> watched(state);
+        // The caller then hangs up: no call may go on without its screen.
+        QVERIFY(!f.navigator.open({QUrl(QStringLiteral("qrc:/Quorvel/features/voce/Missing.qml")), pageStateProperties(state)}));
+        QVERIFY(!watched);
+        QVERIFY(!f.qml.clean());  // the stack said why
     }
 
     void aNewLocationHangsUp()
