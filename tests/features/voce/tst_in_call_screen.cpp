@@ -289,8 +289,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         // A page under the call whose back shortcut counts, as the shell's pops its pages.
         f.navigator.push(writeQml(dir, QStringLiteral("Under.qml"),
-                                  "import QtQuick\nItem { id: under; property int backs: 0\n"
-                                  "  Shortcut { sequences: [\"Esc\"]; onActivated: under.backs++ } }\n"));
+                                  "import QtQuick\nimport Quorvel\nItem { id: under; property int backs: 0\n"
+                                  "  Shortcut { sequences: [\"Esc\"]; enabled: !Qv.dialogShown; onActivated: under.backs++ } }\n"));
         QTRY_COMPARE(f.depth(), 1);
         QQuickItem *under = f.top();
         QTest::keyClick(f.qml.window(), Qt::Key_Escape);
@@ -302,6 +302,14 @@ private Q_SLOTS:
         QTest::qWait(0);
         QCOMPARE(under->property("backs").toInt(), 1);
         QCOMPARE(f.depth(), 2);
+        // A dialog over the call still closes with Esc.
+        QCoro::Task<void> alert = f.dialogs.alert(QStringLiteral("Microfono"), QStringLiteral("Non disponibile"), QStringLiteral("Ok"));
+        QTRY_COMPARE(f.dialogs.count(), 1);
+        QTRY_VERIFY(f.qml.window()->activeFocusItem());
+        QTest::keyClick(f.qml.window(), Qt::Key_Escape);
+        QTRY_COMPARE(f.dialogs.count(), 0);
+        await(std::move(alert));
+        QCOMPARE(under->property("backs").toInt(), 1);
         s->hangup();
         QTRY_COMPARE(f.depth(), 1);
         QTest::keyClick(f.qml.window(), Qt::Key_Escape);

@@ -35,10 +35,10 @@ Rectangle {
     StackView.onActivated: screen.leaveStack()
 
     // Back and Esc close nothing while a call shows: taken by two shortcuts at once, they reach
-    // neither, so the pages under the call stay as they are.
+    // neither, so the pages under the call stay as they are. A dialog over the call keeps Esc.
     Shortcut {
         sequences: ["Alt+Left", "Back", "Esc"]
-        enabled: screen.StackView.status === StackView.Active
+        enabled: screen.StackView.status === StackView.Active && !Qv.dialogShown
         onActivated: {}
     }
 
