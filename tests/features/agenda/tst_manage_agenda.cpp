@@ -747,6 +747,10 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, id);
         Fixture f;
+        for (const char *what : {"/services", "/staff"}) {
+            f.onCloud("POST", QString::fromLatin1(what), CloudReply::held(CloudReply::json(Json{{"id", "nuovo"}}, 201)));
+            f.onCloud("PUT", QString::fromLatin1(what) + QStringLiteral("/*"), CloudReply::held(CloudReply::status(204)));
+        }
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(width, 800));
         QObject *frame = f.loadDialogHost(qml);
         QVERIFY2(frame, qPrintable(qml.errorString()));
@@ -759,6 +763,12 @@ private Q_SLOTS:
             sheet->setField("name", QStringLiteral("Taglio"));
             sheet->save();
             QTRY_VERIFY(itemNamed(root, "priceError")->isVisible());
+            QVERIFY(itemNamed(root, "saveService")->isEnabled());
+            // While the write runs the button waits.
+            sheet->setPriceText(QStringLiteral("12,50"));
+            sheet->save();
+            QTRY_VERIFY(!itemNamed(root, "saveService")->isEnabled());
+            QVERIFY(!itemNamed(root, "serviceName")->isEnabled());
         } else {
             StaffSheetState *sheet = f.openStaff(id.toLatin1().constData());
             QTRY_VERIFY(itemNamed(root, "staffSheet"));
@@ -767,8 +777,15 @@ private Q_SLOTS:
             sheet->setOwnHours(true);
             QTRY_VERIFY(itemNamed(root, "memberHours")->isVisible());
             QVERIFY(itemNamed(root, "chip_taglio"));
+            sheet->setField("name", QStringLiteral("Anna"));
+            sheet->save();
+            QTRY_VERIFY(!itemNamed(root, "saveMember")->isEnabled());
+            QVERIFY(!itemNamed(root, "deleteMember")->isEnabled());
+            QVERIFY(!itemNamed(root, "chip_taglio")->isEnabled());
         }
-        f.request->finish(QVariant());
+        QTRY_COMPARE(f.held(), 1);
+        f.releaseHeld();
+        QTRY_VERIFY(f.sheetClosed());
         QTRY_VERIFY(!itemNamed(root, "serviceSheet") && !itemNamed(root, "staffSheet"));
     }
 

@@ -104,10 +104,13 @@ Column {
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: sheet.sheetState.priceText
         onTextEdited: sheet.sheetState.priceText = text
+        // The prefix on the line of the typed text.
         Text {
             id: euroSign
             x: 16
-            anchors.baseline: parent.baseline
+            y: parent.topPadding
+            height: parent.height - parent.topPadding - parent.bottomPadding
+            verticalAlignment: Text.AlignVCenter
             text: "€ "
             font: Theme.inputText.font
             color: Theme.muted
