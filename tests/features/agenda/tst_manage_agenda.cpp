@@ -711,7 +711,7 @@ private Q_SLOTS:
         auto state = std::make_unique<ManageAgendaPageState>(f.h.c, salonSite());
         state->setTab(tab);
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(width, 800));
-        QQuickItem *stack = qml.loadPushed(QStringLiteral("features/agenda/ManageAgendaPage.qml"), state.release());
+        QQuickItem *stack = qml.loadPushed(QStringLiteral("features/agenda/ManageAgendaPage.qml"), state.get());
         QVERIFY2(stack, qPrintable(qml.errorString()));
         QQuickItem *page = nullptr;
         QTRY_VERIFY((page = itemNamed(stack, "manageAgendaPage")));

@@ -93,6 +93,7 @@ Flickable {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: counter.modelData.label
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.bodyLarge.font
                     color: Theme.ink
@@ -114,6 +115,7 @@ Flickable {
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignHCenter
                         text: counter.modelData.value
+                        textFormat: Text.PlainText
                         font: Theme.text(16, 700).font
                         color: Theme.ink
                     }

@@ -23,6 +23,7 @@ Item {
         Text {
             width: parent.width
             text: root.title
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.bodyLarge.font
             color: root.enabled ? Theme.ink : Theme.disabledText
@@ -31,6 +32,7 @@ Item {
             visible: root.subtitle !== ""
             width: parent.width
             text: root.subtitle
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.bodySmall.font
             color: Theme.muted

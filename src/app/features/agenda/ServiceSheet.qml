@@ -21,6 +21,7 @@ Column {
     Text {
         width: sheet.width
         text: sheet.sheetState.title
+        textFormat: Text.PlainText
         font: Theme.display(20).font
         color: Theme.ink
     }
@@ -90,6 +91,7 @@ Column {
             width: 58
             horizontalAlignment: Text.AlignRight
             text: sheet.sheetState.durationText
+            textFormat: Text.PlainText
             font: Theme.text(15, 700).font
             color: Theme.ink
         }

@@ -21,6 +21,7 @@ Column {
         width: sheet.width
         horizontalAlignment: Text.AlignHCenter
         text: sheet.sheetState.title
+        textFormat: Text.PlainText
         font: Theme.display(20).font
         color: Theme.ink
     }

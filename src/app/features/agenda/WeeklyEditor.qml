@@ -22,6 +22,7 @@ Column {
                 height: 34
                 verticalAlignment: Text.AlignVCenter
                 text: dayRow.modelData.label
+                textFormat: Text.PlainText
                 font: Theme.text(14, 700).font
                 color: Theme.ink
             }
