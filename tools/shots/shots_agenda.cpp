@@ -105,7 +105,8 @@ void busyWeek(LocalStore &store)
 void emptyWeek(LocalStore &store) { salonBlobs(store, true); }
 void moduleOff(LocalStore &store) { salonBlobs(store, false); }
 
-QVariantMap agendaWith(Fixture &f, void (*fill)(LocalStore &), bool owner = true, const char *query = "")
+// Signed in at the shots' hour, no hub, an empty pull: the salon's store to fill.
+std::shared_ptr<LocalStore> signedInSalon(Fixture &f)
 {
     f.clock->set(kNow);
     signIn(f);
@@ -113,6 +114,12 @@ QVariantMap agendaWith(Fixture &f, void (*fill)(LocalStore &), bool owner = true
     auto clock = f.clock;
     f.c.overrideWith(hubClientOptionsProvider, [clock](state::Ref) { return test::noHubAnywhere(clock); });
     f.cloud.on("GET", QStringLiteral("/api/me/sites/*/sync"), test::CloudReply::json(Json::object()));
+    return store;
+}
+
+QVariantMap agendaWith(Fixture &f, void (*fill)(LocalStore &), bool owner = true, const char *query = "")
+{
+    std::shared_ptr<LocalStore> store = signedInSalon(f);
     f.cloud.on("GET", QStringLiteral("/api/me/sites/*/booking/slots"),
                test::CloudReply::json(Json{{"slots", {"11:00", "11:30", "12:00", "14:30", "15:30", "16:00", "16:30", "17:00"}}}));
     fill(*store);
@@ -181,12 +188,7 @@ void emptySetup(LocalStore &store)
 
 QVariantMap manageWith(Fixture &f, void (*fill)(LocalStore &), int tab)
 {
-    f.clock->set(kNow);
-    signIn(f);
-    auto store = useStore(f);
-    auto clock = f.clock;
-    f.c.overrideWith(hubClientOptionsProvider, [clock](state::Ref) { return test::noHubAnywhere(clock); });
-    f.cloud.on("GET", QStringLiteral("/api/me/sites/*/sync"), test::CloudReply::json(Json::object()));
+    std::shared_ptr<LocalStore> store = signedInSalon(f);
     fill(*store);
     auto *state = new ManageAgendaPageState(f.c, salon(true));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
