@@ -23,6 +23,7 @@
 #include "frame_times.h"
 #include "local_first_fixture.h"
 #include "offline/offline_actions.h"
+#include "offline/sync_engine.h"
 #include "state/offline_actions_provider.h"
 
 using namespace qv;
@@ -76,9 +77,10 @@ Json salonBookings()
         const char *id, *name;
         int minutes;
     };
-    const Service services[] = {{"taglio", "Taglio donna", 45}, {"piega", "Piega", 30},   {"colore", "Colore", 90},
-                                {"barba", "Barba", 20},          {"uomo", "Taglio uomo", 30}, {"meches", "Meches", 120}};
-    const char *statuses[] = {"pending", "confirmed", "confirmed", "pending", "cancelled_customer", "confirmed", "cancelled_owner"};
+    const Service services[] = {{"taglio", "Taglio donna", 45}, {"piega", "Piega", 30},      {"colore", "Colore", 90},
+                                {"barba", "Barba", 20},         {"uomo", "Taglio uomo", 30}, {"meches", "Meches", 120}};
+    const char *statuses[] = {"pending",   "confirmed",      "confirmed", "pending", "cancelled_customer",
+                              "confirmed", "cancelled_owner"};
     Json rows = Json::array();
     for (int i = 0; i < kStored; ++i) {
         int day = 0, minutes = 0;
@@ -131,9 +133,11 @@ struct Salon {
     Salon()
     {
         store = h.store();
-        // The cloud takes every confirmation, as it would online.
-        h.h.cloud.onHandler("POST", QStringLiteral("/api/me/sites/aurora/sync/ops"),
-                            [](const RecordedRequest &r) { return CloudReply::json(resultsFor(r.json())); });
+        // The cloud takes every confirmation, a moment later as over a network.
+        for (FakeCloud *cloud : {&h.h.cloud, &h.h.devCloud})
+            cloud->onHandler("POST", QStringLiteral("/api/me/sites/aurora/sync/ops"), [](const RecordedRequest &r) {
+                return CloudReply::delayed(40, CloudReply::json(resultsFor(r.json())));
+            });
         await(store->putBlob(QStringLiteral("aurora"), QStringLiteral("modules"), Json::array({"prenotazioni"})));
         await(store->upsertRows(QStringLiteral("aurora"), QStringLiteral("bookings"), salonBookings()));
     }
@@ -143,10 +147,8 @@ struct Salon {
 
 UserSite salon()
 {
-    return UserSite::fromJson(Json{{"id", "aurora"},
-                                   {"businessType", "parrucchiere"},
-                                   {"role", "owner"},
-                                   {"modules", Json::array({"prenotazioni"})}});
+    return UserSite::fromJson(
+        Json{{"id", "aurora"}, {"businessType", "parrucchiere"}, {"role", "owner"}, {"modules", Json::array({"prenotazioni"})}});
 }
 
 void benchSearch()
@@ -156,8 +158,8 @@ void benchSearch()
     if (!QTest::qWaitFor([&] { return page.shownBookings().size() == kShown; }, 20000))
         std::printf("the week never came (%d shown)\n", int(page.shownBookings().size()));
     const QList<BookingRow> week = page.shownBookings();
-    const QStringList typed = {"r",  "ro",    "ros",   "ross", "rossi", "rossi ", "rossi 1", "rossi 12", "",
-                               "t",  "ta",    "tagl",  "taglio d", "", "333", "333 100", "col", "colore", ""};
+    const QStringList typed = {"r",  "ro",   "ros",      "ross", "rossi", "rossi ",  "rossi 1", "rossi 12", "", "t",
+                               "ta", "tagl", "taglio d", "",     "333",   "333 100", "col",     "colore",   ""};
     std::vector<double> ours, bare;
     QElapsedTimer t;
     int sink = 0;
@@ -186,25 +188,40 @@ void benchConfirm()
     if (!QTest::qWaitFor([&] { return page.shownBookings().size() == kShown; }, 20000))
         std::printf("the week never came (%d shown)\n", int(page.shownBookings().size()));
     std::shared_ptr<OfflineActions> actions = s.h.h.c.read(offlineActionsProvider);
+    std::shared_ptr<SyncEngine> engine = s.h.h.c.read(syncEngineProvider);
     const auto chipOf = [&](const QString &id) {
         const int row = page.items()->indexOf(id);
         return row < 0 ? QString() : page.items()->rows().at(row).value(QStringLiteral("statusLabel")).toString();
     };
     std::vector<double> ours, bare;
     QElapsedTimer t;
+    QString waiting;
+    double changedAt = -1;
+    // Stamped when the list model changes the card: the events that follow in the same pass of
+    // the loop (the synchronisation's, the fake cloud's own) are not the path's.
+    QObject::connect(page.items(), &QAbstractItemModel::dataChanged, [&] {
+        if (changedAt < 0 && !waiting.isEmpty() && chipOf(waiting) == QLatin1String("Confermata"))
+            changedAt = double(t.nsecsElapsed()) / 1e6;
+    });
     int confirmed = 0;
     for (int i = 0; i < kShown && confirmed < 100; ++i) {
         const QString id = QStringLiteral("b%1").arg(i);
         if (chipOf(id) != QLatin1String("Da confermare"))
             continue;
         ++confirmed;
+        waiting = id;
+        changedAt = -1;
         t.start();
         // The card changes at the commit; the action itself answers once the disk has it.
         QCoro::Task<void> write = actions->confirmBooking(QStringLiteral("aurora"), id);
-        if (!waitUntil([&] { return chipOf(id) == QLatin1String("Confermata"); }))
+        if (!waitUntil([&] { return changedAt >= 0; }))
             std::printf("the chip of %s never changed\n", qPrintable(id));
-        ours.push_back(double(t.nsecsElapsed()) / 1e6);
+        ours.push_back(changedAt);
         await(std::move(write));
+        // The cloud's answer is in before the next tap, as it would be a moment later online.
+        // A pass that began before the write ends first; the next one takes it.
+        for (int pass = 0; pass < 3 && !await(s.store->ops(QStringLiteral("aurora"))).isEmpty(); ++pass)
+            await(engine->sync(QStringLiteral("aurora")));
         const QList<BookingRow> week = page.shownBookings();
         t.start();
         const int rows = bareList(week, QString());
@@ -212,9 +229,12 @@ void benchConfirm()
         if (rows != page.items()->count())
             std::printf("?");
     }
+    if (!await(s.store->ops(QStringLiteral("aurora"))).isEmpty())
+        std::printf("some confirmations never went out\n");
     print("confirm -> chip, 400 of 3,000 bookings", statsOf(ours), statsOf(bare));
-    std::printf("  (ours: from the action to the card's chip: the store write, the week's view on the store's worker,\n"
-                "   the page's rows; bare: the qvMatches loop over the week's bookings with a break at every day)\n");
+    std::printf("  (ours: from the action until the list model changes the card's chip: the store write, the week's\n"
+                "   view on the store's worker, the page's rows; bare: the qvMatches loop over the week's bookings\n"
+                "   with a break at every day)\n");
     page.pageClosed();
 }
 
