@@ -298,6 +298,8 @@ class AgendaView {
     Q_PROPERTY(QVariantList bookings READ bookingsValue CONSTANT)
     Q_PROPERTY(qint64 pendingCount READ pendingCount CONSTANT)
 public:
+    AgendaView() = default;
+    AgendaView(QList<BookingRow> bookings, qint64 pendingCount) : m_bookings(std::move(bookings)), m_pendingCount(pendingCount) {}
     static AgendaView fromJson(const Json &json);
 
     const QList<BookingRow> &bookings() const { return m_bookings; }

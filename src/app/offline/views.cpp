@@ -758,8 +758,32 @@ QList<ProductRow> products(const Json &catalog)
 
 AgendaView agenda(const SharedRows &bookings, int days, const std::optional<QString> &from, const QDateTime &now)
 {
-    AgendaRows r = agendaRows<BookingRow>("agenda", bookings, days, from, now);
-    return AgendaView::fromJson(Json{{"bookings", std::move(r.rows)}, {"pendingCount", r.pending}});
+    // A salon keeps thousands of bookings and a change touches one: each row's start and record
+    // are read once while the row is unchanged, and the records go straight into the view.
+    static const char *view = "agenda";
+    static thread_local InstantMemo starts("startAt");
+    static thread_local RecordMemo<BookingRow> records;
+    const Window w = windowOf(days, from, now);
+    const qint64 start = w.start.toMSecsSinceEpoch() * 1000;
+    const qint64 end = w.end.toMSecsSinceEpoch() * 1000;
+    const qint64 nowMicros = now.toMSecsSinceEpoch() * 1000;
+    qint64 pending = 0;
+    std::vector<Keyed> kept;
+    for (qsizetype i = 0; i < bookings.size(); ++i) {
+        const Json &row = bookings[i];
+        if (!isMap(view, row))
+            continue;
+        const std::optional<qint64> t = starts.of(bookings.item(i));
+        if (t && *t > nowMicros && statusIs(row, "pending"))
+            ++pending;
+        if (t && *t >= start && *t < end)
+            kept.push_back({textView(row, "startAt"), {}, &row, &bookings.item(i)});
+    }
+    starts.sweep(size_t(bookings.size()));
+    sortAscending(kept);
+    QList<BookingRow> shown = parsedEach<BookingRow>(
+        view, kept, records, [](const Json &) { return true; }, [](const Json &r) { return BookingRow::fromJson(r); });
+    return AgendaView(std::move(shown), pending);
 }
 
 ReservationAgendaView reservationAgenda(const SharedRows &reservations, int days, const std::optional<QString> &from,

@@ -331,6 +331,52 @@ private Q_SLOTS:
         QCOMPARE(idsOf(r.reservations()), (QStringList{"earlier-today", "later-today"}));
     }
 
+    // The agenda remembers each stored booking's start and record while the row is unchanged:
+    // a write shows at the next build, in every window, and an unreadable row is reported at
+    // every build, not only the first.
+    void agendaReadsAChangedBookingAgain()
+    {
+        QTemporaryDir dir;
+        auto clock = std::make_shared<ManualClock>(kNow);
+        auto store = std::make_shared<LocalStore>(dir.path(), clock);
+        const QString site = QStringLiteral("s1");
+        auto put = [&](Json row) { test::await(store->putRow(site, "bookings", std::move(row))); };
+        struct Seen {
+            QStringList today, week;
+            qint64 pending = 0;
+            QString firstStatus;
+            bool operator==(const Seen &) const = default;
+        };
+        auto seen = [&] {
+            const AgendaView today = test::await(buildAgenda(store, site, 1, std::nullopt, clock));
+            const AgendaView week = test::await(buildAgenda(store, site, 7, std::nullopt, clock));
+            return Seen{idsOf(today.bookings()), idsOf(week.bookings()), week.pendingCount(),
+                        week.bookings().isEmpty() ? QString() : week.bookings().first().status()};
+        };
+        put(booking("a", "2026-03-10T15:00:00.000Z", "pending"));
+        put(booking("b", "2026-03-12T09:00:00.000Z"));
+        QCOMPARE(seen(), (Seen{{"a"}, {"a", "b"}, 1, "pending"}));
+        QCOMPARE(seen(), (Seen{{"a"}, {"a", "b"}, 1, "pending"}));  // again, from what was kept
+        put(booking("a", "2026-03-10T15:00:00.000Z", "confirmed"));
+        QCOMPARE(seen(), (Seen{{"a"}, {"a", "b"}, 0, "confirmed"}));
+        put(booking("a", "2026-03-13T15:00:00.000Z", "pending"));  // moved after "b"
+        QCOMPARE(seen(), (Seen{{}, {"b", "a"}, 1, "confirmed"}));
+        put(booking("b", "2026-03-20T09:00:00.000Z"));  // out of the week
+        QCOMPARE(seen(), (Seen{{}, {"a"}, 1, "pending"}));
+        {
+            Diagnostics diagnostics;
+            Json noEnd = booking("a", "2026-03-13T15:00:00.000Z", "pending");
+            noEnd.erase("endAt");
+            put(noEnd);
+            // Not shown, still counted as pending; said at each build.
+            QCOMPARE(seen(), (Seen{{}, {}, 1, QString()}));
+            QCOMPARE(seen(), (Seen{{}, {}, 1, QString()}));
+            QCOMPARE(diagnostics.lines().filter(QStringLiteral("Vista agenda")).size(), 2);
+        }
+        put(booking("a", "2026-03-10T15:00:00.000Z", "pending"));
+        QCOMPARE(seen(), (Seen{{"a"}, {"a"}, 1, "pending"}));
+    }
+
     void bookingConfig_data()
     {
         QTest::addColumn<QByteArray>("modules");
