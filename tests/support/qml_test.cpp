@@ -151,6 +151,12 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
+bool shownNamed(QQuickItem *root, const QString &objectName)
+{
+    const QQuickItem *item = itemNamed(root, objectName);
+    return item && item->isVisible();
+}
+
 QQuickItem *QmlLoad::loadPushed(const QString &pathInModule, QObject *pageState)
 {
     const QUrl frame = writeQml(m_frameDir, QStringLiteral("PushedFrame.qml"), R"(

@@ -28,6 +28,9 @@ std::unique_ptr<QObject> loadQml(QQmlEngine &engine, const QUrl &url, const QVar
 // The first item named `objectName` in the visual tree under `root` (itself included), or null.
 // Delegates of repeaters and loaders are found too: they are visual, not QObject, children.
 QQuickItem *itemNamed(QQuickItem *root, const QString &objectName);
+// Whether an item named `objectName` is under `root` and visible; false while none is made yet
+// (a list's delegate before its model fills), so it can be waited for.
+bool shownNamed(QQuickItem *root, const QString &objectName);
 
 // Whether the keyboard's input in its window goes to `control` or to a part of it.
 bool holdsFocus(QQuickItem *control);

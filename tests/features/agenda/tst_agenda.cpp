@@ -515,7 +515,7 @@ private Q_SLOTS:
             QVERIFY(itemNamed(card, "manualMark")->isVisible());
             QVERIFY(!itemNamed(page, "agendaEmpty")->isVisible());
             state->setQuery(QStringLiteral("zzz"));
-            QTRY_VERIFY(itemNamed(page, "agendaEmpty")->isVisible());
+            QTRY_VERIFY(shownNamed(page, "agendaEmpty"));
         }
     }
 

@@ -157,7 +157,7 @@ private Q_SLOTS:
         QTRY_VERIFY(itemNamed(root, "closure_c2"));
         QVERIFY(!itemNamed(root, "noClosures")->isVisible());
         f.put("catalog", Json{{"closures", Json::array()}});
-        QTRY_VERIFY(itemNamed(root, "noClosures")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "noClosures"));
         f.request->finish(QVariant());
         QTRY_VERIFY(!itemNamed(root, "closuresSheet"));
     }

@@ -716,7 +716,7 @@ private Q_SLOTS:
         QQuickItem *page = nullptr;
         QTRY_VERIFY((page = itemNamed(stack, "manageAgendaPage")));
         const char *tabs[] = {"servicesTab", "teamTab", "hoursTab"};
-        QTRY_VERIFY(itemNamed(page, tabs[tab])->isVisible());
+        QTRY_VERIFY(shownNamed(page, tabs[tab]));
         if (tab == 0) {
             QCOMPARE(itemNamed(page, "noServices")->isVisible(), empty);
             if (!empty)
@@ -762,7 +762,7 @@ private Q_SLOTS:
             sheet->setPriceText(QStringLiteral("12,5O"));
             sheet->setField("name", QStringLiteral("Taglio"));
             sheet->save();
-            QTRY_VERIFY(itemNamed(root, "priceError")->isVisible());
+            QTRY_VERIFY(shownNamed(root, "priceError"));
             QVERIFY(itemNamed(root, "saveService")->isEnabled());
             // While the write runs the button waits.
             sheet->setPriceText(QStringLiteral("12,50"));
@@ -775,7 +775,7 @@ private Q_SLOTS:
             QCOMPARE(itemNamed(root, "deleteMember")->isVisible(), !id.isEmpty());
             QCOMPARE(itemNamed(root, "memberHours")->isVisible(), !id.isEmpty());
             sheet->setOwnHours(true);
-            QTRY_VERIFY(itemNamed(root, "memberHours")->isVisible());
+            QTRY_VERIFY(shownNamed(root, "memberHours"));
             QVERIFY(itemNamed(root, "chip_taglio"));
             sheet->setField("name", QStringLiteral("Anna"));
             sheet->save();

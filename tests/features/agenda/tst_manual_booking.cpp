@@ -534,7 +534,7 @@ private Q_SLOTS:
         QTRY_COMPARE(itemNamed(root, "freeTime")->isVisible(), outOfHours);
         QCOMPARE(itemNamed(root, "slotChips")->isVisible(), !outOfHours);
         sheet->submit();
-        QTRY_VERIFY(itemNamed(root, "formError")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "formError"));
         f.request->finish(QVariant());
         QTRY_VERIFY(!itemNamed(root, "manualBookingSheet"));
     }

@@ -667,7 +667,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(chip, "clicked");
             f.idle();
             QCOMPARE(f.h.cloud.requestsTo("POST", kMessage).value(0).body, QByteArray(R"({"body":"Aggiungi una promozione"})"));
-            QTRY_VERIFY(itemNamed(frame, "assistantTyping") && itemNamed(frame, "assistantTyping")->isVisible());
+            QTRY_VERIFY(shownNamed(frame, "assistantTyping"));
         }
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }

@@ -563,7 +563,7 @@ private Q_SLOTS:
             QVERIFY(itemNamed(tile, "counts")->isVisible());
             QVERIFY(!itemNamed(itemNamed(root, "customer_b"), "counts")->isVisible());
         } else {
-            QTRY_VERIFY(itemNamed(root, "customersEmpty")->isVisible());
+            QTRY_VERIFY(shownNamed(root, "customersEmpty"));
         }
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }

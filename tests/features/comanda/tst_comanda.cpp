@@ -539,7 +539,7 @@ private Q_SLOTS:
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(width, 800));
         QQuickItem *stack = qml.loadPushed("features/comanda/ComandaPage.qml", page);
         QVERIFY2(stack, qPrintable(qml.errorString()));
-        QTRY_VERIFY(itemNamed(stack, "menuList") && itemNamed(stack, "menuList")->isVisible());
+        QTRY_VERIFY(shownNamed(stack, "menuList"));
         QQuickItem *tile = nullptr;
         QTRY_VERIFY((tile = itemNamed(stack, "dishTile_dish:menu:m1")));
         QTRY_VERIFY(tile->isVisible() && tile->height() > 0);
@@ -549,7 +549,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->countFor("menu:m1"), 1);
         QTRY_VERIFY(itemNamed(stack, "summaryButton")->isEnabled());
         page->setSearch("zzz");
-        QTRY_VERIFY(itemNamed(stack, "menuNone")->isVisible());
+        QTRY_VERIFY(shownNamed(stack, "menuNone"));
     }
 
     void sheetsLoad_data()
@@ -603,7 +603,7 @@ Item {
         const int key = page->linesModel()->rows()[1]["key"].toInt();
         page->minus(page->linesModel()->rows()[0]["key"].toInt());
         page->minus(key);
-        QTRY_VERIFY(itemNamed(root, "comandaEmpty")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "comandaEmpty"));
         QVERIFY(!itemNamed(root, "sendButton")->isEnabled());
         f.dialogs()->closeAll();
         QTRY_VERIFY(!itemNamed(root, "riepilogoSheet"));

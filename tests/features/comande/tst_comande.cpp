@@ -628,7 +628,7 @@ void TestComande::pageLoads()
         qml.load("features/comande/ComandePage.qml", {{"pageState", QVariant::fromValue(state)}, {"animated", false}});
     QVERIFY2(page, qPrintable(qml.errorString()));
     auto *root = qobject_cast<QQuickItem *>(page);
-    QTRY_VERIFY(itemNamed(root, block) && itemNamed(root, block)->isVisible());
+    QTRY_VERIFY(shownNamed(root, block));
     if (data == "failed")
         QCOMPARE(state->message(), QString::fromUtf8(ComandePageState::kReadFailed));
     if (data == "empty")

@@ -288,7 +288,7 @@ void TestHomeShell::shellShowsTheBadgeOverTheContent()
     // Every tab page is made at once; only the shown one is visible.
     for (const char *key : {"home", "sito", "mail", "agenda", "tavoli", "ordini"})
         QVERIFY2(itemNamed(root, QStringLiteral("tab_") + QLatin1String(key)), key);
-    QTRY_VERIFY(itemNamed(root, QStringLiteral("tab_home"))->isVisible());
+    QTRY_VERIFY(shownNamed(root, QStringLiteral("tab_home")));
     QVERIFY(!itemNamed(root, QStringLiteral("tab_mail"))->isVisible());
     // The hidden ones are finished after the shown one and stay mounted.
     for (const char *key : {"home", "sito", "mail", "agenda", "tavoli", "ordini"})
@@ -298,7 +298,7 @@ void TestHomeShell::shellShowsTheBadgeOverTheContent()
     QTRY_COMPARE(navigator->property("depth").toInt(), 2);
     shell->select(QStringLiteral("mail"));
     QTRY_COMPARE(navigator->property("depth").toInt(), 1);
-    QTRY_VERIFY(itemNamed(root, QStringLiteral("tab_mail"))->isVisible());
+    QTRY_VERIFY(shownNamed(root, QStringLiteral("tab_mail")));
     // One click, one page: a double click on a rail button, and a later click while its page is
     // still on top, open it once; another button opens its own page.
     for (const char *button : {"assistantButton", "stationButton"}) {

@@ -307,7 +307,7 @@ private Q_SLOTS:
         QmlLoad qml;
         QQuickItem *root = qml.loadPushed("features/mail/MailMessagePage.qml", page.get());
         QVERIFY2(root, qPrintable(qml.errorString()));
-        QTRY_VERIFY(itemNamed(root, "mailMessageBody") && itemNamed(root, "mailMessageBody")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "mailMessageBody"));
         QVERIFY(shownAsPlainText(root, img));
         QVERIFY(page->bodyText().startsWith(QStringLiteral("<img src=")));
         QQuickItem *body = itemNamed(root, "mailBodyText");
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QmlLoad qml;
         QQuickItem *root = qml.loadPushed("features/mail/MailMessagePage.qml", page.get());
         QVERIFY2(root, qPrintable(qml.errorString()));
-        QTRY_VERIFY(itemNamed(root, "mailUnreadable") && itemNamed(root, "mailUnreadable")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "mailUnreadable"));
         QVERIFY(!itemNamed(root, "mailArchive")->isVisible());
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }

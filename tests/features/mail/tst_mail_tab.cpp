@@ -457,11 +457,11 @@ private Q_SLOTS:
         QTRY_VERIFY(itemNamed(root, "message_2"));
         QVERIFY(shownAsPlainText(root, QString::fromStdString(markup)));
         tab->longPress(1);
-        QTRY_VERIFY(itemNamed(root, "mailSelectionBar")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "mailSelectionBar"));
         tab->toggleSearch();
         QVERIFY(!itemNamed(root, "mailSearch")->isVisible());
         tab->clearSelection();
-        QTRY_VERIFY(itemNamed(root, "mailSearch")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "mailSearch"));
         qml.window()->grabWindow();
         QVERIFY(onlyProbeFetched(qml.engine(), server));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));

@@ -376,7 +376,7 @@ private Q_SLOTS:
         QQuickItem *page = qml.loadPushed("features/news/NewsPage.qml", state);
         QVERIFY2(page, qPrintable(qml.errorString()));
         QTRY_COMPARE(state->view(), empty ? QString("empty") : QString("list"));
-        QTRY_VERIFY(itemNamed(page, empty ? "newsEmpty" : "newsTile")->isVisible());
+        QTRY_VERIFY(shownNamed(page, empty ? "newsEmpty" : "newsTile"));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

@@ -531,15 +531,15 @@ StackView {
         QTRY_VERIFY(itemNamed(itemNamed(root, "card_o1"), "addItem"));
         QVERIFY(itemNamed(itemNamed(root, "card_o1"), "minus")->isVisible());
         state->setTab(1);
-        QTRY_VERIFY(itemNamed(root, "productionTab")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "productionTab"));
         QVERIFY(itemNamed(root, "dayBar")->isVisible());
         state->setTab(2);
         QTRY_VERIFY(itemNamed(root, "product_p2"));
         QVERIFY(!itemNamed(root, "dayBar")->isVisible());
         state->setQuery("zzz");
-        QTRY_VERIFY(itemNamed(root, "noProducts")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "noProducts"));
         state->setTab(0);
-        QTRY_VERIFY(itemNamed(root, "noOrders")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "noOrders"));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 };

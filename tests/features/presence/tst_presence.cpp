@@ -457,7 +457,7 @@ private Q_SLOTS:
         QQuickItem *page = qml.loadPushed("features/presence/PresencePage.qml", state);
         QVERIFY2(page, qPrintable(qml.errorString()));
         QTRY_COMPARE(state->view(), QString("list"));
-        QTRY_VERIFY(itemNamed(page, withReport ? "presenceReport" : "presenceEmpty")->isVisible());
+        QTRY_VERIFY(shownNamed(page, withReport ? "presenceReport" : "presenceEmpty"));
         QCOMPARE(itemNamed(page, "editSources")->isVisible(), withReport);
         QTRY_VERIFY(itemNamed(page, "proposal-p1"));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
@@ -504,7 +504,7 @@ private Q_SLOTS:
         QQuickItem *page = qml.loadPushed("features/presence/SearchPerformancePage.qml", state);
         QVERIFY2(page, qPrintable(qml.errorString()));
         QTRY_COMPARE(state->view(), QString("list"));
-        QTRY_VERIFY(itemNamed(page, block)->isVisible());
+        QTRY_VERIFY(shownNamed(page, block));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 };

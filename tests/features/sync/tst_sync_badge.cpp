@@ -188,7 +188,7 @@ void TestSyncBadge::qmlLoadsAndOpensTheSheet()
     auto *root = qobject_cast<QQuickItem *>(host.object());
     QTRY_VERIFY(itemNamed(root, u"syncNowButton"_qs));
     // The problems come with the sheet's own read of the store, which may answer after it shows.
-    QTRY_VERIFY(itemNamed(root, u"issueList"_qs) && itemNamed(root, u"issueList"_qs)->isVisible());
+    QTRY_VERIFY(shownNamed(root, u"issueList"_qs));
     QCOMPARE(itemNamed(root, u"pendingText"_qs)->property("text").toString(),
              u"3 operazioni in attesa: partiranno da sole appena torna la rete."_qs);
     dialogs->closeAll();

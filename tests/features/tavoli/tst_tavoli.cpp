@@ -661,7 +661,7 @@ StackView {
         }
         if (!wide) {
             state->setTab(1);
-            QTRY_VERIFY(itemNamed(root, "ordersPane")->isVisible());
+            QTRY_VERIFY(shownNamed(root, "ordersPane"));
             QVERIFY(!itemNamed(root, "mapPane")->isVisible());
         }
         QQuickItem *card = nullptr;

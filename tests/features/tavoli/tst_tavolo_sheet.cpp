@@ -614,7 +614,7 @@ Item {
             f.dialog()->finish(false);
         } else {
             sheet->toggleBill();
-            QTRY_VERIFY(itemNamed(root, "billPill")->isVisible());
+            QTRY_VERIFY(shownNamed(root, "billPill"));
         }
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
         f.dialogs()->closeAll();

@@ -283,7 +283,7 @@ private Q_SLOTS:
         QTRY_VERIFY((sheet = itemNamed(host, "tripEditorSheet")));
         QCOMPARE(itemNamed(sheet, "tripPrice")->property("text").toString(), QString("1300"));
         itemNamed(sheet, "tripPrice")->setProperty("text", "1.290");
-        QTRY_VERIFY(itemNamed(sheet, "tripPriceError")->isVisible());
+        QTRY_VERIFY(shownNamed(sheet, "tripPriceError"));
         QCOMPARE(itemNamed(sheet, "tripDelete")->isVisible(), true);
         f.dialogs()->top()->dismiss();
         QTRY_VERIFY(!itemNamed(host, "tripEditorSheet"));

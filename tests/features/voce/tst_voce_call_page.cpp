@@ -194,7 +194,7 @@ private Q_SLOTS:
         QQuickItem *root = qml.loadPushed("features/voce/VoceCallPage.qml", owned.get());
         QVERIFY(root);
         QTRY_VERIFY(owned->live());
-        QTRY_VERIFY(itemNamed(root, "voceTakeOver") && itemNamed(root, "voceTakeOver")->isVisible());
+        QTRY_VERIFY(shownNamed(root, "voceTakeOver"));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
         owned->pageClosed();
     }
