@@ -478,7 +478,7 @@ private Q_SLOTS:
         QVERIFY2(root, qPrintable(qml.errorString()));
         QTRY_VERIFY(itemNamed(root, "whatsappPage"));
         if (fails) {
-            QTRY_VERIFY(shownNamed(root, "whatsappPage") && !itemNamed(root, "conversationList"));
+            QTRY_VERIFY(itemNamed(root, "whatsappPage") && !itemNamed(root, "conversationList")->isVisible());
             QVERIFY(shownAsPlainText(root, "Sembra che tu sia offline: controlla la connessione."));
             QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
             return;
