@@ -651,26 +651,28 @@ QList<MenuOrderableItem> menu(const Json &catalog)
     return out;
 }
 
-OrdersListView ordersList(const SharedRows &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now)
+OrdersListView ordersList(const SharedRows &orders, const Json &config, const std::optional<QString> &day,
+                          [[maybe_unused]] const QDateTime &now)
 {
     static const char *view = "ordini";
     static thread_local InstantMemo requested("requestedFor");
+    static thread_local RecordMemo<OrderRow> memo;
+    (void)mapEntry<OrdersConfig>(view, config, "ordini");  // read for its types, not kept
     std::vector<Keyed> kept;
     if (day) {
         const DayWindow window = dayWindow(*day);
         for (qsizetype i = 0; i < orders.size(); ++i) {
             const Json &row = orders[i];
-            if (!isMap(view, row) || !window.contains(requested.of(orders.item(i))) || !texts(view, row, {"createdAt"}) ||
-                !reads(view, [&] { (void)OrderRow::fromJson(row); }))
+            if (!isMap(view, row) || !window.contains(requested.of(orders.item(i))) || !texts(view, row, {"createdAt"}))
                 continue;
-            kept.push_back({textView(row, "requestedFor"), textView(row, "createdAt"), &row, nullptr});
+            kept.push_back({textView(row, "requestedFor"), textView(row, "createdAt"), &row, &orders.item(i)});
         }
         requested.sweep(size_t(orders.size()));
     }
     sortAscending(kept);
-    return OrdersListView::fromJson(Json{{"today", dayText(now.toLocalTime()).toStdString()},
-                                         {"config", mapEntry<OrdersConfig>(view, config, "ordini")},
-                                         {"orders", rowsOf(kept)}});
+    // Each row read once while it stays unchanged, its record kept with its revision.
+    return OrdersListView(parsedEach<OrderRow>(
+        view, kept, memo, [](const Json &) { return true; }, [](const Json &r) { return OrderRow::fromJson(r); }));
 }
 
 ProductionSummary ordersSummary(const SharedRows &orders, const QString &day)

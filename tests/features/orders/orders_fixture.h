@@ -110,7 +110,7 @@ inline QList<KeyedListModel::Row> cardsOf(const OrdersPageState &s)
 {
     QList<KeyedListModel::Row> out;
     for (int i = 0; i < 3; ++i)
-        out += s.column(i)->rows();
+        out += s.columnCards(i);
     return out;
 }
 

@@ -194,11 +194,12 @@ private Q_SLOTS:
         auto s = f.open();
         s->setWidth(width);
         QCOMPARE(s->columnCount(), columns);
-        QCOMPARE((QList<int>{int(s->column(0)->count()), int(s->column(1)->count()), int(s->column(2)->count())}), dealt);
+        QCOMPARE((QList<int>{int(s->columnCards(0).size()), int(s->columnCards(1).size()), int(s->columnCards(2).size())}),
+                 dealt);
         // Dealt in turn: the first order heads the first column, the second the next one.
-        QCOMPARE(s->column(0)->rows().constFirst()["id"].toString(), QStringLiteral("o0"));
+        QCOMPARE(s->columnCards(0).constFirst()["id"].toString(), QStringLiteral("o0"));
         if (columns > 1)
-            QCOMPARE(s->column(1)->rows().constFirst()["id"].toString(), QStringLiteral("o1"));
+            QCOMPARE(s->columnCards(1).constFirst()["id"].toString(), QStringLiteral("o1"));
     }
 
     void editingIsOneOrderAtATime()
