@@ -280,34 +280,38 @@ void OrdersPageState::readBoard()
 void OrdersPageState::dealCards()
 {
     m_columnCount = qvColumnsFor(m_width, kMinColumnWidth);
-    QHash<QString, Card> dealt;
+    const quint64 dealing = ++m_dealing;
     QList<KeyedListModel::Row> rows;
+    const bool everyOrder = m_query.trimmed().isEmpty();
+    qsizetype seen = 0;
     if (m_orders) {
-        dealt.reserve(m_orders->size());
         rows.reserve(m_orders->size());
         for (const OrderRow &o : *m_orders) {
             const bool editing = m_editingId == o.id();
-            const auto known = m_dealt.constFind(o.id());
-            const bool same = known != m_dealt.constEnd() && known->revision == o.revision() && known->editing == editing;
-            if (!orderMatches(m_query, o)) {
-                if (same)
-                    dealt.insert(o.id(), *known);
+            Card &card = m_dealt[o.id()];
+            if (card.dealing == dealing)
+                continue;  // a later row of the same order: the first counts
+            card.dealing = dealing;
+            ++seen;
+            if (card.row.isEmpty() || card.revision != o.revision() || card.editing != editing)
+                card = {dealing, o.revision(), editing, -1, -1, {}};
+            if (!everyOrder && !orderMatches(m_query, o))
                 continue;
-            }
+            if (card.row.isEmpty())
+                card.row = cardRow(o, editing);
             const int n = int(rows.size());
-            const int column = n % m_columnCount;
-            const int place = n / m_columnCount;
-            KeyedListModel::Row row = same ? known->row : cardRow(o, editing);
             // A card shifted to another place changes there alone; one in its place is the same row.
-            if (row.value(QStringLiteral("column")) != column || row.value(QStringLiteral("place")) != place) {
-                row.insert(QStringLiteral("column"), column);
-                row.insert(QStringLiteral("place"), place);
+            if (card.column != n % m_columnCount || card.place != n / m_columnCount) {
+                card.column = n % m_columnCount;
+                card.place = n / m_columnCount;
+                card.row.insert(QStringLiteral("column"), card.column);
+                card.row.insert(QStringLiteral("place"), card.place);
             }
-            dealt.insert(o.id(), {o.revision(), editing, row});
-            rows.append(std::move(row));
+            rows.append(card.row);
         }
     }
-    m_dealt = std::move(dealt);
+    if (m_dealt.size() > seen)
+        m_dealt.removeIf([dealing](const auto &it) { return it.value().dealing != dealing; });
     m_cards->setRows(std::move(rows));
     Q_EMIT boardChanged();
 }

@@ -212,11 +212,15 @@ private:
     KeyedListModel *m_cards;
     // The card of each order of the day, kept while its order's revision and editing stay.
     struct Card {
+        quint64 dealing = 0;  // the last dealing that saw its order
         quint64 revision = 0;
         bool editing = false;
+        int column = -1;
+        int place = -1;
         KeyedListModel::Row row;
     };
     QHash<QString, Card> m_dealt;
+    quint64 m_dealing = 0;
 
     Subscription m_productionWatch;
     std::optional<ProductionSummary> m_summary;
