@@ -37,7 +37,7 @@ const QString kSite = QStringLiteral("bench");
 const QDate kDay(2025, 3, 10);
 const char *const kDayText = "2025-03-10";
 
-const char *kProducts[] = {"Pagnotta", "Filone", "Focaccia genovese", "Grissini", "Ciabatta", "Crostata di albicocche",
+const char *kProducts[] = {"Pagnotta", "Filone",        "Focaccia genovese", "Grissini", "Ciabatta", "Crostata di albicocche",
                            "Cornetti", "Pane di segale"};
 const char *kStatuses[] = {"new", "confirmed", "preparing", "ready", "completed"};
 

@@ -111,7 +111,10 @@ std::unique_ptr<ViewListModel> shopOrdersListModel(state::Container &container, 
         rows.reserve(view.orders().size());
         for (const OrderRow &o : view.orders()) {
             const auto it = known->constFind(o.id());
-            KeyedListModel::Row row = it != known->constEnd() && it->revision == o.revision() ? it->row : gadgetRow(o);
+            const bool kept = it != known->constEnd();
+            KeyedListModel::Row row = kept && it->revision == o.revision() ? it->row : gadgetRow(o);
+            if (kept && !row.isSharedWith(it->row) && row == it->row)
+                row = it->row;  // read again, the same: the same row
             next.insert(o.id(), {o.revision(), row});
             rows.append(std::move(row));
         }

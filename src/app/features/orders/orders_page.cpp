@@ -24,10 +24,10 @@ namespace qv {
 namespace {
 
 // "orderId" repeats the key for QML, where "id" cannot name a delegate's property.
-const QList<QByteArray> kCardRoles{"id",       "orderId",     "column",      "place", "title",     "phone",
-                                   "address",  "delivery",    "paid",        "statusLabel", "statusColor", "lines",
-                                   "editLines", "note",       "total",       "editable", "editing",   "paidLabel",
-                                   "open",     "nextLabel",   "nextStatus",  "deletable"};
+const QList<QByteArray> kCardRoles{"id",        "orderId",   "column",     "place",       "title",       "phone",
+                                   "address",   "delivery",  "paid",       "statusLabel", "statusColor", "lines",
+                                   "editLines", "note",      "total",      "editable",    "editing",     "paidLabel",
+                                   "open",      "nextLabel", "nextStatus", "deletable"};
 
 KeyedListModel::Row cardRow(const OrderRow &o, bool editing)
 {
@@ -293,19 +293,33 @@ void OrdersPageState::dealCards()
                 continue;  // a later row of the same order: the first counts
             card.dealing = dealing;
             ++seen;
-            if (card.row.isEmpty() || card.revision != o.revision() || card.editing != editing)
-                card = {dealing, o.revision(), editing, -1, -1, {}};
-            if (!everyOrder && !orderMatches(m_query, o))
+            const bool stale = card.row.isEmpty() || card.revision != o.revision() || card.editing != editing;
+            if (!everyOrder && !orderMatches(m_query, o)) {
+                if (stale)
+                    card = {dealing, o.revision(), editing, -1, -1, {}};
                 continue;
-            if (card.row.isEmpty())
-                card.row = cardRow(o, editing);
+            }
             const int n = int(rows.size());
+            const int column = n % m_columnCount;
+            const int place = n / m_columnCount;
+            if (stale) {
+                // An order read again with the same texts keeps its row.
+                KeyedListModel::Row fresh = cardRow(o, editing);
+                fresh.insert(QStringLiteral("column"), column);
+                fresh.insert(QStringLiteral("place"), place);
+                if (fresh != card.row)
+                    card.row = std::move(fresh);
+                card.revision = o.revision();
+                card.editing = editing;
+                card.column = column;
+                card.place = place;
+            }
             // A card shifted to another place changes there alone; one in its place is the same row.
-            if (card.column != n % m_columnCount || card.place != n / m_columnCount) {
-                card.column = n % m_columnCount;
-                card.place = n / m_columnCount;
-                card.row.insert(QStringLiteral("column"), card.column);
-                card.row.insert(QStringLiteral("place"), card.place);
+            if (card.column != column || card.place != place) {
+                card.column = column;
+                card.place = place;
+                card.row.insert(QStringLiteral("column"), column);
+                card.row.insert(QStringLiteral("place"), place);
             }
             rows.append(card.row);
         }
