@@ -174,21 +174,9 @@ private Q_SLOTS:
         auto owned = f.open();
         OrdersPageState *state = owned.get();
         QTemporaryDir dir;
-        const QUrl url = writeQml(dir, "Frame.qml", R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Quorvel
-StackView {
-    id: stack
-    required property OrdersPageState ordersState
-    Component.onCompleted: stack.push(Qt.resolvedUrl("qrc:/Quorvel/features/orders/OrdersPage.qml"),
-                                      { pageState: stack.ordersState, animated: false }, StackView.Immediate)
-}
-)");
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(1280, 800));
-        QObject *frame = qml.load(url, {{"ordersState", QVariant::fromValue(state)}});
-        QVERIFY2(frame, qPrintable(qml.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(frame);
+        QQuickItem *root = loadOrdersPage(qml, dir, state);
+        QVERIFY2(root, qPrintable(qml.errorString()));
         QTRY_COMPARE(state->columnCount(), 2);
         QHash<QString, QQuickItem *> items;
         for (int i = 0; i < 6; ++i) {
