@@ -39,6 +39,9 @@ KeyedListModel::KeyedListModel(QList<QByteArray> roles, QByteArray keyRole, QObj
 {
     if (!m_roles.contains(m_keyRole))
         m_roles.prepend(m_keyRole);
+    for (const QByteArray &role : std::as_const(m_roles))
+        m_roleNames.append(QString::fromUtf8(role));
+    m_keyName = QString::fromUtf8(m_keyRole);
 }
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -49,7 +52,7 @@ QVariant KeyedListModel::data(const QModelIndex &index, int role) const
     const int k = role - Qt::UserRole;
     if (index.parent().isValid() || r < 0 || r >= m_rows.size() || k < 0 || k >= m_roles.size())
         return {};
-    return m_rows[r].value(QString::fromUtf8(m_roles[k]));
+    return m_rows[r].value(m_roleNames[k]);
 }
 
 QHash<int, QByteArray> KeyedListModel::roleNames() const
@@ -69,8 +72,23 @@ int KeyedListModel::indexOf(const QVariant &key) const
     return -1;
 }
 
+bool KeyedListModel::sameKeys(const QList<Row> &rows) const
+{
+    if (rows.size() != m_rows.size())
+        return false;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        if (!rows[r].isSharedWith(m_rows[r]) && keyText(keyOf(rows[r])) != keyText(keyOf(m_rows[r])))
+            return false;
+    return true;
+}
+
 void KeyedListModel::setRows(QList<Row> rows)
 {
+    // The same keys in the same order (rows changed in place): nothing to remove, move or insert.
+    if (sameKeys(rows)) {
+        updateChanged(rows);
+        return;
+    }
     // One row per key: later duplicates are dropped.
     QList<Row> next;
     QHash<QString, int> nextIndex;
@@ -170,9 +188,12 @@ void KeyedListModel::insertNew(const QList<Row> &next)
 void KeyedListModel::updateChanged(const QList<Row> &next)
 {
     for (int r = 0; r < m_rows.size(); ++r) {
+        // A row kept by its source is the same map: nothing of it is compared.
+        if (m_rows[r].isSharedWith(next[r]))
+            continue;
         QList<int> changed;
-        for (int k = 0; k < m_roles.size(); ++k) {
-            const QString name = QString::fromUtf8(m_roles[k]);
+        for (int k = 0; k < m_roleNames.size(); ++k) {
+            const QString &name = m_roleNames[k];
             if (m_rows[r].value(name) != next[r].value(name))
                 changed.append(Qt::UserRole + k);
         }

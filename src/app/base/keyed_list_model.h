@@ -39,14 +39,17 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QVariant keyOf(const Row &row) const { return row.value(QString::fromUtf8(m_keyRole)); }
+    QVariant keyOf(const Row &row) const { return row.value(m_keyName); }
+    bool sameKeys(const QList<Row> &rows) const;
     void removeMissing(const QHash<QString, int> &next);
     void moveRetained(const QList<Row> &next);
     void insertNew(const QList<Row> &next);
     void updateChanged(const QList<Row> &next);
 
     QList<QByteArray> m_roles;
+    QList<QString> m_roleNames;  // the roles as the rows' keys
     QByteArray m_keyRole;
+    QString m_keyName;
     QList<Row> m_rows;
 };
 

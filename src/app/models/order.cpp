@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <atomic>
 #include <cmath>
 
 namespace qv {
@@ -100,6 +101,8 @@ OrderRow OrderRow::fromJson(const Json &json)
     o.m_deliveryCap = json::optText(json, "deliveryCap");
     o.m_deliveryFeeCents = json::optCents(json, "deliveryFeeCents");
     json::optText(json, "source");  // read for its type, not kept
+    static std::atomic<quint64> readings{0};
+    o.m_revision = ++readings;
     return o;
 }
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 #include "base/json_fwd.h"
 
@@ -94,6 +95,10 @@ public:
 
     bool isOpen() const;
     bool isDelivery() const { return m_fulfillment == QLatin1String("delivery"); }
+    // Tells one reading of a row from every other: a copy of a record keeps it, and a row kept
+    // unchanged in the store is read once, so what is worked out of an order can be kept while
+    // its revision stays.
+    quint64 revision() const { return m_revision; }
 
 private:
     QVariantList itemsValue() const;
@@ -119,6 +124,7 @@ private:
     std::optional<QString> m_deliveryAddress;
     std::optional<QString> m_deliveryCap;
     std::optional<qint64> m_deliveryFeeCents;
+    quint64 m_revision = 0;
 };
 
 // The settings of the orders module: read for their types, none kept.
@@ -132,6 +138,7 @@ class OrdersListView {
     Q_GADGET
     Q_PROPERTY(QVariantList orders READ ordersValue CONSTANT)
 public:
+    explicit OrdersListView(QList<OrderRow> orders = {}) : m_orders(std::move(orders)) {}
     static OrdersListView fromJson(const Json &json);
 
     const QList<OrderRow> &orders() const { return m_orders; }

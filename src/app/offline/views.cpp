@@ -383,18 +383,116 @@ std::optional<OrderFacts> factsOf(const Json &row)
     return facts;
 }
 
-// Shared by the table views of this thread: the same rows reach all of them.
-const OrderFacts *orderFacts(const SharedRows &rows, qsizetype i)
+// The facts of row `i`, worked out by `Of` the first time the row is seen on this thread; null
+// when it has none. One memo per kind of facts, shared by the views that read them.
+template<typename F, std::optional<F> (*Of)(const Json &)>
+const F *factsAt(const SharedRows &rows, qsizetype i)
 {
-    static thread_local RowMemo<std::optional<OrderFacts>> memo;
+    static thread_local RowMemo<std::optional<F>> memo;
     const SharedRows::Item &item = rows.item(i);
-    const std::optional<OrderFacts> *known = memo.find(item);
+    const std::optional<F> *known = memo.find(item);
     if (!known)
-        known = &memo.put(item, factsOf(*item));
+        known = &memo.put(item, Of(*item));
     if (i == 0)
         memo.sweep(size_t(rows.size()));
     return *known ? &**known : nullptr;
 }
+
+// Shared by the table views of this thread: the same rows reach all of them.
+const OrderFacts *orderFacts(const SharedRows &rows, qsizetype i) { return factsAt<OrderFacts, factsOf>(rows, i); }
+
+// One total of the production list as a shop order's line adds to it.
+struct ProductionPart {
+    QString name;
+    QString unit;
+    QString key;  // the name in lower case and the unit: lines of one key are added up
+    enum { None, Whole, Fraction } kind = None;
+    qint64 whole = 0;
+    double fraction = 0;
+};
+
+// The production parts of a row's lines; nothing when a line is not of the shape the list reads
+// (after reporting it).
+std::optional<std::vector<ProductionPart>> productionParts(const char *view, const Json &row)
+{
+    const Json &items = field(row, "items");
+    if (!items.is_null() && !items.is_array()) {
+        skipped(view, QStringLiteral("\"items\" non è una lista"));
+        return std::nullopt;
+    }
+    std::vector<ProductionPart> parts;
+    if (!items.is_array())
+        return parts;
+    for (const Json &item : items)
+        if (item.is_object() && !(texts(view, item, {"name", "unit"}) && numbers(view, item, {"quantity"})))
+            return std::nullopt;
+    for (const Json &item : items) {
+        if (!item.is_object())
+            continue;
+        ProductionPart part;
+        part.name = QString::fromStdString(textOf(item, "name"));
+        if (const std::optional<QString> label = TableOrderItem::extrasLabel(field(item, "extras")))
+            part.name += QStringLiteral(" \u2014 ") + *label;
+        const Json &unitValue = field(item, "unit");
+        part.unit = unitValue.is_string() ? QString::fromStdString(unitValue.get<std::string>()) : QStringLiteral("pezzo");
+        part.key = part.name.toLower() + QLatin1Char('|') + part.unit;
+        const Json &q = field(item, "quantity");
+        if (q.is_number_integer()) {
+            part.kind = ProductionPart::Whole;
+            part.whole = q.is_number_unsigned() ? json::truncateClamp(q.get<double>()) : q.get<qint64>();
+        } else if (q.is_number()) {
+            part.kind = ProductionPart::Fraction;
+            part.fraction = q.get<double>();
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// What the shop views read of a map row, worked out once while the row is unchanged. A row
+// whose checks would report something keeps no facts of that kind: it goes the checking way,
+// which reports it at every build as before.
+struct ShopFacts {
+    std::optional<qint64> requested;  // the instant of "requestedFor"
+    bool listable = false;            // "createdAt" is a text or absent
+    std::string_view requestedFor;    // in the row, alive whenever its facts are found
+    std::string_view createdAt;
+    bool canceled = false;
+    std::optional<std::vector<ProductionPart>> parts;  // when every line fits
+};
+
+std::optional<qint64> instantOf(const Json &row, std::string_view key)
+{
+    const Json &v = field(row, key);
+    if (!v.is_string())
+        return std::nullopt;
+    return parseIso8601Micros(QString::fromStdString(v.get_ref<const std::string &>()));
+}
+
+std::optional<ShopFacts> shopFactsOf(const Json &row)
+{
+    if (!row.is_object())
+        return std::nullopt;
+    ShopFacts facts;
+    facts.requested = instantOf(row, "requestedFor");
+    facts.listable = textOrAbsent(row, "createdAt");
+    facts.requestedFor = textView(row, "requestedFor");
+    facts.createdAt = textView(row, "createdAt");
+    facts.canceled = statusIs(row, "canceled");
+    const Json &items = field(row, "items");
+    bool fits = items.is_null() || items.is_array();
+    if (items.is_array())
+        for (const Json &item : items)
+            if (item.is_object() &&
+                !(textOrAbsent(item, "name") && textOrAbsent(item, "unit") && numberOrAbsent(item, "quantity")))
+                fits = false;
+    if (fits)
+        facts.parts = productionParts("produzione", row);
+    return facts;
+}
+
+// Shared by the shop views of this thread: the same rows reach both.
+const ShopFacts *shopFacts(const SharedRows &rows, qsizetype i) { return factsAt<ShopFacts, shopFactsOf>(rows, i); }
 
 struct Window {
     QDateTime start;
@@ -651,26 +749,32 @@ QList<MenuOrderableItem> menu(const Json &catalog)
     return out;
 }
 
-OrdersListView ordersList(const SharedRows &orders, const Json &config, const std::optional<QString> &day, const QDateTime &now)
+OrdersListView ordersList(const SharedRows &orders, const Json &config, const std::optional<QString> &day,
+                          [[maybe_unused]] const QDateTime &now)
 {
     static const char *view = "ordini";
-    static thread_local InstantMemo requested("requestedFor");
+    static thread_local RecordMemo<OrderRow> memo;
+    (void)mapEntry<OrdersConfig>(view, config, "ordini");  // read for its types, not kept
     std::vector<Keyed> kept;
     if (day) {
         const DayWindow window = dayWindow(*day);
         for (qsizetype i = 0; i < orders.size(); ++i) {
             const Json &row = orders[i];
-            if (!isMap(view, row) || !window.contains(requested.of(orders.item(i))) || !texts(view, row, {"createdAt"}) ||
-                !reads(view, [&] { (void)OrderRow::fromJson(row); }))
+            const ShopFacts *facts = shopFacts(orders, i);
+            if (facts && facts->listable) {
+                if (window.contains(facts->requested))
+                    kept.push_back({facts->requestedFor, facts->createdAt, &row, &orders.item(i)});
                 continue;
-            kept.push_back({textView(row, "requestedFor"), textView(row, "createdAt"), &row, nullptr});
+            }
+            if (!isMap(view, row) || !window.contains(instantOf(row, "requestedFor")) || !texts(view, row, {"createdAt"}))
+                continue;
+            kept.push_back({textView(row, "requestedFor"), textView(row, "createdAt"), &row, &orders.item(i)});
         }
-        requested.sweep(size_t(orders.size()));
     }
     sortAscending(kept);
-    return OrdersListView::fromJson(Json{{"today", dayText(now.toLocalTime()).toStdString()},
-                                         {"config", mapEntry<OrdersConfig>(view, config, "ordini")},
-                                         {"orders", rowsOf(kept)}});
+    // Each row read once while it stays unchanged, its record kept with its revision.
+    return OrdersListView(parsedEach<OrderRow>(
+        view, kept, memo, [](const Json &) { return true; }, [](const Json &r) { return OrderRow::fromJson(r); }));
 }
 
 ProductionSummary ordersSummary(const SharedRows &orders, const QString &day)
@@ -683,58 +787,40 @@ ProductionSummary ordersSummary(const SharedRows &orders, const QString &day)
         qint64 whole = 0;
         double fractional = 0;
     };
-    static thread_local InstantMemo requested("requestedFor");
     const DayWindow window = dayWindow(day);
     std::vector<Group> groups;
     QHash<QString, size_t> byKey;
     qint64 count = 0;
-    for (qsizetype i = 0; i < orders.size(); ++i) {
-        const Json &row = orders[i];
-        if (!isMap(view, row) || statusIs(row, "canceled") || !window.contains(requested.of(orders.item(i))))
-            continue;
-        const Json &items = field(row, "items");
-        if (!items.is_null() && !items.is_array()) {
-            skipped(view, QStringLiteral("\"items\" non è una lista"));
-            continue;
-        }
-        bool fits = true;
-        if (items.is_array())
-            for (const Json &item : items)
-                if (item.is_object() && !(texts(view, item, {"name", "unit"}) && numbers(view, item, {"quantity"}))) {
-                    fits = false;
-                    break;
-                }
-        if (!fits)
-            continue;
+    auto add = [&](const std::vector<ProductionPart> &parts) {
         ++count;
-        if (!items.is_array())
-            continue;
-        for (const Json &item : items) {
-            if (!item.is_object())
-                continue;
-            QString name = QString::fromStdString(textOf(item, "name"));
-            if (const std::optional<QString> label = TableOrderItem::extrasLabel(field(item, "extras")))
-                name += QStringLiteral(" \u2014 ") + *label;
-            const Json &unitValue = field(item, "unit");
-            const QString unit =
-                unitValue.is_string() ? QString::fromStdString(unitValue.get<std::string>()) : QStringLiteral("pezzo");
-            const QString key = name.toLower() + QLatin1Char('|') + unit;
-            auto it = byKey.constFind(key);
+        for (const ProductionPart &part : parts) {
+            auto it = byKey.constFind(part.key);
             if (it == byKey.constEnd()) {
-                it = byKey.insert(key, groups.size());
-                groups.push_back({name, unit});
+                it = byKey.insert(part.key, groups.size());
+                groups.push_back({part.name, part.unit});
             }
             Group &g = groups[*it];
-            const Json &q = field(item, "quantity");
-            if (q.is_number_integer()) {
-                g.whole = addSaturated(g.whole, q.is_number_unsigned() ? json::truncateClamp(q.get<double>()) : q.get<qint64>());
-            } else if (q.is_number()) {
+            if (part.kind == ProductionPart::Whole) {
+                g.whole = addSaturated(g.whole, part.whole);
+            } else if (part.kind == ProductionPart::Fraction) {
                 g.integral = false;
-                g.fractional += q.get<double>();
+                g.fractional += part.fraction;
             }
         }
+    };
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const Json &row = orders[i];
+        const ShopFacts *facts = shopFacts(orders, i);
+        if (facts && facts->parts) {
+            if (!facts->canceled && window.contains(facts->requested))
+                add(*facts->parts);
+            continue;
+        }
+        if (!isMap(view, row) || statusIs(row, "canceled") || !window.contains(instantOf(row, "requestedFor")))
+            continue;
+        if (const std::optional<std::vector<ProductionPart>> parts = productionParts(view, row))
+            add(*parts);
     }
-    requested.sweep(size_t(orders.size()));
     std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.name < b.name; });
     Json lines = Json::array();
     for (const Group &g : groups) {

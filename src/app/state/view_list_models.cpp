@@ -4,6 +4,7 @@
 #include "state/restaurant_sources.h"
 #include "state/shop_sources.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QMetaType>
 
@@ -97,8 +98,28 @@ std::unique_ptr<ViewListModel> ticketsListModel(state::Container &container, QSt
 
 std::unique_ptr<ViewListModel> shopOrdersListModel(state::Container &container, OrdersKey key, QObject *parent)
 {
-    std::function<QList<KeyedListModel::Row>(const OrdersListView &)> toRows = [](const OrdersListView &view) {
-        return gadgetRows(view.orders());
+    // An order keeps its row while its revision stays: one order changed is one order converted.
+    struct Converted {
+        quint64 revision = 0;
+        KeyedListModel::Row row;
+    };
+    auto known = std::make_shared<QHash<QString, Converted>>();
+    std::function<QList<KeyedListModel::Row>(const OrdersListView &)> toRows = [known](const OrdersListView &view) {
+        QHash<QString, Converted> next;
+        next.reserve(view.orders().size());
+        QList<KeyedListModel::Row> rows;
+        rows.reserve(view.orders().size());
+        for (const OrderRow &o : view.orders()) {
+            const auto it = known->constFind(o.id());
+            const bool kept = it != known->constEnd();
+            KeyedListModel::Row row = kept && it->revision == o.revision() ? it->row : gadgetRow(o);
+            if (kept && !row.isSharedWith(it->row) && row == it->row)
+                row = it->row;  // read again, the same: the same row
+            next.insert(o.id(), {o.revision(), row});
+            rows.append(std::move(row));
+        }
+        *known = std::move(next);
+        return rows;
     };
     return std::make_unique<ViewListModel>(container, ordersProvider(std::move(key)), rolesOf<OrderRow>(), std::move(toRows),
                                            parent);

@@ -133,6 +133,28 @@ private Q_SLOTS:
         QCOMPARE(model.rows(), rowsOf(after));
     }
 
+    // Rows handed back as the model holds them (a source that keeps its unchanged rows) change
+    // nothing; a changed row among them is still told, and a reorder of kept rows still moves.
+    void keptRowsAmongChangedOnes()
+    {
+        KeyedListModel model({"id", "name", "seats"});
+        model.setRows(rowsOf("abcd"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        SignalLog log(model);
+        QList<KeyedListModel::Row> rows = model.rows();
+        model.setRows(rows);
+        QCOMPARE(log.text(), QString());
+        rows[2] = rowsOf("c*").constFirst();
+        model.setRows(rows);
+        QCOMPARE(log.text(), QStringLiteral("change 2-2 name"));
+        rows = model.rows();
+        std::swap(rows[0], rows[3]);
+        model.setRows(rows);
+        QCOMPARE(keysOf(model), QStringLiteral("dbca"));
+        QCOMPARE(log.text().count(QStringLiteral("change")), 1);
+        QCOMPARE(model.rows()[2].value("name").toString(), QStringLiteral("new c"));
+    }
+
     void anyReorderEndsInTheNewRows()
     {
         // Random old and new lists over one pool of keys: the result is always the new list,

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +20,7 @@
 #include "features/orders/orders_page.h"
 #include "models/user_site.h"
 #include "offline/local_store.h"
+#include "qml_test.h"
 #include "snacks.h"
 
 namespace qv::test {
@@ -105,12 +108,29 @@ public:
     std::shared_ptr<LocalStore> store;
 };
 
+// The orders page of `state` pushed on a stack view, as the shell shows it; null when it does not load.
+inline QQuickItem *loadOrdersPage(QmlLoad &qml, const QTemporaryDir &dir, OrdersPageState *state)
+{
+    const QUrl url = writeQml(dir, QStringLiteral("Frame.qml"), R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+StackView {
+    id: stack
+    required property OrdersPageState ordersState
+    Component.onCompleted: stack.push(Qt.resolvedUrl("qrc:/Quorvel/features/orders/OrdersPage.qml"),
+                                      { pageState: stack.ordersState, animated: false }, StackView.Immediate)
+}
+)");
+    return qobject_cast<QQuickItem *>(qml.load(url, {{QStringLiteral("ordersState"), QVariant::fromValue(state)}}));
+}
+
 // Every card of the board, column by column.
 inline QList<KeyedListModel::Row> cardsOf(const OrdersPageState &s)
 {
     QList<KeyedListModel::Row> out;
     for (int i = 0; i < 3; ++i)
-        out += s.column(i)->rows();
+        out += s.columnCards(i);
     return out;
 }
 

@@ -194,11 +194,12 @@ private Q_SLOTS:
         auto s = f.open();
         s->setWidth(width);
         QCOMPARE(s->columnCount(), columns);
-        QCOMPARE((QList<int>{int(s->column(0)->count()), int(s->column(1)->count()), int(s->column(2)->count())}), dealt);
+        QCOMPARE((QList<int>{int(s->columnCards(0).size()), int(s->columnCards(1).size()), int(s->columnCards(2).size())}),
+                 dealt);
         // Dealt in turn: the first order heads the first column, the second the next one.
-        QCOMPARE(s->column(0)->rows().constFirst()["id"].toString(), QStringLiteral("o0"));
+        QCOMPARE(s->columnCards(0).constFirst()["id"].toString(), QStringLiteral("o0"));
         if (columns > 1)
-            QCOMPARE(s->column(1)->rows().constFirst()["id"].toString(), QStringLiteral("o1"));
+            QCOMPARE(s->columnCards(1).constFirst()["id"].toString(), QStringLiteral("o1"));
     }
 
     void editingIsOneOrderAtATime()
@@ -503,21 +504,9 @@ private Q_SLOTS:
         auto owned = f.open();  // outlives the page
         OrdersPageState *state = owned.get();
         QTemporaryDir dir;
-        const QUrl url = writeQml(dir, "Frame.qml", R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Quorvel
-StackView {
-    id: stack
-    required property OrdersPageState ordersState
-    Component.onCompleted: stack.push(Qt.resolvedUrl("qrc:/Quorvel/features/orders/OrdersPage.qml"),
-                                      { pageState: stack.ordersState, animated: false }, StackView.Immediate)
-}
-)");
         QmlLoad qml(QmlLoad::Warnings::Fail, QSize(width, 800));
-        QObject *frame = qml.load(url, {{"ordersState", QVariant::fromValue(state)}});
-        QVERIFY2(frame, qPrintable(qml.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(frame);
+        QQuickItem *root = loadOrdersPage(qml, dir, state);
+        QVERIFY2(root, qPrintable(qml.errorString()));
         QTRY_COMPARE(state->columnCount(), columns);
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = itemNamed(root, "card_o1")));

@@ -505,6 +505,81 @@ private Q_SLOTS:
         QVERIFY(same(seen(), Seen{{"o1"}, {"o1"}, 1, 700}));
     }
 
+    // The shop views keep what they read of each unchanged row: its order (the same revision),
+    // its production lines. A changed row is read again, a deleted one leaves both, and a row
+    // whose lines do not read is skipped and said at every build.
+    void shopViewsReadOnlyChangedRows()
+    {
+        QTemporaryDir dir;
+        auto clock = std::make_shared<ManualClock>(kNow);
+        auto store = std::make_shared<LocalStore>(dir.path(), clock);
+        const QString site = QStringLiteral("s1");
+        const QString day = QStringLiteral("2026-03-10");
+        auto order = [](const char *id, const char *status, const char *requestedFor, Json quantity) {
+            return Json{{"id", id},
+                        {"fulfillment", "pickup"},
+                        {"status", status},
+                        {"requestedFor", requestedFor},
+                        {"createdAt", "2026-03-09T08:00:00.000Z"},
+                        {"items", Json::array({{{"name", "Pane"}, {"unit", "kg"}, {"quantity", std::move(quantity)}}})}};
+        };
+        test::await(store->upsertRows(
+            site, "orders",
+            Json::array({order("o1", "new", "2026-03-10T08:00:00.000Z", 1), order("o2", "new", "2026-03-10T09:00:00.000Z", 0.5),
+                         order("o3", "new", "2026-03-10T10:00:00.000Z", 2)})));
+        struct Seen {
+            QStringList ids;
+            QList<quint64> revisions;
+            qint64 count = 0;
+            QStringList lines;
+        };
+        auto seen = [&] {
+            Seen out;
+            const OrdersListView list = test::await(buildOrdersList(store, site, day, clock));
+            for (const OrderRow &o : list.orders()) {
+                out.ids << o.id();
+                out.revisions << o.revision();
+            }
+            const ProductionSummary s = test::await(buildOrdersSummary(store, site, day));
+            out.count = s.ordersCount();
+            for (const ProductionLine &l : s.lines())
+                out.lines << l.qtyLabel();
+            return out;
+        };
+
+        const Seen first = seen();
+        QCOMPARE(first.ids, (QStringList{"o1", "o2", "o3"}));
+        QCOMPARE(first.lines, QStringList{"3.5 kg"});
+        const Seen again = seen();
+        QCOMPARE(again.revisions, first.revisions);
+
+        test::await(store->putRow(site, "orders", order("o2", "canceled", "2026-03-10T09:00:00.000Z", 0.5)));
+        const Seen canceled = seen();
+        QCOMPARE(canceled.ids, first.ids);
+        QCOMPARE(canceled.revisions[0], first.revisions[0]);
+        QVERIFY(canceled.revisions[1] != first.revisions[1]);
+        QCOMPARE(canceled.revisions[2], first.revisions[2]);
+        QCOMPARE(canceled.count, 2);
+        QCOMPARE(canceled.lines, QStringList{"3 kg"});
+
+        test::await(store->putRow(site, "orders", order("o1", "new", "2026-03-11T08:00:00.000Z", 1)));  // tomorrow
+        test::await(store->deleteRow(site, "orders", "o3"));
+        for (int read = 0; read < 2; ++read) {
+            const Seen left = seen();
+            QCOMPARE(left.ids, QStringList{"o2"});
+            QCOMPARE(left.revisions[0], canceled.revisions[1]);
+            QCOMPARE(left.count, 0);
+            QVERIFY(left.lines.isEmpty());
+        }
+
+        Diagnostics diagnostics;
+        test::await(store->putRow(site, "orders", order("o4", "new", "2026-03-10T11:00:00.000Z", "due")));
+        for (int read = 1; read <= 2; ++read) {
+            QCOMPARE(seen().count, 0);
+            QCOMPARE(diagnostics.lines().filter(QStringLiteral("Vista produzione")).size(), read);
+        }
+    }
+
     // The builders read what the site has stored, and only that site.
     void buildersReadTheStore()
     {

@@ -15,6 +15,7 @@
 #include "base/iso_time.h"
 #include "qml_test.h"
 #include "state/data_providers.h"
+#include "state/shop_sources.h"
 #include "state/view_list_models.h"
 
 using namespace qv;
@@ -213,6 +214,70 @@ private Q_SLOTS:
         QCOMPARE(args.at(1).toModelIndex().row(), row);
         QVERIFY(args.at(2).value<QList<int>>().contains(roleId));
         QCOMPARE(model->data(model->index(row), roleId), value);
+    }
+
+    // The shop orders' rows as the day changes: the rows of unchanged orders are kept as they
+    // were (the same maps), an added, moved, removed or deleted order changes its row alone.
+    void shopOrdersKeepUnchangedRows()
+    {
+        Fixture f;
+        await(f.store->upsertRows(S, "orders", Json::array({shopOrder(1), shopOrder(2), shopOrder(3)})));
+        auto model = shopOrdersListModel(f.h.c, {QString::fromLatin1(today), S, std::nullopt});
+        QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_COMPARE(model->count(), 3);
+        auto ids = [&] {
+            QStringList out;
+            for (const KeyedListModel::Row &r : model->rows())
+                out << r.value(QStringLiteral("id")).toString();
+            return out;
+        };
+        auto kept = [&](const QList<KeyedListModel::Row> &before, const QStringList &same) {
+            for (const KeyedListModel::Row &r : model->rows())
+                for (const KeyedListModel::Row &b : before)
+                    if (same.contains(r.value(QStringLiteral("id")).toString()) &&
+                        r.value(QStringLiteral("id")) == b.value(QStringLiteral("id")) && !r.isSharedWith(b))
+                        return false;
+            return true;
+        };
+
+        QList<KeyedListModel::Row> before = model->rows();
+        ModelSignals added(model.get());
+        await(f.store->putRow(S, "orders", shopOrder(4)));
+        QTRY_COMPARE(ids(), (QStringList{"p1", "p2", "p3", "p4"}));
+        QCOMPARE(added.inserted.count(), 1);
+        QCOMPARE(added.changed.count(), 0);
+        QVERIFY(kept(before, {"p1", "p2", "p3"}));
+
+        before = model->rows();
+        ModelSignals moved(model.get());
+        Json later = shopOrder(1);
+        later["requestedFor"] = minutesBefore(-120);  // after p4
+        await(f.store->putRow(S, "orders", later));
+        QTRY_COMPARE(ids(), (QStringList{"p2", "p3", "p4", "p1"}));
+        QCOMPARE(moved.moved.count(), 1);
+        QCOMPARE(moved.changed.count(), 1);  // its pickup time
+        QVERIFY(kept(before, {"p2", "p3", "p4"}));
+
+        before = model->rows();
+        ModelSignals gone(model.get());
+        Json tomorrow = shopOrder(3);
+        tomorrow["requestedFor"] = minutesBefore(-24 * 60);
+        await(f.store->putRow(S, "orders", tomorrow));
+        await(f.store->deleteRow(S, "orders", "p2"));
+        QTRY_COMPARE(ids(), (QStringList{"p4", "p1"}));
+        QCOMPARE(gone.removed.count(), 2);
+        QCOMPARE(gone.changed.count(), 0);
+        QVERIFY(kept(before, {"p4", "p1"}));
+
+        // Read again after the deletion: nothing changes.
+        before = model->rows();
+        ModelSignals reread(model.get());
+        f.h.c.invalidate(ordersProvider({QString::fromLatin1(today), S, std::nullopt}));
+        await(f.store->blob(S, "config"));
+        QTest::qWait(50);
+        QCOMPARE(ids(), (QStringList{"p4", "p1"}));
+        QCOMPARE(reread.changed.count() + reread.structural(), 0);
+        QVERIFY(kept(before, {"p4", "p1"}));
     }
 
     // Nested records (an order's lines) reach QML as maps it can read.

@@ -9,6 +9,9 @@ QvCard {
     required property OrdersPageState pageState
     // The roles of the order's row.
     required property string orderId
+    // Where the masonry puts the card.
+    required property int column
+    required property int place
     required property string title
     required property string phone
     required property string address

@@ -52,35 +52,27 @@ Item {
                 anchors.fill: parent
                 clip: true
                 contentWidth: width
-                contentHeight: columns.height + 96
+                contentHeight: cards.implicitHeight + 96
                 // An empty board still pulls down to reload.
                 boundsBehavior: Flickable.DragOverBounds
 
-                Row {
-                    id: columns
+                // One delegate per order, kept while the order stays: a card shifted to
+                // another column moves there.
+                ComandeMasonry {
+                    id: cards
                     x: 16
                     y: 4
                     width: list.width - 32
-                    spacing: 12
+                    columns: board.pageState.columnCount
+                    gap: 12
+                    viewTop: list.contentY - cards.y
+                    viewHeight: list.height
 
                     Repeater {
-                        model: [board.pageState.column0, board.pageState.column1, board.pageState.column2]
+                        model: board.pageState.cards
 
-                        Column {
-                            id: column
-                            required property var modelData
-                            required property int index
-                            visible: column.index < board.pageState.columnCount
-                            width: (columns.width - columns.spacing * (board.pageState.columnCount - 1)) / board.pageState.columnCount
-                            spacing: 12
-
-                            Repeater {
-                                model: column.modelData
-                                delegate: OrderCard {
-                                    width: column.width
-                                    pageState: board.pageState
-                                }
-                            }
+                        OrderCard {
+                            pageState: board.pageState
                         }
                     }
                 }

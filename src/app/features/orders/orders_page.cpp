@@ -24,9 +24,10 @@ namespace qv {
 namespace {
 
 // "orderId" repeats the key for QML, where "id" cannot name a delegate's property.
-const QList<QByteArray> kCardRoles{"id",          "orderId",     "title", "phone",     "address",    "delivery", "paid",
-                                   "statusLabel", "statusColor", "lines", "editLines", "note",       "total",    "editable",
-                                   "editing",     "paidLabel",   "open",  "nextLabel", "nextStatus", "deletable"};
+const QList<QByteArray> kCardRoles{"id",        "orderId",   "column",     "place",       "title",       "phone",
+                                   "address",   "delivery",  "paid",       "statusLabel", "statusColor", "lines",
+                                   "editLines", "note",      "total",      "editable",    "editing",     "paidLabel",
+                                   "open",      "nextLabel", "nextStatus", "deletable"};
 
 KeyedListModel::Row cardRow(const OrderRow &o, bool editing)
 {
@@ -149,11 +150,10 @@ QCoro::Task<void> OrdersPageState::answered(QPointer<OrdersPageState> self, QCor
 OrdersPageState::OrdersPageState(state::Container &container, UserSite site, QObject *parent)
     : qv::PageState(container, parent),
       m_site(std::move(site)),
+      m_cards(new KeyedListModel(kCardRoles, "id", this)),
       m_productionLines(new KeyedListModel({"id", "qty", "name"}, "id", this)),
       m_products(new KeyedListModel({"id", "productId", "title", "subtitle", "active"}, "id", this))
 {
-    for (KeyedListModel *&column : m_columns)
-        column = new KeyedListModel(kCardRoles, "id", this);
     m_day = now();
     watchDay();
 }
@@ -277,26 +277,66 @@ void OrdersPageState::readBoard()
     dealCards();
 }
 
-QList<OrderRow> OrdersPageState::shownOrders() const
-{
-    QList<OrderRow> out;
-    if (m_orders)
-        for (const OrderRow &o : *m_orders)
-            if (orderMatches(m_query, o))
-                out.append(o);
-    return out;
-}
-
 void OrdersPageState::dealCards()
 {
-    const QList<OrderRow> orders = shownOrders();
     m_columnCount = qvColumnsFor(m_width, kMinColumnWidth);
-    std::array<QList<KeyedListModel::Row>, 3> dealt;
-    for (qsizetype i = 0; i < orders.size(); ++i)
-        dealt[size_t(i % m_columnCount)].append(cardRow(orders[i], m_editingId == orders[i].id()));
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        m_columns[i]->setRows(std::move(dealt[i]));
+    const quint64 dealing = ++m_dealing;
+    QList<KeyedListModel::Row> rows;
+    const bool everyOrder = m_query.trimmed().isEmpty();
+    qsizetype seen = 0;
+    if (m_orders) {
+        rows.reserve(m_orders->size());
+        for (const OrderRow &o : *m_orders) {
+            const bool editing = m_editingId == o.id();
+            Card &card = m_dealt[o.id()];
+            if (card.dealing == dealing)
+                continue;  // a later row of the same order: the first counts
+            card.dealing = dealing;
+            ++seen;
+            const bool stale = card.row.isEmpty() || card.revision != o.revision() || card.editing != editing;
+            if (!everyOrder && !orderMatches(m_query, o)) {
+                if (stale)
+                    card = {dealing, o.revision(), editing, -1, -1, {}};
+                continue;
+            }
+            const int n = int(rows.size());
+            const int column = n % m_columnCount;
+            const int place = n / m_columnCount;
+            if (stale) {
+                // An order read again with the same texts keeps its row.
+                KeyedListModel::Row fresh = cardRow(o, editing);
+                fresh.insert(QStringLiteral("column"), column);
+                fresh.insert(QStringLiteral("place"), place);
+                if (fresh != card.row)
+                    card.row = std::move(fresh);
+                card.revision = o.revision();
+                card.editing = editing;
+                card.column = column;
+                card.place = place;
+            }
+            // A card shifted to another place changes there alone; one in its place is the same row.
+            if (card.column != column || card.place != place) {
+                card.column = column;
+                card.place = place;
+                card.row.insert(QStringLiteral("column"), column);
+                card.row.insert(QStringLiteral("place"), place);
+            }
+            rows.append(card.row);
+        }
+    }
+    if (m_dealt.size() > seen)
+        m_dealt.removeIf([dealing](const auto &it) { return it.value().dealing != dealing; });
+    m_cards->setRows(std::move(rows));
     Q_EMIT boardChanged();
+}
+
+QList<KeyedListModel::Row> OrdersPageState::columnCards(int column) const
+{
+    QList<KeyedListModel::Row> out;
+    for (const KeyedListModel::Row &row : m_cards->rows())
+        if (row.value(QStringLiteral("column")).toInt() == column)
+            out.append(row);
+    return out;
 }
 
 bool OrdersPageState::boardLoading() const
@@ -306,7 +346,7 @@ bool OrdersPageState::boardLoading() const
 
 QString OrdersPageState::boardEmptyText() const
 {
-    if (!m_orders || m_columns[0]->count() > 0)
+    if (!m_orders || m_cards->count() > 0)
         return {};
     return m_query.trimmed().isEmpty() ? QStringLiteral("Nessun ordine per questo giorno.")
                                        : QStringLiteral("Nessun ordine corrisponde alla ricerca.");

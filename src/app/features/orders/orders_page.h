@@ -6,13 +6,13 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <array>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -51,12 +51,12 @@ class OrdersPageState : public qv::PageState {
     // Empty while cards are shown.
     Q_PROPERTY(QString boardEmptyText READ boardEmptyText NOTIFY boardChanged)
     Q_PROPERTY(int columnCount READ columnCount NOTIFY boardChanged)
-    // The cards dealt in turn into the columns; each card row: id, orderId, title, phone,
-    // address, delivery, paid, statusLabel, statusColor, lines, editLines, note, total,
-    // editable, editing, paidLabel, open, nextLabel, nextStatus, deletable.
-    Q_PROPERTY(qv::KeyedListModel *column0 READ column0 CONSTANT)
-    Q_PROPERTY(qv::KeyedListModel *column1 READ column1 CONSTANT)
-    Q_PROPERTY(qv::KeyedListModel *column2 READ column2 CONSTANT)
+    // The cards in the view's order, each dealt in turn to a column: a card keeps its row (and
+    // its delegate) while its order is unchanged, even when another order shifts it to another
+    // column. Each card row: id, orderId, column, place, title, phone, address, delivery, paid,
+    // statusLabel, statusColor, lines, editLines, note, total, editable, editing, paidLabel,
+    // open, nextLabel, nextStatus, deletable.
+    Q_PROPERTY(qv::KeyedListModel *cards READ cards CONSTANT)
     Q_PROPERTY(QString editingId READ editingId NOTIFY boardChanged)
     // The badges "Consegna" and "Pagato".
     Q_PROPERTY(QColor deliveryColor READ deliveryColor CONSTANT)
@@ -108,15 +108,12 @@ public:
     QString boardError() const { return m_boardError; }
     QString boardEmptyText() const;
     int columnCount() const { return m_columnCount; }
-    KeyedListModel *column0() const { return m_columns[0]; }
-    KeyedListModel *column1() const { return m_columns[1]; }
-    KeyedListModel *column2() const { return m_columns[2]; }
-    KeyedListModel *column(int i) const { return m_columns[size_t(i)]; }
+    KeyedListModel *cards() const { return m_cards; }
+    // The cards of one column, top to bottom.
+    QList<KeyedListModel::Row> columnCards(int column) const;
     QString editingId() const { return m_editingId.value_or(QString()); }
     static QColor deliveryColor();
     static QColor paidColor();
-    // The orders the search lets through, in the view's order.
-    QList<OrderRow> shownOrders() const;
 
     bool productionLoading() const;
     bool productionHasValue() const { return m_summary.has_value(); }
@@ -212,7 +209,18 @@ private:
     std::optional<QList<OrderRow>> m_orders;
     QString m_boardError;
     int m_columnCount = 1;
-    std::array<KeyedListModel *, 3> m_columns{};
+    KeyedListModel *m_cards;
+    // The card of each order of the day, kept while its order's revision and editing stay.
+    struct Card {
+        quint64 dealing = 0;  // the last dealing that saw its order
+        quint64 revision = 0;
+        bool editing = false;
+        int column = -1;
+        int place = -1;
+        KeyedListModel::Row row;
+    };
+    QHash<QString, Card> m_dealt;
+    quint64 m_dealing = 0;
 
     Subscription m_productionWatch;
     std::optional<ProductionSummary> m_summary;
