@@ -6,6 +6,7 @@
 // The goal is one frame (16 ms) at the 99th percentile.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
@@ -37,6 +38,20 @@ Stats statsOf(std::vector<double> ms)
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
     return {at(0.5), at(0.99), ms.back()};
+}
+
+// Runs the event loop until `done`, checking after every event: QTest::qWaitFor sleeps 10 ms
+// between its looks, which would be timed as ours.
+template<typename F>
+bool waitUntil(F done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
 }
 
 void print(const char *what, const Stats &ours, const Stats &bare)
@@ -123,8 +138,7 @@ void benchRegroup()
         t.start();
         // The card changes at the commit; the action itself answers once the disk has it.
         QCoro::Task<void> write = actions->confirmReservation(QStringLiteral("s1"), id);
-        if (!QTest::qWaitFor(
-                [&] { return page.reservations()->rows().at(row).value("statusLabel") == QStringLiteral("Confermata"); }, 5000))
+        if (!waitUntil([&] { return page.reservations()->rows().at(row).value("statusLabel") == QStringLiteral("Confermata"); }))
             std::printf("the change never showed\n");
         ours.push_back(double(t.nsecsElapsed()) / 1e6);
         await(std::move(write));

@@ -95,6 +95,8 @@ std::shared_ptr<Inboxes> demoInboxes()
             {{"in", "Avete il colore senza ammoniaca?", 7 * 24 * 60 + 120}, {"out", "Sì, certo!", 7 * 24 * 60 + 100},
              {"in", "Allora ci sentiamo per fissare", 7 * 24 * 60 + 90}},
             0, now, true);
+    // A contact WhatsApp gave no number for: it matches no customer card.
+    addChat(*all, salon, "wa-6", "Lucia", "", {{"in", "Buonasera, domani siete aperti?", 3 * 60}}, 1, now);
     return all;
 }
 

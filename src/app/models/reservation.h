@@ -75,6 +75,12 @@ class ReservationAgendaView {
     Q_PROPERTY(qint64 pendingCount READ pendingCount CONSTANT)
     Q_PROPERTY(qint64 waitlistCount READ waitlistCount CONSTANT)
 public:
+    ReservationAgendaView() = default;
+    // The store's view makes it from records it keeps between builds.
+    ReservationAgendaView(QList<ReservationRow> reservations, qint64 pendingCount, qint64 waitlistCount)
+        : m_reservations(std::move(reservations)), m_pendingCount(pendingCount), m_waitlistCount(waitlistCount)
+    {
+    }
     static ReservationAgendaView fromJson(const Json &json);
 
     const QList<ReservationRow> &reservations() const { return m_reservations; }

@@ -399,11 +399,16 @@ QCoro::Task<void> syncOnce(std::shared_ptr<Core> d, QString site)
     } catch (const ApiError &) {
         cloudUnreachable = true;
     }
-    if (cloudUnreachable)
-        co_await hubFallback(d, site);
+    if (!cloudUnreachable)
+        co_return;
+    // What the push read may still wait, the cloud never took it: whoever joined this pass
+    // (the network is back, "Sincronizza ora") gets one more for everything still queued.
+    d->readTo[site] = LocalStore::QueuePlace();
+    co_await hubFallback(d, site);
 }
 
-// Whether the outbox holds an operation queued after this pass's push read it.
+// Whether the outbox holds an operation queued after this pass's push read it (or any, when
+// the push could not reach the cloud).
 QCoro::Task<bool> queuedSince(std::shared_ptr<Core> d, QString site)
 {
     try {
@@ -426,9 +431,10 @@ QCoro::Task<void> runPass(std::shared_ptr<Core> d, QString site)
     }
     if (d->owner)
         Q_EMIT d->owner->passEnded(site);
-    // Someone joined this pass: when something was queued behind its push, one more pass. It
-    // starts from the event loop, once this pass no longer counts as running (a kick now would
-    // only join it). A join during the check is checked again.
+    // Someone joined this pass: when something was queued behind its push (or it missed the
+    // cloud and something is still queued), one more pass. It starts from the event loop, once
+    // this pass no longer counts as running (a kick now would only join it). A join during the
+    // check is checked again.
     while (d->again.remove(site)) {
         if (!co_await queuedSince(d, site))
             continue;

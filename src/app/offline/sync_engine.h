@@ -41,8 +41,9 @@ public:
     // The running pass of the site when there is one, otherwise a new pass. A cloud that cannot
     // be reached is no failure (the pass falls back to the hub); other failures reach the caller.
     // When a call (or kick) joined a running pass and an operation was queued after that
-    // pass's push read the outbox, one more pass follows it: the operation goes out then, not
-    // with whatever happens to start a pass later.
+    // pass's push read the outbox, or the pass could not reach the cloud and operations are
+    // still pending, one more pass follows it: they go out then, not with whatever happens to
+    // start a pass later.
     QCoro::Task<void> sync(QString siteId);
     bool passRunning(const QString &siteId) const;
 

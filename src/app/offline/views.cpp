@@ -875,9 +875,62 @@ AgendaView agenda(const SharedRows &bookings, int days, const std::optional<QStr
 ReservationAgendaView reservationAgenda(const SharedRows &reservations, int days, const std::optional<QString> &from,
                                         const QDateTime &now)
 {
-    AgendaRows r = agendaRows<ReservationRow>("prenotazioni tavoli", reservations, days, from, now);
-    return ReservationAgendaView::fromJson(
-        Json{{"reservations", std::move(r.rows)}, {"pendingCount", r.pending}, {"waitlistCount", r.waitlisted}});
+    // A change of one booking in a month of them: only that row is read again, the others'
+    // start, status and record come from the memo.
+    static const char *view = "prenotazioni tavoli";
+    struct Facts {
+        std::optional<qint64> start;
+        bool pending = false;
+        bool waitlisted = false;
+        std::optional<ReservationRow> record;  // none: it does not read, reported at each build
+    };
+    static thread_local RowMemo<Facts> memo;
+    const Window w = windowOf(days, from, now);
+    const qint64 first = w.start.toMSecsSinceEpoch() * 1000;
+    const qint64 last = w.end.toMSecsSinceEpoch() * 1000;
+    const qint64 at = now.toMSecsSinceEpoch() * 1000;
+    qint64 pending = 0;
+    qint64 waitlisted = 0;
+    std::vector<Keyed> kept;
+    for (qsizetype i = 0; i < reservations.size(); ++i) {
+        const Json &row = reservations[i];
+        const SharedRows::Item &item = reservations.item(i);
+        const Facts *facts = memo.find(item);
+        if (!facts) {
+            if (!isMap(view, row))
+                continue;
+            Facts made;
+            const Json &startAt = field(row, "startAt");
+            if (startAt.is_string())
+                made.start = parseIso8601Micros(QString::fromStdString(startAt.get_ref<const std::string &>()));
+            made.pending = statusIs(row, "pending");
+            made.waitlisted = statusIs(row, "waitlisted");
+            if (made.start && *made.start >= first && *made.start < last)
+                reads(view, [&] { made.record.emplace(ReservationRow::fromJson(row)); });
+            else
+                try {
+                    made.record.emplace(ReservationRow::fromJson(row));
+                } catch (...) {  // reported when it falls in a window
+                }
+            facts = &memo.put(item, std::move(made));
+        } else if (!facts->record && facts->start && *facts->start >= first && *facts->start < last) {
+            reads(view, [&] { (void)ReservationRow::fromJson(row); });
+        }
+        const std::optional<qint64> &t = facts->start;
+        if (t && *t > at) {
+            pending += facts->pending ? 1 : 0;
+            waitlisted += facts->waitlisted ? 1 : 0;
+        }
+        if (t && *t >= first && *t < last && facts->record)
+            kept.push_back({textView(row, "startAt"), {}, &row, &item});
+    }
+    memo.sweep(size_t(reservations.size()));
+    sortAscending(kept);
+    QList<ReservationRow> rows;
+    rows.reserve(qsizetype(kept.size()));
+    for (const Keyed &k : kept)
+        rows.append(*memo.find(*k.shared)->record);
+    return ReservationAgendaView(std::move(rows), pending, waitlisted);
 }
 
 BookingConfigView bookingConfig(const Json &modules, const Json &config, const Json &catalog)

@@ -134,6 +134,55 @@ private Q_SLOTS:
             QCOMPARE(s->emptyText(), empty);
     }
 
+    // Keystroke after keystroke: forwards (each query inside the last), back, a new answer
+    // while a query stands. The list and its model are always what the query alone would give,
+    // reached without a reset.
+    void typingNarrowsAndWidens()
+    {
+        Fixture f;
+        f.h.cloud.on("GET", kList,
+                     CloudReply::json(book(Json::array({card("a", "Anna Rossi", Json{{"note", "Celiaco"}}),
+                                                        card("r", "Rosa Ricci", Json{{"phone", "393401112233"}}),
+                                                        card("m", "Marco Bianchi", Json{{"phone", "393331234567"}}),
+                                                        card("l", "Lucia", Json{{"email", "lucia.ross@example.com"}})}))));
+        f.h.cloud.on("GET", kList,
+                     CloudReply::json(book(Json::array({card("r", "Rosa Ricci"), card("n", "Nino Rossetti")}))));
+        auto s = f.list();
+        QSignalSpy resets(s->customers(), &QAbstractItemModel::modelReset);
+        const auto shown = [&] {
+            QStringList ids;
+            for (const PatchedListModel::Row &row : s->customers()->rows())
+                ids << row.value("name").toString();
+            return ids;
+        };
+        const QList<std::pair<QString, QStringList>> steps = {
+            {"r", {"Anna Rossi", "Rosa Ricci", "Marco Bianchi", "Lucia"}},
+            {"ro", {"Anna Rossi", "Rosa Ricci", "Lucia"}},
+            {"ros", {"Anna Rossi", "Rosa Ricci", "Lucia"}},
+            {"ross", {"Anna Rossi", "Lucia"}},
+            {"ross ", {"Anna Rossi", "Lucia"}},
+            {"Ross", {"Anna Rossi", "Lucia"}},
+            {"ro", {"Anna Rossi", "Rosa Ricci", "Lucia"}},
+            {"", {"Anna Rossi", "Rosa Ricci", "Marco Bianchi", "Lucia"}},
+            {"3933", {"Marco Bianchi"}},
+            {"39334", {}},
+            {"3934", {"Rosa Ricci"}},
+        };
+        for (const auto &[typed, expected] : steps) {
+            s->setQuery(typed);
+            QCOMPARE(s->query(), typed);
+            QCOMPARE(names(s->listed()), expected);
+            QCOMPARE(shown(), expected);
+        }
+        s->setQuery(QStringLiteral("ross"));
+        s->reload();  // the second answer, while "ross" stands
+        QTRY_COMPARE(names(s->listed()), QStringList{"Nino Rossetti"});
+        QCOMPARE(shown(), QStringList{"Nino Rossetti"});
+        s->setQuery(QStringLiteral("rossi"));
+        QCOMPARE(names(s->listed()), QStringList{});
+        QCOMPARE(resets.count(), 0);
+    }
+
     void emptyBook_data()
     {
         QTest::addColumn<QString>("query");

@@ -96,9 +96,9 @@ public:
     QTemporaryDir broken;
 };
 
-KeyedListModel::Row rowOf(const KeyedListModel *model, const QString &id)
+PatchedListModel::Row rowOf(const PatchedListModel *model, const QString &id)
 {
-    for (const KeyedListModel::Row &row : model->rows())
+    for (const PatchedListModel::Row &row : model->rows())
         if (row.value(QStringLiteral("id")) == id)
             return row;
     return {};
@@ -146,7 +146,7 @@ private Q_SLOTS:
         Fixture f;
         f.reservations(Json::array({reservation("r1", minutes, status.toUtf8().constData())}));
         auto s = f.open();
-        const KeyedListModel::Row row = rowOf(s->reservations(), "r1");
+        const PatchedListModel::Row row = rowOf(s->reservations(), "r1");
         QCOMPARE(row["statusLabel"].toString(), chip);
         QCOMPARE(row["statusColor"].value<QColor>(), color);
         QCOMPARE(row["canConfirm"].toBool(), confirm);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         Fixture f;
         f.reservations(Json::array({reservation("r1", 60, "pending", Json::parse(extra.toStdString()))}));
         auto s = f.open();
-        const KeyedListModel::Row row = rowOf(s->reservations(), "r1");
+        const PatchedListModel::Row row = rowOf(s->reservations(), "r1");
         QCOMPARE(row["tags"].toStringList(), tags);
         QCOMPARE(row["note"].toString(), note);
         QCOMPARE(row["phone"].toString(), QStringLiteral("+39 333 1234567"));
@@ -235,9 +235,75 @@ private Q_SLOTS:
         QCOMPARE(days[1].rows[0].id(), QStringLiteral("early"));
         QCOMPARE(days[1].rows[1].id(), QStringLiteral("late"));
         QStringList headers;
-        for (const KeyedListModel::Row &row : s->reservations()->rows())
+        for (const PatchedListModel::Row &row : s->reservations()->rows())
             headers.append(row["dayHeader"].toString());
         QCOMPARE(headers, (QStringList{"Lunedì 10 marzo", "Martedì 11 marzo", "", "Giovedì 13 marzo"}));
+    }
+
+    // One stored change reaches the list as the cards it touches: the card itself, and the
+    // day headings that move with it; the other cards are not looked at.
+    void oneChangeTouchesItsCards_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QString>("signals_");
+        QTest::newRow("one confirmed") << "confirm b" << QStringList{"a", "b", "c", "d"}
+                                       << QStringList{"Lunedì 10 marzo", "", "Martedì 11 marzo", ""}
+                                       << "change 1-1 statusLabel,statusColor,canConfirm";
+        QTest::newRow("the first of a day moves after the next") << "move c" << QStringList{"a", "b", "d", "c"}
+                                                                 << QStringList{"Lunedì 10 marzo", "", "Martedì 11 marzo", ""}
+                                                                 << "remove 2-2; insert 3-3; change 2-2 dayHeader";
+        QTest::newRow("a new first of the day") << "add e" << QStringList{"e", "a", "b", "c", "d"}
+                                                << QStringList{"Lunedì 10 marzo", "", "", "Martedì 11 marzo", ""}
+                                                << "insert 0-0; change 1-1 dayHeader";
+        QTest::newRow("the last of a day removed") << "remove d" << QStringList{"a", "b", "c"}
+                                                   << QStringList{"Lunedì 10 marzo", "", "Martedì 11 marzo"} << "remove 3-3";
+    }
+    void oneChangeTouchesItsCards()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, headers);
+        QFETCH(QString, signals_);
+        Fixture f;
+        f.reservations(Json::array({reservation("a", 60), reservation("b", 120), reservation("c", 60 * 24 + 30),
+                                    reservation("d", 60 * 24 + 90)}));
+        auto s = f.open();
+        PatchedListModel *model = s->reservations();
+        QStringList log;
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex &, int first, int last) { log << QStringLiteral("remove %1-%2").arg(first).arg(last); });
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int last) { log << QStringLiteral("insert %1-%2").arg(first).arg(last); });
+        connect(model, &QAbstractItemModel::modelReset, this, [&] { log << QStringLiteral("reset"); });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
+                    QStringList names;
+                    for (int role : roles)
+                        names << QString::fromUtf8(model->roleNames().value(role));
+                    log << QStringLiteral("change %1-%2 %3").arg(tl.row()).arg(br.row()).arg(names.join(','));
+                });
+        if (change == QLatin1String("confirm b"))
+            f.reservations(Json::array({reservation("b", 120, "confirmed")}));
+        else if (change == QLatin1String("move c"))
+            f.reservations(Json::array({reservation("c", 60 * 24 + 120)}));
+        else if (change == QLatin1String("add e"))
+            f.reservations(Json::array({reservation("e", 30)}));
+        else
+            await(f.store->deleteRow(kSite, QStringLiteral("reservations"), QStringLiteral("d")));
+        const auto shownIds = [&] {
+            QStringList out;
+            for (const PatchedListModel::Row &row : model->rows())
+                out << row["id"].toString();
+            return out;
+        };
+        QTRY_COMPARE(shownIds(), ids);
+        QTRY_COMPARE(log.join(QStringLiteral("; ")), signals_);
+        QStringList shownHeaders;
+        for (const PatchedListModel::Row &row : model->rows())
+            shownHeaders << row["dayHeader"].toString();
+        QCOMPARE(shownHeaders, headers);
     }
 
     // Each action writes the card's row at once, queues one operation and says so.

@@ -1,6 +1,6 @@
 // The reservations screen without the cloud: a room device confirms a table through the cash
-// desk's hub on loopback, and with no hub either the confirmation waits in the device's outbox.
-// Both times the card changes at once.
+// desk's hub on loopback, and with no hub either the confirmation waits in the device's outbox
+// and goes to the cloud once when it returns. Both times the card changes at once.
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -101,7 +101,7 @@ private Q_SLOTS:
         screen.pageClosed();
     }
 
-    void withNoHubItWaitsOnTheDevice()
+    void withNoHubItIsSentWhenTheCloudReturns()
     {
         SyncFixture device;
         device.h.cloud.on("POST", cloudOps, CloudReply::dropped());
@@ -117,7 +117,32 @@ private Q_SLOTS:
         QCOMPARE(queued.size(), 1);
         QCOMPARE(queued[0].type(), QStringLiteral("prenotazione.conferma"));
         QCOMPARE_JSON(queued[0].payload(), j(R"({"reservationId":"R7"})"));
-        QTRY_VERIFY_WITH_TIMEOUT(!device.engine->passRunning(site), 30000);
+        // Passes while the cloud is away leave it queued, and the card as it is.
+        await(device.engine->sync(site));
+        QCOMPARE(device.pendingIds(site), QStringList{queued[0].opId()});
+        QCOMPARE(statusOf(screen, QStringLiteral("R7")), QStringLiteral("Confermata"));
+
+        // The cloud returns: it applies what it gets and answers the pull with the booking as it
+        // now stands.
+        device.h.cloud.clearRequests();
+        device.h.cloud.onHandler("POST", cloudOps, [](const RecordedRequest &r) { return CloudReply::json(resultsFor(r.json())); });
+        Json confirmed = j(kReservation);
+        confirmed["status"] = "confirmed";
+        device.h.cloud.onHandler("GET", cloudPull, [confirmed](const RecordedRequest &) {
+            return CloudReply::json(Json{{"reservations", {{"changed", Json::array({confirmed})}, {"ids", Json::array({"R7"})}}}});
+        });
+        // A pass asked for now may join one begun while the cloud was away.
+        QVERIFY(passesUntil(device, [&] { return device.pendingIds(site).isEmpty(); }));
+        const QList<RecordedRequest> posts = device.h.cloud.requestsTo("POST", cloudOps);
+        QCOMPARE(posts.size(), 1);
+        const Json sent = posts[0].json().at("ops");
+        QCOMPARE(sent.size(), std::size_t(1));
+        QCOMPARE_JSON(sent[0].at("opId"), Json(queued[0].opId().toStdString()));
+        QCOMPARE_JSON(sent[0].at("type"), Json("prenotazione.conferma"));
+        QCOMPARE(storedStatus(*device.store, "R7"), QStringLiteral("confirmed"));
+        QTRY_VERIFY(!device.engine->passRunning(site));
+        QCOMPARE(statusOf(screen, QStringLiteral("R7")), QStringLiteral("Confermata"));
+        QCOMPARE(device.h.cloud.count("POST", cloudOps), 1);
         screen.pageClosed();
     }
 };

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void pullPrunesButKeepsPendingPlaceholders();
     void onePassPerSiteSharedByCallers();
     void changeQueuedDuringAPassGoesOutWithTheNext();
+    void joinedPassThatMissedTheCloudIsFollowed();
     void cloudFailureFallsBackToTheHub_data();
     void cloudFailureFallsBackToTheHub();
     void hubFallbackPostsEveryPendingOperationInChunks();
@@ -504,6 +505,28 @@ void TestSyncEngine::changeQueuedDuringAPassGoesOutWithTheNext()
     QTRY_VERIFY(await(f.store->row(S, QStringLiteral("tickets"), QStringLiteral("k1"))).at("status") == "preparing");
     QTRY_VERIFY(!f.engine->passRunning(S));
     QCOMPARE(f.h.cloud.count("GET", kPull), 2);
+}
+
+void TestSyncEngine::joinedPassThatMissedTheCloudIsFollowed()
+{
+    SyncFixture f;
+    f.enqueue(S, 1);
+    // The pass begins while the cloud is away: its push waits for a server that fails.
+    f.h.cloud.on("POST", kOps, CloudReply::held(CloudReply::json(Json{{"message", "giù"}}, 503)));
+    f.h.cloud.on("GET", kPull, CloudReply::json(Json::object()));
+    auto running = f.engine->sync(S);
+    QTRY_COMPARE(f.h.cloud.heldCount(), 1);
+    // The cloud is back (the network returned, "Sincronizza ora"): that kick joins the pass.
+    f.h.cloud.onHandler("POST", kOps, [](const RecordedRequest &r) { return CloudReply::json(resultsFor(r.json())); });
+    f.engine->kick(S);
+    f.h.cloud.releaseHeld();
+    await(std::move(running));
+    QCOMPARE(f.pendingIds(S), QStringList{QStringLiteral("op-000")});
+    // What the joined pass could not deliver goes with one more, without another kick.
+    QTRY_COMPARE(f.h.cloud.count("POST", kOps), 2);
+    QTRY_VERIFY(f.pendingIds(S).isEmpty());
+    QTRY_VERIFY(!f.engine->passRunning(S));
+    QCOMPARE(f.h.cloud.count("POST", kOps), 2);
 }
 
 void TestSyncEngine::cloudFailureFallsBackToTheHub_data()

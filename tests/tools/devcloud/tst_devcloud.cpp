@@ -17,6 +17,8 @@
 #include <algorithm>
 
 #include "core/links.h"
+#include "features/clienti/cliente_detail_page.h"
+#include "data/clienti_repository.h"
 #include "data/contacts_repository.h"
 #include "data/wa_repository.h"
 #include "models/tavoli.h"
@@ -593,7 +595,7 @@ private Q_SLOTS:
             byId.insert(c.id(), c);
             order << c.id();
         }
-        QCOMPARE(order.size(), 5);
+        QCOMPARE(order.size(), 6);
         QCOMPARE(order.last(), QString("wa-5"));  // last week's comes last
         QCOMPARE(byId["wa-1"].unread(), 3);
         QCOMPARE(byId["wa-2"].title(), QString("+393401234567"));
@@ -601,6 +603,23 @@ private Q_SLOTS:
         QVERIFY(!byId["wa-4"].lastMessageBody());
         QVERIFY(byId["wa-5"].lastMessageAt().daysTo(QDateTime::currentDateTime()) >= 6);
         QVERIFY(await(wa.conversations(QStringLiteral("demo-ristorante"))).isEmpty());
+        QCOMPARE(byId["wa-6"].contactPhone(), QString());
+        // The salon's cards find their chats: Sara's number without "39" finds hers, a card
+        // without a phone finds none, and the chat without a number is nobody's.
+        QList<WaConversation> conversations;
+        for (const QString &id : std::as_const(order))
+            conversations << byId[id];
+        for (const ClienteRow &card : await(ClientiRepository(h.http()).list(salon))) {
+            const std::optional<WaConversation> chat = findWaConversation(card.phone().value_or(QString()), conversations);
+            if (card.name() == QLatin1String("Sara Galli"))
+                QCOMPARE(chat ? chat->id() : QString(), QString("wa-1"));
+            else if (card.name() == QLatin1String("Marta Conti"))
+                QCOMPARE(chat ? chat->id() : QString(), QString("wa-3"));
+            else
+                QVERIFY2(!chat || chat->id() != QLatin1String("wa-6"), qPrintable(card.name()));
+            if (!card.phone())
+                QVERIFY(!chat);
+        }
 
         const QList<WaMessage> messages = await(wa.messages(salon, "wa-1"));
         QCOMPARE(messages.size(), 4);

@@ -1,5 +1,7 @@
 #include "clienti_page.h"
 
+#include <algorithm>
+
 #include "core/qv.h"
 #include "features/clienti/cliente_detail_page.h"
 #include "features/clienti/customer_sheet.h"
@@ -19,7 +21,7 @@ QString clienteCountsLine(const ClienteRow &row)
     return parts.join(QStringLiteral(" · "));
 }
 
-KeyedListModel::Row clienteTileRow(const ClienteRow &row)
+PatchedListModel::Row clienteTileRow(const ClienteRow &row)
 {
     return {{QStringLiteral("id"), row.id()},
             {QStringLiteral("name"), row.name()},
@@ -30,7 +32,7 @@ KeyedListModel::Row clienteTileRow(const ClienteRow &row)
 ClientiPageState::ClientiPageState(state::Container &container, UserSite site, QObject *parent)
     : PageState(container, parent),
       m_site(std::move(site)),
-      m_rows(new KeyedListModel({"id", "name", "recapito", "counts"}, "id", this))
+      m_rows(new PatchedListModel({"id", "name", "recapito", "counts"}, "id", this))
 {
     m_answer.watch(container, clientiProvider(m_site.id()), [this] { refresh(); });
     refresh();
@@ -52,21 +54,41 @@ void ClientiPageState::refresh(bool answered)
     const auto &answer = answered ? m_answer.take() : m_answer.answer();
     const QList<ClienteRow> none;
     const QList<ClienteRow> &all = answer.hasValue() ? answer.value() : none;
-    if (answered || !m_rowsMade) {
-        m_allRows.clear();
-        m_allRows.reserve(all.size());
+    if (answered || !m_rowsMade || m_cards.size() != all.size()) {
+        m_cards.clear();
+        m_cards.reserve(all.size());
+        const auto lowered = [](const std::optional<QString> &text) { return text ? text->toLower() : QString(); };
         for (const ClienteRow &c : all)
-            m_allRows.append(clienteTileRow(c));
+            m_cards.append({clienteTileRow(c), {c.name().toLower(), lowered(c.phone()), lowered(c.email()), lowered(c.note())}});
         m_rowsMade = true;
+        m_keptFor.reset();
     }
+    // As qvMatches: the query trimmed, in lower case, inside any field.
+    const QString q = m_query.trimmed().toLower();
+    const bool narrower = m_keptFor && q.contains(*m_keptFor);
+    QList<qsizetype> kept;
+    const auto consider = [&](qsizetype i) {
+        const Card &card = m_cards[i];
+        if (q.isEmpty() || std::any_of(card.texts.begin(), card.texts.end(), [&](const QString &t) { return t.contains(q); }))
+            kept.append(i);
+    };
+    if (narrower) {
+        for (qsizetype i : std::as_const(m_kept))
+            consider(i);
+    } else {
+        kept.reserve(m_cards.size());
+        for (qsizetype i = 0; i < m_cards.size(); ++i)
+            consider(i);
+    }
+    m_kept = std::move(kept);
+    m_keptFor = q;
     m_shown.clear();
-    QList<KeyedListModel::Row> rows;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const ClienteRow &c = all[i];
-        if (qvMatches(m_query, {c.name(), c.phone(), c.email(), c.note()})) {
-            m_shown.append(c);
-            rows.append(m_allRows[i]);
-        }
+    m_shown.reserve(m_kept.size());
+    QList<PatchedListModel::Row> rows;
+    rows.reserve(m_kept.size());
+    for (qsizetype i : std::as_const(m_kept)) {
+        m_shown.append(all[i]);
+        rows.append(m_cards[i].row);
     }
     m_rows->setRows(std::move(rows));
     Q_EMIT listChanged();

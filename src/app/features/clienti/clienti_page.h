@@ -3,17 +3,20 @@
 // opens its detail page, "Nuovo" the sheet for a new card.
 
 #include <QList>
+
+#include <array>
+#include <optional>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
-#include "base/keyed_list_model.h"
 #include "core/shown_answer.h"
 #include "features/page/page_state.h"
 #include "models/cliente.h"
 #include "models/user_site.h"
+#include "state/view_list_models.h"
 
 namespace qv {
 
@@ -21,7 +24,7 @@ namespace qv {
 QString clienteCountsLine(const ClienteRow &row);
 
 // One card of the list: {id, name, recapito, counts}.
-KeyedListModel::Row clienteTileRow(const ClienteRow &row);
+PatchedListModel::Row clienteTileRow(const ClienteRow &row);
 
 class ClientiPageState : public qv::PageState {
     Q_OBJECT
@@ -34,7 +37,7 @@ class ClientiPageState : public qv::PageState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     Q_PROPERTY(bool reloading READ reloading NOTIFY listChanged)
-    Q_PROPERTY(qv::KeyedListModel *customers READ customers CONSTANT)
+    Q_PROPERTY(qv::PatchedListModel *customers READ customers CONSTANT)
 public:
     ClientiPageState(state::Container &container, UserSite site, QObject *parent = nullptr);
     ~ClientiPageState() override;
@@ -46,7 +49,7 @@ public:
     QString errorText() const { return m_answer.errorText(); }
     QString emptyText() const;
     bool reloading() const { return m_answer.reloading(); }
-    KeyedListModel *customers() const { return m_rows; }
+    PatchedListModel *customers() const { return m_rows; }
     const QList<ClienteRow> &listed() const { return m_shown; }
 
     // "Riprova" and the pull-down.
@@ -70,10 +73,18 @@ private:
     QString m_query;
     ShownAnswer<QList<ClienteRow>> m_answer;
     QList<ClienteRow> m_shown;
-    // The rows of every card of the last answer, made once per answer: a keystroke only picks.
-    QList<KeyedListModel::Row> m_allRows;
+    // Every card of the last answer, made once per answer: a keystroke only picks. `texts` are
+    // the searched fields in lower case; `kept` the cards the last query kept, and `keptFor`
+    // that query, lowered: a query that contains it only looks among those.
+    struct Card {
+        PatchedListModel::Row row;
+        std::array<QString, 4> texts;
+    };
+    QList<Card> m_cards;
+    QList<qsizetype> m_kept;
+    std::optional<QString> m_keptFor;
     bool m_rowsMade = false;
-    KeyedListModel *m_rows;
+    PatchedListModel *m_rows;
 };
 
 // The customer book of `site`, ready to push (or to show as the shell's tab).

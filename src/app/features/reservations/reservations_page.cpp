@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kRanges[] = {1, 7, 30};
 
+bool sameReservation(const ReservationRow &a, const ReservationRow &b)
+{
+    return a.id() == b.id() && a.startAt() == b.startAt() && a.partySize() == b.partySize() &&
+           a.serviceLabel() == b.serviceLabel() && a.areaLabel() == b.areaLabel() && a.name() == b.name() &&
+           a.phone() == b.phone() && a.note() == b.note() && a.status() == b.status() && a.source() == b.source();
+}
+
 }  // namespace
 
 QList<ReservationDay> reservationsByDay(const QList<ReservationRow> &rows)
@@ -53,11 +60,33 @@ QStringList reservationTags(const ReservationRow &row)
     return tags;
 }
 
+namespace {
+
+PatchedListModel::Row cardRow(const ReservationRow &r, bool firstOfDay, const ReservationButtons &b)
+{
+    const StatusUi ui = r.statusUi();
+    return {{QStringLiteral("id"), r.id()},
+            {QStringLiteral("dayHeader"), firstOfDay ? dayLabel(r.startAt()) : QString()},
+            {QStringLiteral("heading"),
+             timeLabel(r.startAt()) + QStringLiteral(" · ") + QString::number(r.partySize()) + QStringLiteral(" cop.")},
+            {QStringLiteral("statusLabel"), ui.label()},
+            {QStringLiteral("statusColor"), ui.color()},
+            {QStringLiteral("name"), r.name()},
+            {QStringLiteral("tags"), reservationTags(r)},
+            {QStringLiteral("phone"), r.phone()},
+            {QStringLiteral("note"), r.note().value_or(QString())},
+            {QStringLiteral("canConfirm"), b.confirm},
+            {QStringLiteral("canCancel"), b.cancel},
+            {QStringLiteral("canMark"), b.mark}};
+}
+
+}  // namespace
+
 ReservationsPageState::ReservationsPageState(state::Container &container, UserSite site, QObject *parent)
     : PageState(container, parent),
       m_site(std::move(site)),
       m_from(container.read(clockProvider)->nowLocal()),
-      m_rows(new KeyedListModel({"id", "dayHeader", "heading", "statusLabel", "statusColor", "name", "tags", "phone", "note",
+      m_rows(new PatchedListModel({"id", "dayHeader", "heading", "statusLabel", "statusColor", "name", "tags", "phone", "note",
                                  "canConfirm", "canCancel", "canMark"},
                                 "id", this))
 {
@@ -146,29 +175,40 @@ void ReservationsPageState::refresh()
     }
     m_shown = m_value ? m_value->reservations() : QList<ReservationRow>{};
     const QDateTime at = now();
-    QList<KeyedListModel::Row> rows;
+    // The card at the same place is looked at first: one change moves nothing.
+    QHash<QString, qsizetype> known;
+    const auto lookUp = [&](qsizetype i, const QString &id) -> Card * {
+        if (i < m_cards.size() && m_cards[i].reservation.id() == id)
+            return &m_cards[i];
+        if (known.isEmpty())
+            for (qsizetype k = 0; k < m_cards.size(); ++k)
+                known.insert(m_cards[k].reservation.id(), k);
+        const auto it = known.constFind(id);
+        return it == known.constEnd() ? nullptr : &m_cards[*it];
+    };
+    QList<Card> cards;
+    cards.reserve(m_shown.size());
+    QList<PatchedListModel::Row> rows;
     rows.reserve(m_shown.size());
-    QString day;
-    for (const ReservationRow &r : std::as_const(m_shown)) {
-        const QString key = isoDay(r.startAt());
+    QList<QString> ids;
+    ids.reserve(m_shown.size());
+    std::optional<QDate> day;
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        const ReservationRow &r = m_shown[i];
+        const QDate date = r.startAt().date();
+        const bool first = date != day;
+        day = date;
         const ReservationButtons b = reservationButtons(r, at);
-        const StatusUi ui = r.statusUi();
-        rows.append({{QStringLiteral("id"), r.id()},
-                     {QStringLiteral("dayHeader"), key != day ? dayLabel(r.startAt()) : QString()},
-                     {QStringLiteral("heading"),
-                      timeLabel(r.startAt()) + QStringLiteral(" · ") + QString::number(r.partySize()) + QStringLiteral(" cop.")},
-                     {QStringLiteral("statusLabel"), ui.label()},
-                     {QStringLiteral("statusColor"), ui.color()},
-                     {QStringLiteral("name"), r.name()},
-                     {QStringLiteral("tags"), reservationTags(r)},
-                     {QStringLiteral("phone"), r.phone()},
-                     {QStringLiteral("note"), r.note().value_or(QString())},
-                     {QStringLiteral("canConfirm"), b.confirm},
-                     {QStringLiteral("canCancel"), b.cancel},
-                     {QStringLiteral("canMark"), b.mark}});
-        day = key;
+        const Card *card = lookUp(i, r.id());
+        if (card && card->firstOfDay == first && card->buttons == b && sameReservation(card->reservation, r))
+            cards.append(*card);
+        else
+            cards.append(Card{r, first, b, cardRow(r, first, b)});
+        rows.append(cards.last().row);
+        ids.append(r.id());
     }
-    m_rows->setRows(std::move(rows));
+    m_cards = std::move(cards);
+    m_rows->setRows(std::move(rows), std::move(ids));
     Q_EMIT viewChanged();
 }
 

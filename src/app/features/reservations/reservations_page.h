@@ -18,11 +18,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/container.h"
-#include "base/keyed_list_model.h"
 #include "features/page/page_state.h"
 #include "models/reservation.h"
 #include "models/user_site.h"
 #include "state/booking_keys.h"
+#include "state/view_list_models.h"
 
 namespace qv {
 
@@ -66,7 +66,7 @@ class ReservationsPageState : public qv::PageState {
     Q_PROPERTY(bool empty READ empty NOTIFY viewChanged)
     // One row per reservation: {id, dayHeader (on the first of its day, else empty), heading,
     // statusLabel, statusColor, name, tags, phone, note, canConfirm, canCancel, canMark}.
-    Q_PROPERTY(qv::KeyedListModel *reservations READ reservations CONSTANT)
+    Q_PROPERTY(qv::PatchedListModel *reservations READ reservations CONSTANT)
 public:
     ReservationsPageState(state::Container &container, UserSite site, QObject *parent = nullptr);
     ~ReservationsPageState() override;
@@ -88,7 +88,7 @@ public:
     bool refreshing() const;
     QStringList chips() const;
     bool empty() const { return m_shown.isEmpty(); }
-    KeyedListModel *reservations() const { return m_rows; }
+    PatchedListModel *reservations() const { return m_rows; }
     const QList<ReservationRow> &shownReservations() const { return m_shown; }
     QList<ReservationDay> byDay() const { return reservationsByDay(m_shown); }
 
@@ -125,7 +125,16 @@ private:
     QString m_loadError;
     bool m_loading = true;
     QList<ReservationRow> m_shown;
-    KeyedListModel *m_rows;
+    // Each card's row with what it was made from, by id: after a change only the cards whose
+    // reservation, day heading or buttons changed are made again, the others are the same rows.
+    struct Card {
+        ReservationRow reservation;
+        bool firstOfDay = false;
+        ReservationButtons buttons;
+        PatchedListModel::Row row;
+    };
+    QList<Card> m_cards;  // in the order shown
+    PatchedListModel *m_rows;
     // A confirmed reservation gains "Arrivati" once its time passes: the buttons are looked at
     // again every minute while the page is seen.
     QTimer m_tick;
