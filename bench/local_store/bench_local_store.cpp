@@ -97,13 +97,14 @@ public:
         exec("PRAGMA journal_mode=WAL");
         exec(("PRAGMA synchronous=" + std::to_string(synchronous)).c_str());
         exec("CREATE TABLE IF NOT EXISTS rows (site TEXT NOT NULL, domain TEXT NOT NULL, id TEXT NOT NULL,"
-             " data TEXT NOT NULL, PRIMARY KEY (site, domain, id))");
+             " data TEXT NOT NULL, clientId TEXT, PRIMARY KEY (site, domain, id))");
         if (storeShape)
-            exec("CREATE INDEX IF NOT EXISTS rows_clientId ON rows (site, domain, iif(json_valid(data), json_extract(data, "
-                 "'$.clientId'), NULL))");
+            exec("CREATE INDEX IF NOT EXISTS rows_clientId ON rows (site, domain, clientId) WHERE clientId IS NOT NULL");
+        // The store's rows here name their own id as client id: it keeps no client id for them.
         sqlite3_prepare_v2(db,
-                           storeShape ? "INSERT INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (site, domain, id)"
-                                        " DO UPDATE SET data = excluded.data WHERE rows.data <> excluded.data"
+                           storeShape ? "INSERT INTO rows (site, domain, id, data, clientId) VALUES (?1, ?2, ?3, ?4, NULL)"
+                                        " ON CONFLICT (site, domain, id) DO UPDATE SET data = excluded.data,"
+                                        " clientId = excluded.clientId WHERE rows.data <> excluded.data"
                                       : "INSERT OR REPLACE INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)",
                            -1, &insert, nullptr);
     }

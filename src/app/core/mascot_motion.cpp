@@ -36,6 +36,24 @@ double liftAt(qint64 ms)
     return std::round(-6 * easeInOut().valueForProgress(progress)) + 0.0;  // no -0
 }
 
+// Whether the eyes are moving at `ms`: from the start of the blink's first step to the end of its
+// last.
+bool inBlinkSteps(qint64 ms)
+{
+    const qint64 inBlink = ms % kBlinkMs;
+    return inBlink >= kBlinkStartMs && inBlink < kBlinkStartMs + kBlinkSteps * kBlinkStepMs;
+}
+
+// While the eyes move, the lift is shown as it was when their step began: a pixel of float due
+// meanwhile is drawn with the eyes' next step, at most one step late, instead of in a frame of its
+// own.
+double shownLiftAt(qint64 ms)
+{
+    if (!inBlinkSteps(ms))
+        return liftAt(ms);
+    return liftAt(ms - (ms % kBlinkMs - kBlinkStartMs) % kBlinkStepMs);
+}
+
 // Blink steps since the eyes started to close in this cycle: 0 before they do.
 qint64 blinkStep(qint64 ms)
 {
@@ -72,6 +90,29 @@ qint64 nextLiftChange(qint64 ms)
     }
 }
 
+// The first millisecond after `ms` whose shown lift differs: inside the eyes' steps it can change
+// only where a step begins (or where the last one ends), elsewhere where the lift itself does.
+qint64 nextShownLiftChange(qint64 ms)
+{
+    const double now = shownLiftAt(ms);
+    qint64 t = ms;  // the shown lift is `now` from ms up to t
+    for (;;) {
+        if (inBlinkSteps(t)) {
+            const qint64 stepEnd = t - (t % kBlinkMs - kBlinkStartMs) % kBlinkStepMs + kBlinkStepMs;
+            if (liftAt(stepEnd) != now)
+                return stepEnd;
+            t = stepEnd;
+            continue;
+        }
+        const qint64 inBlink = t % kBlinkMs;
+        const qint64 stepsStart = t - inBlink + kBlinkStartMs + (inBlink < kBlinkStartMs ? 0 : kBlinkMs);
+        const qint64 change = nextLiftChange(t);
+        if (change <= stepsStart)
+            return change;
+        t = stepsStart;
+    }
+}
+
 qint64 nextBlinkChange(qint64 ms)
 {
     const qint64 cycle = ms - ms % kBlinkMs;
@@ -86,13 +127,13 @@ qint64 nextBlinkChange(qint64 ms)
 MascotPose mascotPoseAt(qint64 elapsedMs)
 {
     elapsedMs = std::max<qint64>(elapsedMs, 0);
-    return MascotPose{liftAt(elapsedMs), opennessAt(elapsedMs)};
+    return MascotPose{shownLiftAt(elapsedMs), opennessAt(elapsedMs)};
 }
 
 qint64 mascotNextChange(qint64 elapsedMs)
 {
     elapsedMs = std::max<qint64>(elapsedMs, 0);
-    return std::min(nextLiftChange(elapsedMs), nextBlinkChange(elapsedMs));
+    return std::min(nextShownLiftChange(elapsedMs), nextBlinkChange(elapsedMs));
 }
 
 MascotMotion::MascotMotion(QObject *parent) : QObject(parent)

@@ -3,8 +3,8 @@
 // moment its picture changes rather than by Qt Quick animations: a running Qt Quick animation keeps
 // the render loop drawing every frame of the whole window, even frames in which nothing moved, and
 // on a software rasteriser each frame of a full window costs a few hundredths of a core. The lift
-// moves in whole pixels and the blink in a few held steps, so a resting screen draws about
-// three frames a second.
+// moves in whole pixels and the blink in a few held steps, and while the eyes move the lift moves
+// only with them, so a resting screen draws under three frames a second.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -21,7 +21,7 @@ struct MascotPose {
 
 // The pose `elapsedMs` after the animations started: the float runs 3200 ms up and 3200 ms
 // down, eased in and out; the blink cycle lasts 3800 ms, and its closing and opening are shown
-// in steps, each the eyes' openness at the step's start held until the next.
+// in steps, each the eyes' openness (and the lift) at the step's start held until the next.
 MascotPose mascotPoseAt(qint64 elapsedMs);
 
 // The first whole millisecond after `elapsedMs` whose pose differs from the pose at `elapsedMs`.

@@ -267,12 +267,15 @@ QCoro::Task<void> failedWith(std::exception_ptr error)
     co_return;
 }
 
+// rows.clientId: the row's "clientId" when it is text naming another row than itself, else null;
+// written with the row by the store (what resolveRowId finds a row by, through rows_clientId).
 const char *const schema = R"(
 CREATE TABLE rows (
   site TEXT NOT NULL,
   domain TEXT NOT NULL,
   id TEXT NOT NULL,
   data TEXT NOT NULL,
+  clientId TEXT,
   PRIMARY KEY (site, domain, id)
 );
 CREATE TABLE blobs (
@@ -300,9 +303,29 @@ void addClientIdIndex(sqlite::Database &db);
 // A row is inserted, or its text replaced in place (same rowid); a row stored with the same
 // text is left as it is: no page written, no index entry computed again, nothing for the
 // decoded-row cache to follow. A hub's snapshot brings every row again after each change.
-const char *const putRowSql = "INSERT INTO rows (site, domain, id, data) VALUES (?1, ?2, ?3, ?4)"
-                              " ON CONFLICT (site, domain, id) DO UPDATE SET data = excluded.data"
+// The client id goes with the text it is read from: an unchanged text leaves both alone.
+const char *const putRowSql = "INSERT INTO rows (site, domain, id, data, clientId) VALUES (?1, ?2, ?3, ?4, ?5)"
+                              " ON CONFLICT (site, domain, id) DO UPDATE SET data = excluded.data, clientId = excluded.clientId"
                               " WHERE rows.data <> excluded.data";
+
+// The version 1 file: the client id was read out of the text by an index on an expression, which
+// parsed every row's JSON twice at each write. Version 2 keeps it in a column of its own.
+const char *const toVersion2 = R"(
+ALTER TABLE rows ADD COLUMN clientId TEXT;
+UPDATE rows SET clientId = iif(json_valid(data), iif(json_type(data, '$.clientId') = 'text'
+  AND json_extract(data, '$.clientId') <> id, json_extract(data, '$.clientId'), NULL), NULL);
+DROP INDEX IF EXISTS rows_clientId;
+)";
+
+// The client id kept for `row` (id `id`), as the column above holds it.
+const std::string *keptClientId(const Json &row, const std::string &id)
+{
+    const auto it = row.find("clientId");
+    if (it == row.end() || !it->is_string())
+        return nullptr;
+    const std::string &clientId = it->get_ref<const std::string &>();
+    return clientId == id ? nullptr : &clientId;
+}
 
 }  // namespace
 
@@ -835,9 +858,14 @@ private:
         if (version == 0) {
             sqlite::Transaction t(*m_db);
             m_db->exec(schema);
-            m_db->exec("PRAGMA user_version=1");
+            m_db->exec("PRAGMA user_version=2");
             t.commit();
-        } else if (version != 1) {
+        } else if (version == 1) {
+            sqlite::Transaction t(*m_db);
+            m_db->exec(toVersion2);
+            m_db->exec("PRAGMA user_version=2");
+            t.commit();
+        } else if (version != 2) {
             throw sqlite::Error(0, QStringLiteral("Versione del database locale non supportata: %1").arg(version));
         }
         addClientIdIndex(*m_db);
@@ -1403,6 +1431,7 @@ void LocalStore::Worker::storeServerRows(const std::string &site, const std::str
             placeholder = *clientId;
         const std::string_view text = texts.take(i);
         put.bind(3, id).bind(4, text);
+        replaces ? put.bind(5, placeholder) : put.bindNull(5);
         putRow(put, cached, id, text, r, &r);
         if (replaces)
             remove.bind(3, placeholder).runAgain();
@@ -1415,6 +1444,8 @@ void LocalStore::Worker::storeRow(const std::string &site, const std::string &do
     const std::string text = encode(row, "riga");
     auto put = database().query(putRowSql);
     put.bind(1, site).bind(2, domain).bind(3, id).bind(4, text);
+    const std::string *clientId = keptClientId(row, id);
+    clientId ? put.bind(5, *clientId) : put.bindNull(5);
     putRow(put, kept(site, domain), id, text, row, own);
 }
 
@@ -1731,14 +1762,12 @@ QCoro::Task<void> LocalStore::batchWith(QString site, std::function<void(Batch &
 namespace {
 
 // Made at open, also in stores that exist already: the hub looks every create up by client id.
-// The look-up below names the same expression, or SQLite would not use the index. Without it (a
-// store it cannot be built in) the look-up still works, only slower. Guarded by json_valid: a
-// row spoiled on disk must fail its own read, not every write to the table.
+// Only rows that replaced a placeholder have an entry, so a write of any other row costs the
+// index nothing. Without it (a store it cannot be built in) the look-up still works, only slower.
 void addClientIdIndex(sqlite::Database &db)
 {
     try {
-        db.exec("CREATE INDEX IF NOT EXISTS rows_clientId ON rows (site, domain, iif(json_valid(data), json_extract(data, "
-                "'$.clientId'), NULL))");
+        db.exec("CREATE INDEX IF NOT EXISTS rows_clientId ON rows (site, domain, clientId) WHERE clientId IS NOT NULL");
     } catch (const sqlite::Error &e) {
         qWarning("LocalStore: no index by client id: %s", qPrintable(e.message()));
     }
@@ -1754,8 +1783,8 @@ std::optional<QString> resolveIn(sqlite::Database &db, const std::string &site, 
     own.bind(1, site).bind(2, domain).bind(3, id);
     if (own.next())
         return id;
-    auto other = db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2"
-                          " AND iif(json_valid(data), json_extract(data, '$.clientId'), NULL) = ?3 LIMIT 1");
+    // A row whose client id is its own id was found above.
+    auto other = db.query("SELECT id FROM rows WHERE site = ?1 AND domain = ?2 AND clientId = ?3 LIMIT 1");
     other.bind(1, site).bind(2, domain).bind(3, id);
     if (other.next())
         return other.text(0);

@@ -523,11 +523,12 @@ private Q_SLOTS:
     // The motion sleeps until its next change, so that change must be the first one: walked a
     // millisecond at a time over a common period of both cycles (19 floats, 32 blinks), every change
     // is announced, none early or late. The lift moves a whole pixel at a time, six steps each way,
-    // and a blink takes four steps: a frame of the window for each.
+    // and a blink takes four steps; while the eyes move, the lift moves only with them, so a
+    // frame of the window shows both.
     void mascotChangesAreScheduledExactly()
     {
         constexpr int period = 121600;
-        int liftSteps = 0, blinkSteps = 0;
+        int liftSteps = 0, blinkSteps = 0, frames = 0;
         MascotPose pose = mascotPoseAt(0);
         qint64 next = mascotNextChange(0);
         for (int ms = 1; ms <= period; ++ms) {
@@ -539,13 +540,18 @@ private Q_SLOTS:
             QVERIFY2(ms == next, qPrintable(QStringLiteral("changed at %1, announced for %2").arg(ms).arg(next)));
             QCOMPARE(now.lift, std::round(now.lift));
             QVERIFY(qAbs(now.lift - pose.lift) <= 1);
+            const int inBlink = ms % 3800;
+            if (inBlink > 3344 && inBlink <= 3648 && now.lift != pose.lift)
+                QVERIFY2(now.openness != pose.openness, qPrintable(QStringLiteral("a frame of its own at %1").arg(ms)));
             liftSteps += now.lift != pose.lift;
             blinkSteps += now.openness != pose.openness;
+            ++frames;
             pose = now;
             next = mascotNextChange(ms);
         }
         QCOMPARE(liftSteps, 19 * 12);
         QCOMPARE(blinkSteps, 32 * 4);
+        QCOMPARE(frames, 336);  // 356 changes
         QCOMPARE(mascotPoseAt(period), mascotPoseAt(0));
     }
 

@@ -541,8 +541,7 @@ void TestOpApplier::clientIdIndexReachesAnOlderStore()
     OpApplier applier(store);
     QCOMPARE(await(applier.apply(site, "ordine.stato", j(R"({"orderId":"c1","status":"ready"})"))), ApplyResult::success());
     QCOMPARE(json::text(await(store.row(site, "orders", "srv")), "status"), QStringLiteral("ready"));
-    const QString plan = sql("EXPLAIN QUERY PLAN SELECT id FROM rows WHERE site = 'S' AND domain = 'orders'"
-                             " AND iif(json_valid(data), json_extract(data, '$.clientId'), NULL) = 'c1' LIMIT 1");
+    const QString plan = sql("EXPLAIN QUERY PLAN SELECT id FROM rows WHERE site = 'S' AND domain = 'orders' AND clientId = 'c1' LIMIT 1");
     QVERIFY2(plan.contains(QLatin1String("rows_clientId")), qPrintable(plan));
 }
 

@@ -139,6 +139,15 @@ bool sameJson(const Json &a, const Json &b)
 
 using StoreOp = std::function<QCoro::Task<void>(LocalStore &)>;
 
+// An order row, with a "clientId" when one is given.
+Json withClientId(const char *id, const char *clientId)
+{
+    Json row{{"id", id}, {"v", 1}};
+    if (clientId)
+        row["clientId"] = clientId;
+    return row;
+}
+
 // One load of a watch: counts loads and overlaps, gives the number of rows.
 struct LoadProbe {
     int loads = 0;
@@ -183,6 +192,7 @@ QCoro::Task<int> failingLoad(std::shared_ptr<LoadProbe> probe)
 }  // namespace
 
 Q_DECLARE_METATYPE(StoreOp)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 // A write whose ids carry `tag`, so it can run again and again.
 using TaggedWrite = std::function<QCoro::Task<void>(LocalStore &, const QString &tag)>;
@@ -218,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(m_store->dbCalls().onWorker, 0);
         barrier();
         RawDb raw(dbPath());
-        QCOMPARE(raw.query("PRAGMA user_version"), QList<QStringList>{{"1"}});
+        QCOMPARE(raw.query("PRAGMA user_version"), QList<QStringList>{{"2"}});
         QCOMPARE(raw.query("PRAGMA journal_mode"), QList<QStringList>{{"wal"}});
         // Created in this order: the three tables, the outbox index, then the rows' client-id index.
         QCOMPARE(raw.query("SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"),
@@ -232,7 +242,8 @@ private Q_SLOTS:
                  (QList<QStringList>{{"site", "TEXT", "1", "<null>", "1"},
                                      {"domain", "TEXT", "1", "<null>", "2"},
                                      {"id", "TEXT", "1", "<null>", "3"},
-                                     {"data", "TEXT", "1", "<null>", "0"}}));
+                                     {"data", "TEXT", "1", "<null>", "0"},
+                                     {"clientId", "TEXT", "0", "<null>", "0"}}));
         QCOMPARE(raw.query("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('blobs')"),
                  (QList<QStringList>{{"site", "TEXT", "1", "<null>", "1"},
                                      {"key", "TEXT", "1", "<null>", "2"},
@@ -249,6 +260,49 @@ private Q_SLOTS:
                                      {"createdAt", "INTEGER", "1", "<null>", "0"}}));
         QCOMPARE(raw.query("SELECT name FROM pragma_index_info('outbox_site')"),
                  (QList<QStringList>{{"site"}, {"status"}, {"createdAt"}}));
+        QCOMPARE(raw.query("SELECT name FROM pragma_index_info('rows_clientId')"),
+                 (QList<QStringList>{{"site"}, {"domain"}, {"clientId"}}));
+        QCOMPARE(raw.query("SELECT \"unique\", partial FROM pragma_index_list('rows') WHERE name = 'rows_clientId'"),
+                 (QList<QStringList>{{"0", "1"}}));
+    }
+
+    // A file the version before made, whose index read the client id out of each row's text:
+    // opened, it keeps every row, and the client ids it finds are the ones the text names.
+    void versionOneFileIsCarriedOver()
+    {
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(dbPath().toUtf8().constData(), &db), SQLITE_OK);
+            sqlite3_close(db);
+            RawDb raw(dbPath());
+            raw.exec("PRAGMA journal_mode=WAL");
+            raw.exec("CREATE TABLE rows (site TEXT NOT NULL, domain TEXT NOT NULL, id TEXT NOT NULL, data TEXT NOT NULL,"
+                     " PRIMARY KEY (site, domain, id));"
+                     "CREATE TABLE blobs (site TEXT NOT NULL, key TEXT NOT NULL, data TEXT NOT NULL, PRIMARY KEY (site, key));"
+                     "CREATE TABLE outbox (opId TEXT PRIMARY KEY, site TEXT NOT NULL, type TEXT NOT NULL, payload TEXT NOT NULL,"
+                     " at TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'pending', reason TEXT, label TEXT, createdAt INTEGER NOT NULL);"
+                     "CREATE INDEX outbox_site ON outbox (site, status, createdAt);"
+                     "CREATE INDEX rows_clientId ON rows (site, domain, iif(json_valid(data), json_extract(data, '$.clientId'), NULL));"
+                     "PRAGMA user_version=1;");
+            raw.exec("INSERT INTO rows VALUES ('siteA', 'orders', 'srv', '{\"id\":\"srv\",\"clientId\":\"c1\"}'),"
+                     " ('siteA', 'orders', 'own', '{\"id\":\"own\",\"clientId\":\"own\"}'),"
+                     " ('siteA', 'orders', 'num', '{\"id\":\"num\",\"clientId\":5}'),"
+                     " ('siteA', 'orders', 'none', '{\"id\":\"none\"}'),"
+                     " ('siteA', 'spoilt', 'x', '{broken')");
+        }
+        m_store = std::make_unique<LocalStore>(m_dir->path(), m_clock);
+        QCOMPARE(await(m_store->resolveRowId(A, "orders", "c1")), std::optional<QString>("srv"));
+        QCOMPARE(await(m_store->resolveRowId(A, "orders", "own")), std::optional<QString>("own"));
+        QCOMPARE(await(m_store->resolveRowId(A, "orders", "5")), std::nullopt);
+        QCOMPARE(ids(await(m_store->rows(A, "orders"))), (QStringList{"none", "num", "own", "srv"}));
+        QCOMPARE_JSON(await(m_store->row(A, "orders", "srv")), (Json{{"id", "srv"}, {"clientId", "c1"}}));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->rows(A, "spoilt")));
+        barrier();
+        RawDb raw(dbPath());
+        QCOMPARE(raw.query("PRAGMA user_version"), QList<QStringList>{{"2"}});
+        QCOMPARE(raw.query("SELECT id, clientId FROM rows WHERE clientId IS NOT NULL"), (QList<QStringList>{{"srv", "c1"}}));
+        QCOMPARE(raw.query("SELECT name FROM pragma_index_info('rows_clientId')"),
+                 (QList<QStringList>{{"site"}, {"domain"}, {"clientId"}}));
     }
 
     void reopenKeepsData()
@@ -260,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE_JSON(await(m_store->row(A, "orders", "o1")), (Json{{"id", "o1"}, {"n", 1}}));
         QCOMPARE_JSON(await(m_store->blob(A, "hubMode")), Json(true));
         QCOMPARE(opIds(await(m_store->ops(A))), QStringList{"op1"});
-        QCOMPARE(RawDb(dbPath()).query("PRAGMA user_version"), QList<QStringList>{{"1"}});
+        QCOMPARE(RawDb(dbPath()).query("PRAGMA user_version"), QList<QStringList>{{"2"}});
     }
 
     void openFailureIsKept_data()
@@ -391,6 +445,55 @@ private Q_SLOTS:
         QCOMPARE(log.events, QStringList{"siteA|domain:orders"});
         QCOMPARE(ids(await(m_store->rows(A, "orders"))), (QStringList{"keep", "srv-1"}));
         QCOMPARE_JSON(await(m_store->row(A, "orders", "srv-1")), server);
+    }
+
+    // The client id a row is found by follows the row through every kind of write: its "clientId"
+    // when that is text naming another id, nothing otherwise.
+    void rowFoundByItsClientId_data()
+    {
+        QTest::addColumn<QList<StoreOp>>("writes");  // in turn
+        QTest::addColumn<QString>("lookedUp");
+        QTest::addColumn<std::optional<QString>>("found");
+        const auto put = [](const char *id, const char *clientId) {
+            return StoreOp([=](LocalStore &s) { return s.putRow(A, "orders", withClientId(id, clientId)); });
+        };
+        const auto upsert = [](const char *id, const char *clientId) {
+            return StoreOp([=](LocalStore &s) { return s.upsertRows(A, "orders", Json::array({withClientId(id, clientId)})); });
+        };
+        using Found = std::optional<QString>;
+        QTest::newRow("server row replacing a placeholder") << QList{upsert("srv", "c1")} << "c1" << Found("srv");
+        QTest::newRow("own row naming another") << QList{put("r", "c1")} << "c1" << Found("r");
+        QTest::newRow("its own id") << QList{put("c1", "c1")} << "c1" << Found("c1");
+        QTest::newRow("client id that is not text") << QList{StoreOp([](LocalStore &s) {
+            return s.putRow(A, "orders", Json{{"id", "r"}, {"clientId", 7}});
+        })} << "7" << Found();
+        QTest::newRow("in another domain") << QList{StoreOp([](LocalStore &s) {
+            return s.putRow(A, "tables", withClientId("r", "c1"));
+        })} << "c1" << Found();
+        QTest::newRow("rewritten without it") << QList{upsert("srv", "c1"), put("srv", nullptr)} << "c1" << Found();
+        QTest::newRow("rewritten with another") << QList{put("srv", "c1"), upsert("srv", "c2")} << "c1" << Found();
+        QTest::newRow("changed by mutateRow") << QList{put("srv", "c1"), StoreOp([](LocalStore &s) {
+            return s.mutateRow(A, "orders", "srv", [](Json r) {
+                r["clientId"] = "c2";
+                return r;
+            });
+        })} << "c2" << Found("srv");
+        QTest::newRow("the same text again") << QList{upsert("srv", "c1"), upsert("srv", "c1")} << "c1" << Found("srv");
+        QTest::newRow("deleted") << QList{put("srv", "c1"), StoreOp([](LocalStore &s) {
+            return s.deleteRow(A, "orders", "srv");
+        })} << "c1" << Found();
+    }
+    void rowFoundByItsClientId()
+    {
+        QFETCH(QList<StoreOp>, writes);
+        QFETCH(QString, lookedUp);
+        QFETCH(std::optional<QString>, found);
+        for (const StoreOp &write : writes)
+            await(write(*m_store));
+        QCOMPARE(await(m_store->resolveRowId(A, "orders", lookedUp)), found);
+        std::optional<QString> inTx;  // inside a transaction, the same
+        await(m_store->transact(A, [&](LocalStore::Tx &tx) { inTx = tx.resolveRowId("orders", lookedUp); }));
+        QCOMPARE(inTx, found);
     }
 
     void badInputWritesNothing_data()
@@ -544,7 +647,7 @@ private Q_SLOTS:
         {
             RawDb raw(dbPath());
             raw.exec("INSERT INTO blobs VALUES ('siteA', 'config', '{broken')");
-            raw.exec("INSERT INTO rows VALUES ('siteA', 'orders', 'r', '[1]')");
+            raw.exec("INSERT INTO rows (site, domain, id, data) VALUES ('siteA', 'orders', 'r', '[1]')");
             raw.exec("INSERT INTO outbox (opId, site, type, payload, at, createdAt) VALUES ('o', 'siteA', 't', '5', 'x', 1)");
         }
         QVERIFY_THROWS_EXCEPTION(FormatError, await(m_store->blob(A, "config")));
@@ -581,7 +684,7 @@ private Q_SLOTS:
             RawDb raw(dbPath());
             raw.exec("UPDATE rows SET data = '{\"id\":\"a\",\"v\":3}' WHERE id = 'a'");
             raw.exec("DELETE FROM rows WHERE id = 'c'");
-            raw.exec("INSERT INTO rows VALUES ('siteA', 'orders', 'd', '{\"id\":\"d\"}')");
+            raw.exec("INSERT INTO rows (site, domain, id, data) VALUES ('siteA', 'orders', 'd', '{\"id\":\"d\"}')");
             raw.exec("UPDATE blobs SET data = '{\"v\":3}' WHERE key = 'config'");
         }
         auto third = byId(await(m_store->sharedRows(A, "orders")));
