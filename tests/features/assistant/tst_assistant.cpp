@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -669,6 +670,61 @@ private Q_SLOTS:
             QCOMPARE(f.h.cloud.requestsTo("POST", kMessage).value(0).body, QByteArray(R"({"body":"Aggiungi una promozione"})"));
             QTRY_VERIFY(itemNamed(frame, "assistantTyping") && itemNamed(frame, "assistantTyping")->isVisible());
         }
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // The composer's keys: Enter sends what was typed, Shift+Enter breaks the line, and an
+    // Enter while an input method still composes a word is the input method's.
+    void composerKeys_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("composing");
+        QTest::addColumn<QString>("sent");  // empty: nothing goes out
+        QTest::addColumn<QString>("left");  // the composer's text afterwards
+        QTest::newRow("Enter") << Qt::Key_Return << int(Qt::NoModifier) << false << "Buongiorno" << "";
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << int(Qt::KeypadModifier) << false << "Buongiorno" << "";
+        QTest::newRow("Shift+Enter") << Qt::Key_Return << int(Qt::ShiftModifier) << false << "" << "Buongiorno\n";
+        // The key goes on to the field (which breaks the line before the word being composed),
+        // the word is committed whole.
+        QTest::newRow("Enter while composing") << Qt::Key_Return << int(Qt::NoModifier) << true << "" << "Buon\ngiorno";
+    }
+    void composerKeys()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, composing);
+        QFETCH(QString, sent);
+        QFETCH(QString, left);
+        Fixture f;
+        AssistantPageState &s = f.open();
+        f.h.cloud.on("POST", kMessage, CloudReply::json(threadJson(Json::array({msg("m1", "user", "Buongiorno")}))));
+        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+        QQuickItem *frame = qml.loadPushed("features/assistant/AssistantPage.qml", &s);
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = itemNamed(frame, "assistantField")));
+        QMetaObject::invokeMethod(field, "focusField");
+        QTRY_VERIFY(holdsFocus(field));
+        QQuickWindow *window = qml.window();
+        for (const char c : QByteArray(composing ? "Buon" : "Buongiorno"))
+            QTest::keyClick(window, c);
+        if (composing) {
+            QInputMethodEvent preedit(QStringLiteral("gior"), {});
+            QCoreApplication::sendEvent(window->activeFocusItem(), &preedit);
+            QVERIFY(window->activeFocusItem()->property("inputMethodComposing").toBool());
+        }
+        QTest::keyClick(window, key, Qt::KeyboardModifiers(modifiers));
+        if (composing) {
+            QCOMPARE(f.h.cloud.count("POST", kMessage), 0);
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("giorno"));
+            QCoreApplication::sendEvent(window->activeFocusItem(), &commit);
+        }
+        f.idle();
+        QCOMPARE(f.h.cloud.requestsTo("POST", kMessage).value(0).body,
+                 sent.isEmpty() ? QByteArray() : QByteArray(R"({"body":")") + sent.toUtf8() + QByteArray(R"("})"));
+        QTRY_COMPARE(s.text(), left);
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

@@ -350,6 +350,8 @@ Rectangle {
                 minLines: 1
                 maxLines: 4
                 placeholderText: "Scrivi un messaggio…"
+                submitOnEnter: true
+                onSubmitted: page.pageState.send()
                 text: page.pageState.text
                 onTextChanged: page.pageState.text = field.text
             }
