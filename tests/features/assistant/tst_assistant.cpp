@@ -632,7 +632,8 @@ private Q_SLOTS:
         Json first = threadJson();
         if (look == "waiting")
             first = threadJson(Json::array({msg("m1", "ai", "Posso **cambiare** gli orari?", nullptr, "confirm_edit"),
-                                            msg("m2", "user", "Sì, da lunedì alle 9")}));
+                                            msg("m2", "user", "Sì, da lunedì alle 9",
+                                                Json{{"attachments", Json::array({attachmentJson("orari.jpg"), attachmentJson("orari.pdf", "pdf")})}})}));
         Fixture f(look == "failed" ? Json(nullptr) : first);
         if (look == "failed")
             f.h.cloud.on("GET", kThread, CloudReply::status(500));
@@ -670,6 +671,36 @@ private Q_SLOTS:
             QCOMPARE(f.h.cloud.requestsTo("POST", kMessage).value(0).body, QByteArray(R"({"body":"Aggiungi una promozione"})"));
             QTRY_VERIFY(itemNamed(frame, "assistantTyping") && itemNamed(frame, "assistantTyping")->isVisible());
         }
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // A long conversation scrolled through end to start: the rows that leave and enter the view
+    // (the user's pictures and PDFs among them) come and go without a warning.
+    void longConversationScrolls()
+    {
+        Json messages = Json::array();
+        for (int i = 0; i < 40; ++i) {
+            const std::string id = "m" + std::to_string(i);
+            messages.push_back(i % 2 ? msg(id.c_str(), "ai", "Ecco **fatto**.")
+                                     : msg(id.c_str(), "user", "La foto del menù",
+                                           Json{{"attachments", Json::array({attachmentJson("menu.jpg"), attachmentJson("menu.pdf", "pdf")})}}));
+        }
+        Fixture f(threadJson(messages));
+        AssistantPageState &s = f.open();
+        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+        QQuickItem *frame = qml.loadPushed("features/assistant/AssistantPage.qml", &s);
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = itemNamed(frame, "assistantMessages")));
+        // Asked again until the rows are made: the page's own slide to the end may still be running.
+        const auto made = [list](int row) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+            return item != nullptr;
+        };
+        QTRY_VERIFY(!made(0));  // at the end, the first rows gone
+        QTRY_VERIFY((QMetaObject::invokeMethod(list, "positionViewAtBeginning"), made(0) && !made(39)));
+        QTRY_VERIFY((QMetaObject::invokeMethod(list, "positionViewAtEnd"), made(39) && !made(0)));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

@@ -36,8 +36,10 @@ Item {
         }
         Repeater {
             model: bubble.attachments
+            // Placed by x, not anchored to the parent: a row leaving the list drops its parent
+            // after its ids are gone.
             AttachmentTile {
-                anchors.right: bubble.isUser ? parent.right : undefined
+                x: bubble.isUser ? parts.width - width : 0
             }
         }
         Item {
