@@ -704,6 +704,40 @@ private Q_SLOTS:
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 
+    // While an answer is awaited the list rests at its very end, its bottom margin shown: after
+    // the first load, after a tick that changed nothing and after one that brought a row.
+    void listRestsAtItsEnd()
+    {
+        Json messages = Json::array();
+        for (int i = 0; i < 30; ++i) {
+            const std::string id = "m" + std::to_string(i);
+            messages.push_back(msg(id.c_str(), i % 2 ? "ai" : "user", "Una riga di conversazione"));
+        }
+        messages.push_back(msg("m30", "user", "Ci sei?"));
+        Fixture f(threadJson(messages));
+        AssistantPageState &s = f.open();
+        QVERIFY(s.polling());
+        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+        QQuickItem *frame = qml.loadPushed("features/assistant/AssistantPage.qml", &s);
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = itemNamed(frame, "assistantMessages")) && list->property("atYEnd").toBool());
+        QSignalSpy moved(list, SIGNAL(contentYChanged()));
+        Q_EMIT f.timer->tick();
+        f.idle();
+        QCOMPARE(s.messages()->rowCount(), 32);  // the messages and the typing row
+        QVERIFY(list->property("atYEnd").toBool());
+        // The answer adds a row: the list slides to the new end.
+        f.h.cloud.clearRoutes();
+        f.routePictures();
+        messages.push_back(msg("m31", "ai", "Eccomi!"));
+        f.h.cloud.on("GET", kThread, CloudReply::json(threadJson(messages)));
+        Q_EMIT f.timer->tick();
+        f.idle();
+        QTRY_VERIFY(moved.count() > 0 && list->property("atYEnd").toBool() && !list->property("moving").toBool());
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
     // The composer's keys: Enter sends what was typed, Shift+Enter breaks the line, and an
     // Enter while an input method still composes a word is the input method's.
     void composerKeys_data()

@@ -155,6 +155,9 @@ Item {
                 anchors.fill: parent
                 source: tile.modelData.isImage ? tile.modelData.url : ""
                 fillMode: Image.PreserveAspectCrop
+                // Decoded at the tile's size, not the photo's: a long chat holds many of them.
+                sourceSize.width: Math.ceil(tile.pictureWidth * Screen.devicePixelRatio)
+                sourceSize.height: Math.ceil(tile.pictureWidth * 0.75 * Screen.devicePixelRatio)
                 asynchronous: true
                 visible: picture.status === Image.Ready
             }

@@ -120,6 +120,9 @@ Rectangle {
             bottomMargin: 16
             spacing: 12
             clip: true
+            // No current message: else the view keeps moving a highlight item behind the first
+            // row whenever the rows' heights settle, drawing frame after frame.
+            highlightFollowsCurrentItem: false
             model: page.pageState.messages
             delegate: Item {
                 id: messageRow
@@ -159,14 +162,19 @@ Rectangle {
             }
         }
 
-        // After the list took the new rows: slide to the end.
+        // After the list took the new rows: slide to the end. The end counts the bottom margin,
+        // which the view's own positionViewAtEnd leaves out.
+        function endY(): real {
+            return Math.max(list.originY - list.topMargin, list.originY + list.contentHeight + list.bottomMargin - list.height);
+        }
         NumberAnimation {
             id: slide
             target: list
             property: "contentY"
             duration: 250
             easing.type: Easing.OutCubic
-            onFinished: list.positionViewAtEnd()
+            // The rows made on the way may have moved the end.
+            onFinished: list.contentY = messageArea.endY()
         }
         Timer {
             id: nextFrame
@@ -174,13 +182,17 @@ Rectangle {
             onTriggered: {
                 if (!list.visible)
                     return;
+                // The rows just taken laid out now, so the end and atYEnd are the new ones.
+                list.forceLayout();
+                // A poll that changed nothing finds the list at its end already.
+                if (!slide.running && list.atYEnd)
+                    return;
                 slide.stop();
-                slide.to = Math.max(list.originY - list.topMargin,
-                                    list.originY + list.contentHeight + list.bottomMargin - list.height);
+                slide.to = messageArea.endY();
                 if (page.animated)
                     slide.start();
                 else
-                    list.positionViewAtEnd();
+                    list.contentY = messageArea.endY();
             }
         }
         Connections {
@@ -260,6 +272,8 @@ Rectangle {
                         visible: pendingTile.modelData.isImage
                         source: pendingTile.modelData.isImage ? pendingTile.modelData.url : ""
                         fillMode: Image.PreserveAspectCrop
+                        sourceSize.width: Math.ceil(64 * Screen.devicePixelRatio)
+                        sourceSize.height: Math.ceil(64 * Screen.devicePixelRatio)
                         asynchronous: true
                     }
                     QvIcon {
