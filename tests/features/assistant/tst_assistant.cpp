@@ -705,23 +705,30 @@ private Q_SLOTS:
     }
 
     // While an answer is awaited the list rests at its very end, its bottom margin shown: after
-    // the first load, after a tick that changed nothing and after one that brought a row.
+    // the first load, when the window narrows, after a tick that changed nothing and after one
+    // that brought a row.
     void listRestsAtItsEnd()
     {
         Json messages = Json::array();
         for (int i = 0; i < 30; ++i) {
             const std::string id = "m" + std::to_string(i);
-            messages.push_back(msg(id.c_str(), i % 2 ? "ai" : "user", "Una riga di conversazione"));
+            // Long enough to wrap on a phone: the rows settle their heights after the first layout.
+            messages.push_back(msg(id.c_str(), i % 2 ? "ai" : "user",
+                                   "Una riga di conversazione che sul telefono va a capo più di una volta, come quelle vere"));
         }
         messages.push_back(msg("m30", "user", "Ci sei?"));
         Fixture f(threadJson(messages));
         AssistantPageState &s = f.open();
         QVERIFY(s.polling());
-        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(1280, 720));
         QQuickItem *frame = qml.loadPushed("features/assistant/AssistantPage.qml", &s);
         QVERIFY2(frame, qPrintable(qml.errorString()));
         QQuickItem *list = nullptr;
         QTRY_VERIFY((list = itemNamed(frame, "assistantMessages")) && list->property("atYEnd").toBool());
+        // Narrower, the rows wrap and grow: the end is still what shows.
+        qml.window()->resize(390, 844);
+        QTRY_COMPARE(list->width(), 366.0);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
         QSignalSpy moved(list, SIGNAL(contentYChanged()));
         Q_EMIT f.timer->tick();
         f.idle();

@@ -155,9 +155,10 @@ Item {
                 anchors.fill: parent
                 source: tile.modelData.isImage ? tile.modelData.url : ""
                 fillMode: Image.PreserveAspectCrop
-                // Decoded at the tile's size, not the photo's: a long chat holds many of them.
-                sourceSize.width: Math.ceil(tile.pictureWidth * Screen.devicePixelRatio)
-                sourceSize.height: Math.ceil(tile.pictureWidth * 0.75 * Screen.devicePixelRatio)
+                // Decoded at twice the largest tile, not at the photo's size: a long chat holds
+                // many of them. Fixed, so a tile that changes width does not load it again.
+                sourceSize.width: 480
+                sourceSize.height: 360
                 asynchronous: true
                 visible: picture.status === Image.Ready
             }

@@ -123,6 +123,15 @@ Rectangle {
             // No current message: else the view keeps moving a highlight item behind the first
             // row whenever the rows' heights settle, drawing frame after frame.
             highlightFollowsCurrentItem: false
+            // At the end, the list stays there while rows settle their heights (text wrapped at a
+            // new width, a picture that failed) and while the strips below come and go.
+            property bool pinned: true
+            onContentYChanged: {
+                if (!slide.running)
+                    list.pinned = messageArea.nearEnd();
+            }
+            onContentHeightChanged: messageArea.keepEnd()
+            onHeightChanged: messageArea.keepEnd()
             model: page.pageState.messages
             delegate: Item {
                 id: messageRow
@@ -167,6 +176,24 @@ Rectangle {
         function endY(): real {
             return Math.max(list.originY - list.topMargin, list.originY + list.contentHeight + list.bottomMargin - list.height);
         }
+        // The view makes the last rows, so their real heights place the end.
+        function toEnd() {
+            list.positionViewAtEnd();
+            list.contentY = messageArea.endY();
+        }
+        // Within a pixel or two: the view rounds where it stands.
+        function nearEnd(): bool {
+            return list.contentY >= messageArea.endY() - 2;
+        }
+        // Not while a scroll to the end is due: that one slides.
+        function keepEnd() {
+            if (!list.pinned || !list.visible || slide.running || nextFrame.running)
+                return;
+            if (messageArea.nearEnd())
+                list.contentY = messageArea.endY();
+            else
+                messageArea.toEnd();
+        }
         NumberAnimation {
             id: slide
             target: list
@@ -174,7 +201,7 @@ Rectangle {
             duration: 250
             easing.type: Easing.OutCubic
             // The rows made on the way may have moved the end.
-            onFinished: list.contentY = messageArea.endY()
+            onFinished: messageArea.toEnd()
         }
         Timer {
             id: nextFrame
@@ -185,14 +212,16 @@ Rectangle {
                 // The rows just taken laid out now, so the end and atYEnd are the new ones.
                 list.forceLayout();
                 // A poll that changed nothing finds the list at its end already.
-                if (!slide.running && list.atYEnd)
+                if (!slide.running && messageArea.nearEnd()) {
+                    list.contentY = messageArea.endY();
                     return;
+                }
                 slide.stop();
                 slide.to = messageArea.endY();
                 if (page.animated)
                     slide.start();
                 else
-                    list.contentY = messageArea.endY();
+                    messageArea.toEnd();
             }
         }
         Connections {
@@ -272,8 +301,8 @@ Rectangle {
                         visible: pendingTile.modelData.isImage
                         source: pendingTile.modelData.isImage ? pendingTile.modelData.url : ""
                         fillMode: Image.PreserveAspectCrop
-                        sourceSize.width: Math.ceil(64 * Screen.devicePixelRatio)
-                        sourceSize.height: Math.ceil(64 * Screen.devicePixelRatio)
+                        sourceSize.width: 128
+                        sourceSize.height: 128
                         asynchronous: true
                     }
                     QvIcon {
