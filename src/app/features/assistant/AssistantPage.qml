@@ -130,8 +130,10 @@ Rectangle {
                 if (!slide.running)
                     list.pinned = messageArea.nearEnd();
             }
-            onContentHeightChanged: messageArea.keepEnd()
-            onHeightChanged: messageArea.keepEnd()
+            // Later, not at once: the view's own moves (positionViewAtBeginning) change the
+            // height before contentY, and their contentY says first whether the list stays.
+            onContentHeightChanged: Qt.callLater(messageArea.keepEnd)
+            onHeightChanged: Qt.callLater(messageArea.keepEnd)
             model: page.pageState.messages
             delegate: Item {
                 id: messageRow
