@@ -132,8 +132,8 @@ Rectangle {
             }
             // Later, not at once: the view's own moves (positionViewAtBeginning) change the
             // height before contentY, and their contentY says first whether the list stays.
-            onContentHeightChanged: Qt.callLater(messageArea.keepEnd)
-            onHeightChanged: Qt.callLater(messageArea.keepEnd)
+            onContentHeightChanged: keepEndLater.restart()
+            onHeightChanged: keepEndLater.restart()
             model: page.pageState.messages
             delegate: Item {
                 id: messageRow
@@ -204,6 +204,11 @@ Rectangle {
             easing.type: Easing.OutCubic
             // The rows made on the way may have moved the end.
             onFinished: messageArea.toEnd()
+        }
+        Timer {
+            id: keepEndLater
+            interval: 0
+            onTriggered: messageArea.keepEnd()
         }
         Timer {
             id: nextFrame
