@@ -5,9 +5,13 @@
 //                                         (and an item named QV_PROBE_ITEM, when given),
 // then quits the program the ordinary way after QV_PROBE_LINGER_MS (0 unless given), so that
 // work it started (a synchronisation filling the local store) can end.
+// With QV_PROBE_WATCH (item names, comma-separated) and no route it quits nothing and prints
+//   "sonda: visibile <name>"             at the first frame that shows an item of that name,
+// so a test driving the program from outside types only into what is on screen.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -24,6 +28,9 @@ struct Probe {
     QString route = qEnvironmentVariable("QV_PROBE_ROUTE");
     QString item = qEnvironmentVariable("QV_PROBE_ITEM");
     int lingerMs = qEnvironmentVariableIntValue("QV_PROBE_LINGER_MS");
+    QStringList watched = qEnvironmentVariable("QV_PROBE_WATCH").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Written at synchronisation, printed at the swap; both run on the render thread.
+    QStringList seen, reported;
     QPointer<QQuickWindow> window;
     std::atomic<bool> firstReported{false}, pageInFrame{false}, pageReported{false}, quitting{false};
 
@@ -42,14 +49,15 @@ struct Probe {
     }
 
     // Pages sit in the visual tree, not always among the QObject children.
-    bool shownItem(QQuickItem *under) const
+    bool shownItem(QQuickItem *under) const { return shownItem(under, item); }
+    static bool shownItem(QQuickItem *under, const QString &name)
     {
         if (!under || !under->isVisible())
             return false;
-        if (under->objectName() == item)
+        if (under->objectName() == name)
             return true;
         const QList<QQuickItem *> children = under->childItems();
-        return std::any_of(children.begin(), children.end(), [this](QQuickItem *child) { return shownItem(child); });
+        return std::any_of(children.begin(), children.end(), [&name](QQuickItem *child) { return shownItem(child, name); });
     }
 
     void frame()
@@ -57,9 +65,15 @@ struct Probe {
         if (!firstReported.exchange(true)) {
             std::printf("sonda: primo frame, VmRSS %ld kB\n", residentKilobytes());
             std::fflush(stdout);
-            if (route.isEmpty())
+            if (route.isEmpty() && watched.isEmpty())
                 quitSoon();
         }
+        for (const QString &name : std::as_const(seen))
+            if (!reported.contains(name)) {
+                reported << name;
+                std::printf("sonda: visibile %s\n", qPrintable(name));
+                std::fflush(stdout);
+            }
         if (pageInFrame && !pageReported.exchange(true)) {
             std::printf("sonda: pagina, VmRSS %ld kB\n", residentKilobytes());
             std::fflush(stdout);
@@ -83,6 +97,9 @@ struct Probe {
             [this] {
                 if (!route.isEmpty() && !pageInFrame)
                     pageInFrame = showsThePage();
+                for (const QString &name : std::as_const(watched))
+                    if (!seen.contains(name) && shownItem(window->contentItem(), name))
+                        seen << name;
             },
             Qt::DirectConnection);
         QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] { frame(); }, Qt::DirectConnection);

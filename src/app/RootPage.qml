@@ -10,8 +10,9 @@ Item {
     required property QvDialogs dialogs
     required property QvSnackbar snackbar
 
+    // The page pushed, null when it could not be made.
     function pushPage(url, properties) {
-        stack.push(url, properties || {})
+        return stack.push(url, properties || {})
     }
 
     function showLocation() {

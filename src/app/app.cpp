@@ -56,6 +56,8 @@ QuorvelApp::QuorvelApp(engine::AppContext &context, QObject *parent)
     });
     const AppSettings settings = AppSettings::load();
     m_container->overrideWith(settingsProvider, [settings](state::Ref) { return settings; });
+    // The in-call screen goes on the root stack, above the shell.
+    m_container->overrideWith(rootPagePushProvider, [](state::Ref) { return rootPagePusher(rootNavigatorKey); });
 }
 
 QuorvelApp::~QuorvelApp()
@@ -108,7 +110,7 @@ QCoro::Task<void> QuorvelApp::run()
     // Crash reports belong to the same hosted service and start only with push; never here.
     Q_UNUSED(pushStarted);
 
-    push::installCallbacks(*push, c, callPageOpener(rootNavigatorKey));
+    push::installCallbacks(*push, c, callPageOpener(rootNavigatorKey, c));
 
     fireAndForget(c.notifier(updateRequiredProvider).check(), QStringLiteral("Controllo versione saltato"));
 

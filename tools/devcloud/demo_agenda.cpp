@@ -1,7 +1,10 @@
 // The demo salon's agenda and the booking endpoints the agenda's sheets use:
 //   GET /api/me/sites/{siteId}/booking/slots?service=…&date=yyyy-MM-dd
 //   POST /api/me/sites/{siteId}/booking/closures, DELETE …/booking/closures/{id}
-// The closures land in the catalogue blob the next pull brings.
+//   PUT …/booking/config (the rules and weekly hours)
+//   POST …/booking/services, PUT …/booking/services/{id}
+//   POST …/booking/staff, PUT …/booking/staff/{id}, DELETE …/booking/staff/{id}
+// The writes land in the configuration and catalogue blobs the next pull brings.
 // The bookings themselves travel with the synchronisation (demo_sync.cpp).
 
 #include "demo_agenda.h"
@@ -40,6 +43,37 @@ const Json *serviceOf(Site &s, const std::string &id)
             return &service;
     return nullptr;
 }
+
+Json *recordIn(Json &list, const std::string &id)
+{
+    for (Json &item : list)
+        if (textAt(item, "id") == id)
+            return &item;
+    return nullptr;
+}
+
+Json badRequest(const char *message) { return Json{{"message", message}}; }
+
+// A text of the body, or null when it is missing or empty.
+Json textOrNull(const Json &body, const char *key) { return textAt(body, key).empty() ? Json() : Json(textAt(body, key)); }
+
+// Weekly hours as the client sends them: an object of day keys to lists of {from, to}.
+bool weeklyValid(const Json &weekly)
+{
+    if (!weekly.is_object())
+        return false;
+    for (const auto &[day, ranges] : weekly.items()) {
+        if (!ranges.is_array())
+            return false;
+        for (const Json &r : ranges)
+            if (!r.is_object() || !r.contains("from") || !r.contains("to"))
+                return false;
+    }
+    return true;
+}
+
+// A price in cents: none, or a whole number from 0 up.
+bool priceValid(const Json &body) { return !body.contains("priceCents") || body["priceCents"].is_null() || (body["priceCents"].is_number_integer() && body["priceCents"].get<qint64>() >= 0); }
 
 QDate closureDay() { return QDate::currentDate().addDays(9); }
 
@@ -263,5 +297,118 @@ QV_DEVCLOUD_ROUTES(agenda)
                 return CloudReply::status(204);
             }
         return CloudReply::json(Json{{"message", "Chiusura non trovata."}}, 404);
+    });
+    // The site of a management write, or the answer that refuses it.
+    const auto siteFor = [sites, authorized](const RecordedRequest &r, CloudReply &refusal) -> Site * {
+        if (!authorized(r)) {
+            refusal = unauthorized();
+            return nullptr;
+        }
+        Site *s = sites->find(siteIdOf(r));
+        if (!s)
+            refusal = CloudReply::json(Json{{"message", "Sito non trovato."}}, 404);
+        return s;
+    };
+    const auto lastSegment = [](const RecordedRequest &r) { return r.path.section(QLatin1Char('/'), -1).toStdString(); };
+    cloud.onHandler("PUT", QStringLiteral("/api/me/sites/*/booking/config"), [siteFor](const RecordedRequest &r) {
+        CloudReply refusal;
+        Site *s = siteFor(r, refusal);
+        if (!s)
+            return refusal;
+        const Json body = bodyOf(r);
+        if (!body.is_object() || (body.contains("weekly") && !weeklyValid(body["weekly"])))
+            return CloudReply::json(badRequest("Regole non valide."), 400);
+        Json &rules = s->blobs["config"]["prenotazioni"];
+        for (const auto &[key, value] : body.items())
+            rules[key] = value;
+        return CloudReply::status(204);
+    });
+    cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/booking/services"), [siteFor](const RecordedRequest &r) {
+        CloudReply refusal;
+        Site *s = siteFor(r, refusal);
+        if (!s)
+            return refusal;
+        const Json body = bodyOf(r);
+        if (textAt(body, "name").empty() || !body.value("durationMin", Json()).is_number_integer() || body["durationMin"].get<qint64>() < 1 || !priceValid(body))
+            return CloudReply::json(badRequest("Nome, durata o prezzo non validi."), 400);
+        Json service{{"id", s->newId("srv-")},
+                     {"name", textAt(body, "name")},
+                     {"description", textOrNull(body, "description")},
+                     {"durationMin", body["durationMin"]},
+                     {"priceCents", body.value("priceCents", Json())},
+                     {"active", true}};
+        s->blobs["catalog"]["bookingServices"].push_back(service);
+        return CloudReply::json(service, 201);
+    });
+    cloud.onHandler("PUT", QStringLiteral("/api/me/sites/*/booking/services/*"), [siteFor, lastSegment](const RecordedRequest &r) {
+        CloudReply refusal;
+        Site *s = siteFor(r, refusal);
+        if (!s)
+            return refusal;
+        Json *service = recordIn(s->blobs["catalog"]["bookingServices"], lastSegment(r));
+        if (!service)
+            return CloudReply::json(badRequest("Servizio non trovato."), 404);
+        const Json body = bodyOf(r);
+        if (textAt(body, "name").empty() || !body.value("durationMin", Json()).is_number_integer() || body["durationMin"].get<qint64>() < 1 || !priceValid(body))
+            return CloudReply::json(badRequest("Nome, durata o prezzo non validi."), 400);
+        (*service)["name"] = textAt(body, "name");
+        (*service)["description"] = textOrNull(body, "description");
+        (*service)["durationMin"] = body["durationMin"];
+        if (body.contains("priceCents"))
+            (*service)["priceCents"] = body["priceCents"];
+        if (body.contains("active"))
+            (*service)["active"] = body.value("active", true);
+        return CloudReply::status(204);
+    });
+    cloud.onHandler("POST", QStringLiteral("/api/me/sites/*/booking/staff"), [siteFor](const RecordedRequest &r) {
+        CloudReply refusal;
+        Site *s = siteFor(r, refusal);
+        if (!s)
+            return refusal;
+        const Json body = bodyOf(r);
+        if (textAt(body, "name").empty() || !body.value("serviceIds", Json::array()).is_array() ||
+            (body.contains("weekly") && !body["weekly"].is_null() && !weeklyValid(body["weekly"])))
+            return CloudReply::json(badRequest("Nome, servizi o orari non validi."), 400);
+        Json member{{"id", s->newId("op-")},
+                    {"name", textAt(body, "name")},
+                    {"active", true},
+                    {"serviceIds", body.value("serviceIds", Json::array())},
+                    {"weekly", body.value("weekly", Json())}};
+        s->blobs["catalog"]["team"].push_back(member);
+        return CloudReply::json(member, 201);
+    });
+    cloud.onHandler("PUT", QStringLiteral("/api/me/sites/*/booking/staff/*"), [siteFor, lastSegment](const RecordedRequest &r) {
+        CloudReply refusal;
+        Site *s = siteFor(r, refusal);
+        if (!s)
+            return refusal;
+        Json *member = recordIn(s->blobs["catalog"]["team"], lastSegment(r));
+        if (!member)
+            return CloudReply::json(badRequest("Operatore non trovato."), 404);
+        const Json body = bodyOf(r);
+        if (textAt(body, "name").empty() || !body.value("serviceIds", Json::array()).is_array() ||
+            (body.contains("weekly") && !body["weekly"].is_null() && !weeklyValid(body["weekly"])))
+            return CloudReply::json(badRequest("Nome, servizi o orari non validi."), 400);
+        (*member)["name"] = textAt(body, "name");
+        (*member)["active"] = body.value("active", true);
+        (*member)["serviceIds"] = body.value("serviceIds", Json::array());
+        // null: back to the site's hours; left out: unchanged.
+        if (body.contains("weekly"))
+            (*member)["weekly"] = body["weekly"];
+        return CloudReply::status(204);
+    });
+    cloud.onHandler("DELETE", QStringLiteral("/api/me/sites/*/booking/staff/*"), [siteFor, lastSegment](const RecordedRequest &r) {
+        CloudReply refusal;
+        Site *s = siteFor(r, refusal);
+        if (!s)
+            return refusal;
+        Json &team = s->blobs["catalog"]["team"];
+        const std::string id = lastSegment(r);
+        for (auto it = team.begin(); it != team.end(); ++it)
+            if (textAt(*it, "id") == id) {
+                team.erase(it);
+                return CloudReply::status(204);
+            }
+        return CloudReply::json(badRequest("Operatore non trovato."), 404);
     });
 }

@@ -1,7 +1,8 @@
 // The agenda: a busy week with every status, a search that finds nothing, an empty window, the
 // module off for an owner and for the staff, a booking's action sheet (awaiting, past, closed)
 // with the reason dialog, the closures sheet with its note dialog, and the manual booking sheet with its free times, out of hours, and
-// refused.
+// refused; the management page's three tabs with the service sheet (its price refused) and the
+// staff sheet with its own hours.
 
 #include <QPointer>
 
@@ -9,6 +10,7 @@
 #include "core/qv_dialogs.h"
 #include "features/agenda/agenda_tab.h"
 #include "features/agenda/closures_sheet.h"
+#include "features/agenda/manage_agenda_page.h"
 #include "features/agenda/manual_booking_sheet.h"
 #include "shooter.h"
 #include "state/offline_providers.h"
@@ -24,6 +26,7 @@ const QString kSite = QStringLiteral("demo-parrucchiere");
 const QDateTime kNow(QDate(2025, 3, 3), QTime(10, 15), Qt::UTC);
 
 QPointer<AgendaTabState> g_agenda;
+QPointer<ManageAgendaPageState> g_manage;
 
 UserSite salon(bool owner)
 {
@@ -102,7 +105,8 @@ void busyWeek(LocalStore &store)
 void emptyWeek(LocalStore &store) { salonBlobs(store, true); }
 void moduleOff(LocalStore &store) { salonBlobs(store, false); }
 
-QVariantMap agendaWith(Fixture &f, void (*fill)(LocalStore &), bool owner = true, const char *query = "")
+// Signed in at the shots' hour, no hub, an empty pull: the salon's store to fill.
+std::shared_ptr<LocalStore> signedInSalon(Fixture &f)
 {
     f.clock->set(kNow);
     signIn(f);
@@ -110,6 +114,12 @@ QVariantMap agendaWith(Fixture &f, void (*fill)(LocalStore &), bool owner = true
     auto clock = f.clock;
     f.c.overrideWith(hubClientOptionsProvider, [clock](state::Ref) { return test::noHubAnywhere(clock); });
     f.cloud.on("GET", QStringLiteral("/api/me/sites/*/sync"), test::CloudReply::json(Json::object()));
+    return store;
+}
+
+QVariantMap agendaWith(Fixture &f, void (*fill)(LocalStore &), bool owner = true, const char *query = "")
+{
+    std::shared_ptr<LocalStore> store = signedInSalon(f);
     f.cloud.on("GET", QStringLiteral("/api/me/sites/*/booking/slots"),
                test::CloudReply::json(Json{{"slots", {"11:00", "11:30", "12:00", "14:30", "15:30", "16:00", "16:30", "17:00"}}}));
     fill(*store);
@@ -134,6 +144,65 @@ ManualBookingState *openManual(Fixture &f)
     g_agenda->openNew();
     QvDialogRequest *request = top(f);
     return request ? request->props().value(QStringLiteral("sheetState")).value<ManualBookingState *>() : nullptr;
+}
+
+// The salon as its owner sets it up: services (one off, one without a price), two operators
+// (one with hours of her own) and one who left, the week's hours and the rules.
+void salonSetup(LocalStore &store)
+{
+    salonBlobs(store, true);
+    const Json weekday = Json::array({{{"from", "09:00"}, {"to", "13:00"}}, {{"from", "14:30"}, {"to", "19:00"}}});
+    const Json saturday = Json::array({{{"from", "09:00"}, {"to", "17:00"}}});
+    test::await(store.putBlob(kSite, QStringLiteral("config"),
+                              Json{{"prenotazioni",
+                                    {{"slotMinutes", 30},
+                                     {"capacity", 2},
+                                     {"autoConfirm", false},
+                                     {"minNoticeHours", 2},
+                                     {"maxAdvanceDays", 60},
+                                     {"reminderHoursBefore", 24},
+                                     {"weekly", {{"mon", weekday}, {"tue", weekday}, {"wed", weekday}, {"thu", weekday}, {"fri", weekday}, {"sat", saturday}}}}}}));
+    const Json own = Json{{"tue", Json::array({{{"from", "10:00"}, {"to", "18:00"}}})},
+                          {"wed", Json::array({{{"from", "10:00"}, {"to", "18:00"}}})},
+                          {"sat", Json::array({{{"from", "09:00"}, {"to", "13:00"}}})}};
+    test::await(store.putBlob(
+        kSite, QStringLiteral("catalog"),
+        Json{{"bookingServices",
+              Json::array({{{"id", "taglio"}, {"name", "Taglio donna"}, {"description", "Shampoo e taglio"}, {"durationMin", 45}, {"priceCents", 3500}, {"active", true}},
+                           {{"id", "piega"}, {"name", "Piega"}, {"durationMin", 30}, {"priceCents", 2000}, {"active", true}},
+                           {{"id", "colore"}, {"name", "Colore"}, {"description", "Colore e piega"}, {"durationMin", 90}, {"priceCents", 6000}, {"active", true}},
+                           {{"id", "uomo"}, {"name", "Taglio uomo"}, {"durationMin", 30}, {"priceCents", 2200}, {"active", true}},
+                           {{"id", "trattamento"}, {"name", "Trattamento ristrutturante"}, {"durationMin", 60}, {"active", false}}})},
+             {"team",
+              Json::array({{{"id", "giulia"}, {"name", "Giulia"}, {"active", true}, {"serviceIds", Json::array()}},
+                           {{"id", "marco"}, {"name", "Marta"}, {"active", true}, {"serviceIds", {"uomo", "taglio", "piega"}}, {"weekly", own}},
+                           {{"id", "luca"}, {"name", "Luca"}, {"active", false}, {"serviceIds", {"colore"}}}})},
+             {"closures", Json::array()}}));
+}
+
+void emptySetup(LocalStore &store)
+{
+    salonBlobs(store, true);
+    test::await(store.putBlob(kSite, QStringLiteral("catalog"), Json::object()));
+}
+
+QVariantMap manageWith(Fixture &f, void (*fill)(LocalStore &), int tab)
+{
+    std::shared_ptr<LocalStore> store = signedInSalon(f);
+    fill(*store);
+    auto *state = new ManageAgendaPageState(f.c, salon(true));
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+    state->setTab(tab);
+    g_manage = state;
+    settle(300);
+    return {{QStringLiteral("pageState"), QVariant::fromValue(state)}};
+}
+
+template<class Sheet>
+Sheet *sheetOnTop(Fixture &f)
+{
+    QvDialogRequest *request = top(f);
+    return request ? request->props().value(QStringLiteral("sheetState")).value<Sheet *>() : nullptr;
 }
 
 }  // namespace
@@ -185,4 +254,27 @@ QV_SHOTS(agenda)
             sheet->submit();
         }
     });
+
+    const QUrl manage = module("features/agenda/ManageAgendaPage.qml");
+    shooter.shoot(QStringLiteral("agenda-manage-services"), manage, [](Fixture &f) { return manageWith(f, salonSetup, 0); });
+    shooter.shoot(QStringLiteral("agenda-manage-team"), manage, [](Fixture &f) { return manageWith(f, salonSetup, 1); });
+    shooter.shoot(QStringLiteral("agenda-manage-hours"), manage, [](Fixture &f) { return manageWith(f, salonSetup, 2); }, {}, true);
+    shooter.shoot(QStringLiteral("agenda-manage-services-empty"), manage, [](Fixture &f) { return manageWith(f, emptySetup, 0); });
+    shooter.shoot(QStringLiteral("agenda-manage-team-empty"), manage, [](Fixture &f) { return manageWith(f, emptySetup, 1); });
+    shooter.shoot(QStringLiteral("agenda-service-sheet"), manage, [](Fixture &f) { return manageWith(f, salonSetup, 0); },
+                  [](Fixture &) { g_manage->openService(QStringLiteral("taglio")); });
+    shooter.shoot(QStringLiteral("agenda-service-new-refused"), manage, [](Fixture &f) { return manageWith(f, salonSetup, 0); },
+                  [](Fixture &f) {
+                      g_manage->openService(QString());
+                      if (auto *sheet = sheetOnTop<ServiceSheetState>(f)) {
+                          sheet->setField("name", QStringLiteral("Barba"));
+                          sheet->setSliderValue(15);
+                          sheet->setPriceText(QStringLiteral("12,5O"));
+                          sheet->save();
+                      }
+                  });
+    shooter.shoot(QStringLiteral("agenda-staff-sheet"), manage, [](Fixture &f) { return manageWith(f, salonSetup, 1); },
+                  [](Fixture &) { g_manage->openStaff(QStringLiteral("marco")); });
+    shooter.shoot(QStringLiteral("agenda-staff-new"), manage, [](Fixture &f) { return manageWith(f, salonSetup, 1); },
+                  [](Fixture &) { g_manage->openStaff(QString()); });
 }

@@ -1,7 +1,10 @@
 // The phone page: the keypad with a number, the call log with every status, the customers, the
-// address book denied and with the number chooser, the confirmation and "Presto disponibile".
+// address book denied and with the number chooser, the confirmation and "Presto disponibile";
+// the call page live and ended; the in-call screen connecting and, connected, muted.
 
+#include "base/async.h"
 #include "call/call_service.h"
+#include "features/voce/in_call_screen.h"
 #include "features/voce/voce_call_page.h"
 #include "features/voce/voce_page.h"
 #include "shooter.h"
@@ -21,6 +24,24 @@ class ShotClient final : public ConferenceClient {
 public:
     bool mediaAvailable() const override { return true; }
     std::shared_ptr<ConferenceRoom> createRoom() override { return standInConferenceClient()->createRoom(); }
+    QCoro::Task<void> setSpeakerphoneOn(bool) override { co_return; }
+};
+
+// A room that joins at once, for the in-call screen once connected.
+class ShotRoom final : public ConferenceRoom {
+public:
+    std::shared_ptr<RoomListener> createListener() override { return standInConferenceClient()->createRoom()->createListener(); }
+    QCoro::Task<void> connect(QString, QString) override { co_return; }
+    bool hasLocalParticipant() const override { return true; }
+    QCoro::Task<void> setMicrophoneEnabled(bool) override { co_return; }
+    QCoro::Task<void> disconnect() override { co_return; }
+    QCoro::Task<void> dispose() override { co_return; }
+};
+
+class ShotLiveClient final : public ConferenceClient {
+public:
+    bool mediaAvailable() const override { return true; }
+    std::shared_ptr<ConferenceRoom> createRoom() override { return std::make_shared<ShotRoom>(); }
     QCoro::Task<void> setSpeakerphoneOn(bool) override { co_return; }
 };
 
@@ -99,6 +120,24 @@ QVariantMap callPage(Fixture &f, bool live)
     return {{QStringLiteral("pageState"), QVariant::fromValue(state)}, {QStringLiteral("animated"), false}};
 }
 
+QVariantMap inCall(Fixture &f, bool connected)
+{
+    signIn(f);
+    f.c.overrideWith(callMediaProvider, [](state::Ref) { return CallMedia{std::make_shared<ShotLiveClient>(), standInCallDisplay()}; });
+    std::shared_ptr<CallService> service = f.c.read(callServiceProvider);
+    auto *state = new InCallScreenState(f.c, service, QStringLiteral("Paola Ferri"), QStringLiteral("+39 06 4455 6677"),
+                                        QStringLiteral("Chiamata dal numero del sito"));
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
+    if (connected) {
+        fireAndForget(service->join(QStringLiteral("wss://shots"), QStringLiteral("shots")), QStringLiteral("shots"));
+        fireAndForget(service->setMuted(true), QStringLiteral("shots"));
+        f.clock->advanceMs((62 * 60 + 7) * 1000);  // past the hour
+        state->tick();
+    }
+    settle(200);
+    return {{QStringLiteral("pageState"), QVariant::fromValue(state)}};
+}
+
 }  // namespace
 
 QV_SHOTS(voce)
@@ -124,7 +163,10 @@ QV_SHOTS(voce)
                       lastPage->call();
                       settle(300);
                   });
-    const QUrl detail = module("features/voce/VoceCallDetailPage.qml");
+    const QUrl detail = module("features/voce/VoceCallPage.qml");
+    const QUrl inCallScreen = module("features/voce/InCallScreen.qml");
+    shooter.shoot(QStringLiteral("voce-incall-connecting"), inCallScreen, [](Fixture &f) { return inCall(f, false); });
+    shooter.shoot(QStringLiteral("voce-incall-muted"), inCallScreen, [](Fixture &f) { return inCall(f, true); });
     shooter.shoot(QStringLiteral("voce-call-live"), detail, [](Fixture &f) { return callPage(f, true); });
     shooter.shoot(QStringLiteral("voce-call-ended"), detail, [](Fixture &f) { return callPage(f, false); });
 }

@@ -35,9 +35,6 @@ private Q_SLOTS:
         QTest::newRow("splash") << "router/SplashPage.qml" << QVariantMap{};
         QTest::newRow("section placeholder")
             << "features/placeholder/PlaceholderPage.qml" << QVariantMap{{"title", "Mail"}, {"message", "Non ancora"}};
-        QTest::newRow("call page") << "features/voce/VoceCallPage.qml" << QVariantMap{{"siteId", "s1"}, {"callId", "c1"}};
-        QTest::newRow("call page with caller")
-            << "features/voce/VoceCallPage.qml" << QVariantMap{{"siteId", "s1"}, {"callId", "c1"}, {"caller", "Mario"}};
     }
     void plainPagesLoad()
     {

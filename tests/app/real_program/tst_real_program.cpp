@@ -97,6 +97,38 @@ std::optional<QString> readKeyring(const QString &bus, const QString &key)
     return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
 }
 
+// The items the sign-in types into or picks, as the frame probe names them once on screen.
+const QString kWatched = QStringLiteral("emailField,codeField,sitePicker");
+
+// The frame probe preloaded into the program `env` starts, saying on its console when each
+// watched item is first on screen: keys sent before the item is there land elsewhere (a Tab
+// sent while the login page is still coming takes the focus past the e-mail field for good).
+void watchWithTheProbe(QProcessEnvironment &env)
+{
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_FRAME_PROBE));
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                                                   QStringLiteral("verify_asan_link_order=0"));
+    env.insert(QStringLiteral("QV_PROBE_WATCH"), kWatched);
+}
+
+// Whether the probe in `console` said `item` was on screen.
+bool probeSaw(const QString &console, const QString &item) { return console.contains(QStringLiteral("sonda: visibile ") + item); }
+
+// A client for scripts/run to start (QUORVEL_CLIENT): the program with the frame probe
+// preloaded and `exports` (shell lines) set; its path, empty when it could not be written.
+QString probedClient(const QString &path, const QByteArray &exports)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/sh\nexport LD_PRELOAD='" QV_FRAME_PROBE "'\n"
+                 "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n" +
+                 exports + "exec '" QV_HOST_PROGRAM "' \"$@\"\n");
+    script.close();
+    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner) ? path : QString();
+}
+
 // scripts/run as a developer starts it, with its console kept.
 class ScriptRun {
 public:
@@ -150,8 +182,9 @@ private:
 class Program {
 public:
     ~Program() { stop(); }
-    void start(const QProcessEnvironment &env)
+    void start(QProcessEnvironment env)
     {
+        watchWithTheProbe(env);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setWorkingDirectory(env.value(QStringLiteral("HOME")));
@@ -268,7 +301,8 @@ private Q_SLOTS:
             return;
         // Two demo sites and no choice yet: the picker, where the restaurant comes first.
         pickTheFirstSite(
-            m_desktop, [this] { return !m_keyring->read(QStringLiteral("zr_selected_site")).isEmpty(); },
+            m_desktop, [&first](const QString &item) { return probeSaw(first.output(), item); },
+            [this] { return !m_keyring->read(QStringLiteral("zr_selected_site")).isEmpty(); },
             [&cloud, &first] { return describe(cloud.requests()) + QLatin1Char('\n') + first.output(); });
         if (QTest::currentTestFailed())
             return;
@@ -315,18 +349,25 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QUORVEL_BUILD_DIR"), QStringLiteral(QV_BUILD_DIR));
         env.insert(QStringLiteral("QUORVEL_NO_BUILD"), QStringLiteral("1"));
 
+        // The script's client, watched by the frame probe (the script itself and what it starts
+        // run without it).
+        const QString watchedClient = probedClient(bare.home().filePath(QStringLiteral("client-watched.sh")),
+                                                   "export QV_PROBE_WATCH='" + kWatched.toUtf8() + "'\n");
+        QVERIFY(!watchedClient.isEmpty());
+        env.insert(QStringLiteral("QUORVEL_CLIENT"), watchedClient);
         ScriptRun first(env, bare.home().path());
         QVERIFY(first.started());
         QString bus;
         QTRY_VERIFY2_WITH_TIMEOUT(!(bus = first.privateBus()).isEmpty(), qPrintable(first.output()), 30000);
         const auto stored = [&bus](const char *key) { return readKeyring(bus, QString::fromLatin1(key)).value_or(QString()); };
         const auto log = [&first] { return first.output(); };
+        const auto seen = [&first](const QString &item) { return probeSaw(first.output(), item); };
         signIn(
-            bare, [&first] { return DevCloudProcess::lastCodeIn(first.console()); },
+            bare, seen, [&first] { return DevCloudProcess::lastCodeIn(first.console()); },
             [&stored] { return !stored("zr_token").isEmpty(); }, log);
         if (!QTest::currentTestFailed())
             pickTheFirstSite(
-                bare, [&stored] { return !stored("zr_selected_site").isEmpty(); }, log);
+                bare, seen, [&stored] { return !stored("zr_selected_site").isEmpty(); }, log);
         const bool signedIn = !QTest::currentTestFailed();
         const QString site = stored("zr_selected_site");
         first.stopClient();
@@ -338,20 +379,14 @@ private Q_SLOTS:
 
         // Again, with the cloud out of reach. The client runs with the frame probe, which says
         // when the shell is on screen and then closes it.
-        const QString client = bare.home().filePath(QStringLiteral("client-with-probe.sh"));
-        {
-            QFile script(client);
-            QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nexport LD_PRELOAD='" QV_FRAME_PROBE "'\n"
-                         "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
-                         // This client ends by itself, so the sanitizer build's leak check runs at
-                         // its exit; its fast unwinding cuts the by-design frames the suppressions
-                         // name, and full unwinding makes the client too slow to show its page. The
-                         // host test checks the real program's leaks with full unwinding.
-                         "export LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0\"\n"
-                         "exec '" QV_HOST_PROGRAM "' \"$@\"\n");
-            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        }
+        const QString client = probedClient(bare.home().filePath(QStringLiteral("client-with-probe.sh")),
+                                            // This client ends by itself, so the sanitizer build's leak
+                                            // check runs at its exit; its fast unwinding cuts the
+                                            // by-design frames the suppressions name, and full unwinding
+                                            // makes the client too slow to show its page. The host test
+                                            // checks the real program's leaks with full unwinding.
+                                            "export LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0\"\n");
+        QVERIFY(!client.isEmpty());
         env.insert(QStringLiteral("QUORVEL_API_PROD"), QStringLiteral("http://127.0.0.1:9"));
         env.insert(QStringLiteral("QUORVEL_API_DEV"), QStringLiteral("http://127.0.0.1:9"));
         env.insert(QStringLiteral("QUORVEL_CLIENT"), client);
@@ -369,76 +404,58 @@ private Q_SLOTS:
     }
 
 private:
-    // The e-mail and the e-mailed code typed as a user types them. The window takes keys only
-    // once the login screen is up, so the e-mail is typed again until a code is sent.
+    // The e-mail and the e-mailed code typed as a user types them, each once its field is on
+    // screen (`seen`, from the frame probe) and so has the focus the page gives it.
     // `code`: the last code sent, empty before one; `checked`: whether the cloud checked it.
-    static void signIn(const PrivateDesktop &desktop, const std::function<QString()> &code, const std::function<bool()> &checked,
+    static void signIn(const PrivateDesktop &desktop, const std::function<bool(const QString &)> &seen,
+                       const std::function<QString()> &code, const std::function<bool()> &checked,
                        const std::function<QString()> &log)
     {
-        // The program's window as it is now: it is looked up and given the focus before every
-        // attempt, so one that is made again, or shown after another, is the one typed into.
-        const auto focusWindow = [&desktop]() -> QString {
-            QString window;
-            if (!desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                  QStringLiteral("^quorvel$")},
-                                 &window))
-                return {};
-            window = window.section(QLatin1Char('\n'), -1);
-            return desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}) ? window : QString();
-        };
-        QString window;
-        QDeadlineTimer deadline(20000);
-        while ((window = focusWindow()).isEmpty() && !deadline.hasExpired())
-            QTest::qWait(100);
-        QVERIFY2(!window.isEmpty(), qPrintable(log()));
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (attempt > 0)
-                focusWindow();
-            // The e-mail field, the first in the focus chain, has the focus once the window does:
-            // back one and on one lands on it whether it has the focus yet (a Tab alone would take
-            // it away) or nothing has (a Tab from nowhere goes to the first).
-            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
-            QVERIFY(desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
-            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-            if (QTest::qWaitFor([&code] { return !code().isEmpty(); }, 2000))
-                break;
-        }
-        if (code().isEmpty()) {
-            QString windows, focused;
-            desktop.xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")}, &windows);
-            desktop.xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &focused);
-            qWarning("windows: %s; focused: %s", qPrintable(windows.replace(QLatin1Char('\n'), QLatin1Char(' '))), qPrintable(focused));
-        }
+        QVERIFY2(QTest::qWaitFor([&seen] { return seen(QStringLiteral("emailField")); }, 60000), qPrintable(log()));
+        QVERIFY2(!focusTheWindow(desktop).isEmpty(), qPrintable(log()));
+        QVERIFY(desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), kEmail}));
+        QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor([&code] { return !code().isEmpty(); }, 30000), qPrintable(log()));
         const QString sent = code();
-        QVERIFY2(!sent.isEmpty(), qPrintable(log()));
-        // The code field comes with the cloud's answer, which nothing outside the window can see:
-        // give it a moment, and type the code again (over itself) until it is checked.
-        QTest::qWait(1000);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
-            QVERIFY(desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), sent}));
-            if (QTest::qWaitFor(checked, 2000))
-                break;
-        }
-        QVERIFY2(checked(), qPrintable(log()));
+        // The code field comes with the cloud's answer and takes the focus as it shows.
+        QVERIFY2(QTest::qWaitFor([&seen] { return seen(QStringLiteral("codeField")); }, 30000), qPrintable(log()));
+        QVERIFY(desktop.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), sent}));
+        QVERIFY2(QTest::qWaitFor(checked, 30000), qPrintable(log()));
     }
 
-    // The site picker's first card, from the keyboard; done once the choice is stored.
-    static void pickTheFirstSite(const PrivateDesktop &desktop, const std::function<bool()> &chosen,
-                                 const std::function<QString()> &log)
+    // The program's window, looked up and given the focus; empty when there is none.
+    static QString focusTheWindow(const PrivateDesktop &desktop)
     {
-        for (int attempt = 0; attempt < 20 && !chosen(); ++attempt) {
-            QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")}));
-            if (QTest::qWaitFor(chosen, 1000))
-                break;
+        QString window;
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^quorvel$")},
+                                &window)) {
+                window = window.section(QLatin1Char('\n'), -1);
+                if (desktop.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
+                    return window;
+            }
+            QTest::qWait(100);
         }
-        QVERIFY2(chosen(), qPrintable(log()));
+        return {};
+    }
+
+    // The site picker's first card, from the keyboard, once the picker is on screen; done once
+    // the choice is stored.
+    static void pickTheFirstSite(const PrivateDesktop &desktop, const std::function<bool(const QString &)> &seen,
+                                 const std::function<bool()> &chosen, const std::function<QString()> &log)
+    {
+        QVERIFY2(QTest::qWaitFor([&seen] { return seen(QStringLiteral("sitePicker")); }, 30000), qPrintable(log()));
+        QVERIFY(desktop.xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")}));
+        QVERIFY2(QTest::qWaitFor(chosen, 30000), qPrintable(log()));
     }
 
     void signIn(DevCloudProcess &cloud, Program &program)
     {
         signIn(
-            m_desktop, [&cloud] { return cloud.lastCode(); },
+            m_desktop, [&program](const QString &item) { return probeSaw(program.output(), item); },
+            [&cloud] { return cloud.lastCode(); },
             [&cloud] { return asked(cloud, QStringLiteral("/api/auth/otp/verify")); },
             [&cloud, &program] { return describe(cloud.requests()) + QLatin1Char('\n') + program.output(); });
     }

@@ -17,6 +17,7 @@
 #include "offline/local_store.h"
 #include "qml_test.h"
 #include "snacks.h"
+#include "state/booking_sources.h"
 
 namespace qv::test {
 
@@ -51,6 +52,26 @@ inline Json bookingRow(const char *id, int days, int hour, const char *status = 
     return b;
 }
 
+// One field of every row of a list a state hands to QML.
+inline QStringList fieldOf(const QVariantList &list, const char *key)
+{
+    QStringList out;
+    for (const QVariant &v : list)
+        out.append(v.toMap().value(QString::fromLatin1(key)).toString());
+    return out;
+}
+
+// Points the harness at a store inside a plain file, which cannot be opened.
+inline void breakStore(LocalFirstHarness &f, const QTemporaryDir &dir)
+{
+    QFile blocker(dir.filePath(QStringLiteral("store")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto clock = f.h.clock;
+    const QString path = blocker.fileName() + QStringLiteral("/local");
+    f.h.c.overrideWith(localStoreProvider, [path, clock](state::Ref) { return std::make_shared<LocalStore>(path, clock); });
+}
+
 class AgendaFixture : public LocalFirstHarness {
 public:
     AgendaFixture()
@@ -71,6 +92,37 @@ public:
     std::shared_ptr<QvSnackbar> snackbar() { return h.c.read(snackbarProvider); }
     // Every text the snack bar showed or queued, in order.
     QStringList snacks() { return takeSnacks(*snackbar()); }
+    // Both clouds: the harness signs in to one of them.
+    void onCloud(const QByteArray &method, const QString &path, const CloudReply &reply)
+    {
+        for (FakeCloud *cloud : {&h.cloud, &h.devCloud})
+            cloud->on(method, path, reply);
+    }
+    QList<RecordedRequest> sent(const QByteArray &method, const QString &path)
+    {
+        return h.cloud.requestsTo(method, path) + h.devCloud.requestsTo(method, path);
+    }
+    // The sheet the test opened, taken from the top of the dialogs.
+    template<class Sheet>
+    Sheet *takeSheet()
+    {
+        request = dialogs()->top();
+        return request ? request->props()["sheetState"].value<Sheet *>() : nullptr;
+    }
+    // A dialog opened over that sheet.
+    QvDialogRequest *dialog()
+    {
+        QvDialogRequest *top = dialogs()->top();
+        return top != request ? top : nullptr;
+    }
+    // Gone once closed: the dialogs delete a finished request.
+    bool sheetClosed() const { return !request || request->isFinished(); }
+    // How often the device's copy of the booking setup was read.
+    int configBuilds()
+    {
+        auto element = h.c.find(bookingConfigProvider(kSalon).def, bookingConfigProvider(kSalon).arg);
+        return element ? element->buildCount() : 0;
+    }
 
     // A window that shows the app's sheets and dialogs, as the app's root does.
     QObject *loadDialogHost(QmlLoad &qml)
@@ -90,6 +142,7 @@ Item {
     }
 
     std::shared_ptr<LocalStore> store;
+    QPointer<QvDialogRequest> request;
 
 private:
     QTemporaryDir m_qmlDir;

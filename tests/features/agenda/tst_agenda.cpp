@@ -37,15 +37,6 @@ public:
         request = dialogs()->top();
         return request ? request->props()["sheetState"].value<BookingActionsState *>() : nullptr;
     }
-    // A dialog opened over the sheet.
-    QvDialogRequest *dialog()
-    {
-        QvDialogRequest *top = dialogs()->top();
-        return top != request ? top : nullptr;
-    }
-    // Gone once closed: the dialogs delete a finished request.
-    bool sheetClosed() const { return !request || request->isFinished(); }
-    QPointer<QvDialogRequest> request;
 };
 
 QStringList kindsOf(const KeyedListModel *model)
@@ -263,20 +254,14 @@ private Q_SLOTS:
                 [&](const QUrl &page, const QVariantMap &, int) { asked.append(page.fileName()); });
         s->openModules();
         s->openManage();
-        QCOMPARE(asked, owner ? (QStringList{"ModulesPage.qml", "PlaceholderPage.qml"}) : QStringList{});
+        QCOMPARE(asked, owner ? (QStringList{"ModulesPage.qml", "ManageAgendaPage.qml"}) : QStringList{});
     }
 
     void failedAgendaSaysWhy()
     {
         LocalFirstHarness f;
-        // A store inside a plain file cannot be opened.
         QTemporaryDir dir;
-        QFile blocker(dir.filePath(QStringLiteral("store")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        auto clock = f.h.clock;
-        const QString path = blocker.fileName() + QStringLiteral("/local");
-        f.h.c.overrideWith(localStoreProvider, [path, clock](state::Ref) { return std::make_shared<LocalStore>(path, clock); });
+        breakStore(f, dir);
         AgendaTabState s(f.h.c, salonSite());
         QTRY_VERIFY(!s.errorText().isEmpty());
         QVERIFY(!s.hasValue());

@@ -33,15 +33,6 @@ public:
                                                        {"endDate", "2025-08-24"},
                                                        {"note", "Ferie estive"}}})}});
     }
-    void onCloud(const QByteArray &method, const QString &path, const CloudReply &reply)
-    {
-        for (FakeCloud *cloud : {&h.cloud, &h.devCloud})
-            cloud->on(method, path, reply);
-    }
-    QList<RecordedRequest> sent(const QByteArray &method, const QString &path)
-    {
-        return h.cloud.requestsTo(method, path) + h.devCloud.requestsTo(method, path);
-    }
     ClosuresSheetState *openSheet()
     {
         agenda = std::make_unique<AgendaTabState>(h.c, salonSite());
@@ -56,30 +47,8 @@ public:
             qWarning("the closures did not come in time");
         return sheet;
     }
-    QvDialogRequest *dialog()
-    {
-        QvDialogRequest *top = dialogs()->top();
-        return top != request ? top : nullptr;
-    }
-    bool sheetClosed() const { return !request || request->isFinished(); }
-    // The agenda's sources built again since `before`.
-    int configBuilds()
-    {
-        auto element = h.c.find(bookingConfigProvider(kSalon).def, bookingConfigProvider(kSalon).arg);
-        return element ? element->buildCount() : 0;
-    }
-
     std::unique_ptr<AgendaTabState> agenda;
-    QPointer<QvDialogRequest> request;
 };
-
-QStringList field(const QVariantList &list, const char *key)
-{
-    QStringList out;
-    for (const QVariant &v : list)
-        out.append(v.toMap().value(QString::fromLatin1(key)).toString());
-    return out;
-}
 
 }  // namespace
 
@@ -93,8 +62,8 @@ private Q_SLOTS:
         ClosuresSheetState *sheet = f.openSheet();
         QVERIFY(sheet);
         QCOMPARE(f.request->component(), closuresSheetUrl());
-        QCOMPARE(field(sheet->closures(), "title"), (QStringList{"12 mar", "10 ago → 24 ago"}));
-        QCOMPARE(field(sheet->closures(), "note"), (QStringList{"", "Ferie estive"}));
+        QCOMPARE(fieldOf(sheet->closures(), "title"), (QStringList{"12 mar", "10 ago → 24 ago"}));
+        QCOMPARE(fieldOf(sheet->closures(), "note"), (QStringList{"", "Ferie estive"}));
         QCOMPARE(closureDays(QDate(2025, 3, 1), QDate(2025, 3, 1)), QStringLiteral("1 mar"));
         f.request->finish(QVariant());
     }

@@ -88,11 +88,6 @@ public:
             qWarning("the services did not come in time");
         return sheet;
     }
-    QvDialogRequest *dialog()
-    {
-        QvDialogRequest *top = dialogs()->top();
-        return top != request ? top : nullptr;
-    }
     void fill(ManualBookingState *sheet, const char *name = "Anna Rossi", const char *phone = "333 1112222")
     {
         sheet->setField("name", QString::fromUtf8(name));
@@ -102,8 +97,6 @@ public:
 
     std::shared_ptr<FakeSync> sync;
     std::unique_ptr<AgendaTabState> agenda;
-    bool sheetClosed() const { return !request || request->isFinished(); }
-    QPointer<QvDialogRequest> request;
 };
 
 QStringList labels(const QVariantList &list, const char *key)

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../../call/call_service/fake_call_media.h"
+#include "fake_root_stack.h"
 #include "core/qv_snackbar.h"
 #include "features/voce/voce_call_page.h"
 #include "qml_test.h"
@@ -42,6 +43,7 @@ struct Fixture {
     {
         if (media)
             h.c.overrideWith(callMediaProvider, [this](state::Ref) { return CallMedia{client, display}; });
+        h.c.overrideWith(rootPagePushProvider, [this](state::Ref) { return root.pusher(); });
         h.storeSession(QStringLiteral("T1"));
     }
     std::unique_ptr<VoceCallPageState> page(std::optional<QString> caller = std::nullopt)
@@ -54,6 +56,7 @@ struct Fixture {
     std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>(log);
     std::shared_ptr<FakeDisplay> display = std::make_shared<FakeDisplay>(log);
     SessionHarness h;
+    FakeRootStack root;  // its pages go before the container
 };
 
 }  // namespace
@@ -137,6 +140,20 @@ private Q_SLOTS:
         QTRY_VERIFY(!p->joining());
         QCOMPARE(f.h.cloud.count("POST", kJoin), 1);
         QVERIFY(f.log->calls.contains(QStringLiteral("connect 1 wss://lk")));
+        // The caller is on the in-call screen; once it goes, in whatever way, the page reads
+        // the call again.
+        InCallScreenState *screen = f.root.top();
+        QVERIFY(screen);
+        QCOMPARE(screen->title(), QStringLiteral("+393331112233"));
+        QCOMPARE(screen->subtitle(), QStringLiteral("+393331112233"));
+        QCOMPARE(screen->note(), QStringLiteral("Chiamata dal tuo numero"));
+        f.h.cloud.clearRoutes();
+        f.h.cloud.on("GET", kCall, CloudReply::json(callDetail(false, {{"outcome", "answered"}})));
+        screen->pageClosed();
+        QTRY_VERIFY(!p->live());
+        QVERIFY(!p->polling());
+        // Taken away from outside, the screen left the room.
+        QVERIFY(f.log->calls.contains(QStringLiteral("disconnect 1")));
         p->pageClosed();
     }
 
@@ -174,7 +191,7 @@ private Q_SLOTS:
         f.h.cloud.on("GET", kCall, CloudReply::json(callDetail(true)));
         auto owned = f.page();
         QmlLoad qml;
-        QQuickItem *root = qml.loadPushed("features/voce/VoceCallDetailPage.qml", owned.get());
+        QQuickItem *root = qml.loadPushed("features/voce/VoceCallPage.qml", owned.get());
         QVERIFY(root);
         QTRY_VERIFY(owned->live());
         QTRY_VERIFY(itemNamed(root, "voceTakeOver") && itemNamed(root, "voceTakeOver")->isVisible());

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../../call/call_service/fake_call_media.h"
+#include "fake_root_stack.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
 #include "features/voce/voce_page.h"
@@ -56,6 +57,7 @@ struct Fixture {
     {
         if (media)
             h.c.overrideWith(callMediaProvider, [this](state::Ref) { return CallMedia{client, display}; });
+        h.c.overrideWith(rootPagePushProvider, [this](state::Ref) { return root.pusher(); });
         h.c.overrideWith(addressBookProvider, [this](state::Ref) -> std::shared_ptr<AddressBook> { return book; });
         h.storeSession(QStringLiteral("T1"));
         h.cloud.on("GET", kCalls, CloudReply::json(Json::array()));
@@ -84,6 +86,7 @@ struct Fixture {
     std::shared_ptr<FakeDisplay> display = std::make_shared<FakeDisplay>(log);
     std::shared_ptr<FakeBook> book = std::make_shared<FakeBook>();
     SessionHarness h;
+    FakeRootStack root;  // its pages go before the container
 };
 
 }  // namespace
@@ -148,6 +151,37 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(Json::parse(f.outboundBodies()[0].toStdString()).dump()),
                  QStringLiteral(R"({"to":"+393331234567"})"));
         QTRY_VERIFY(f.log->calls.contains(QStringLiteral("connect 1 wss://lk")));
+        // The call runs on the in-call screen of the root stack; leaving it ends the call the
+        // cloud placed.
+        InCallScreenState *screen = f.root.top();
+        QVERIFY(screen);
+        QCOMPARE(screen->title(), QStringLiteral("+393331234567"));
+        QCOMPARE(screen->subtitle(), QStringLiteral("+393331234567"));
+        QCOMPARE(screen->note(), QStringLiteral("Chiamata dal numero del sito"));
+        QTRY_COMPARE(screen->statusLine(), QStringLiteral("00:00"));
+        const QString hangup = QStringLiteral("/api/me/sites/s1/voce/calls/o1/hangup");
+        f.h.cloud.on("POST", hangup, CloudReply::json(Json::object()));
+        screen->hangup();
+        QTRY_COMPARE(f.root.gone, 1);
+        QTRY_COMPARE(f.h.cloud.count("POST", hangup), 1);
+        QVERIFY(f.log->calls.contains(QStringLiteral("disconnect 1")));
+    }
+
+    void noScreenNoCall()
+    {
+        // Nothing can show the call: it is not joined, and the cloud's call is ended.
+        Fixture f;
+        f.root.refuse = true;
+        f.h.cloud.on("POST", kOutbound, CloudReply::json(Json{{"url", "wss://lk"}, {"token", "tk"}, {"callId", "o1"}}));
+        const QString hangup = QStringLiteral("/api/me/sites/s1/voce/calls/o1/hangup");
+        f.h.cloud.on("POST", hangup, CloudReply::json(Json::object()));
+        auto p = f.page();
+        fireAndForget(startVoceOutboundCall(p.get(), QStringLiteral("0612345"), QStringLiteral("s1")), "t");
+        QTRY_VERIFY(f.dialogs().top());
+        f.answerTop(true);
+        QTRY_COMPARE(f.h.cloud.count("POST", hangup), 1);
+        QTRY_VERIFY(!f.snack().isEmpty());
+        QVERIFY(!f.log->calls.contains(QStringLiteral("connect 1 wss://lk")));
     }
 
     void declinedConfirmationSendsNothing()

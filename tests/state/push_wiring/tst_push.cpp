@@ -196,7 +196,7 @@ private Q_SLOTS:
         SessionHarness h;
         RootNavigator navigator;
         // Without a root page nothing is pushed, but the site is chosen.
-        push::onIncomingCall(h.c, callPageOpener(navigator), QStringLiteral("s3"), QStringLiteral("c1"));
+        push::onIncomingCall(h.c, callPageOpener(navigator, h.c), QStringLiteral("s3"), QStringLiteral("c1"));
         QCOMPARE(h.c.read(selectedSiteIdProvider), std::optional<QString>("s3"));
 
         QvDialogs dialogs;  // outlive the page that binds to them
@@ -206,15 +206,25 @@ private Q_SLOTS:
             qml.load("RootPage.qml", {{"dialogs", QVariant::fromValue(&dialogs)}, {"snackbar", QVariant::fromValue(&snackbar)}}));
         QVERIFY2(root, qPrintable(qml.errorString()));
         navigator.attach(root);
-        push::onIncomingCall(h.c, callPageOpener(navigator), QStringLiteral("s4"), QStringLiteral("c2"));
+        h.storeSession(QStringLiteral("T1"));
+        h.cloud.on("GET", "/api/me/sites/s4/voce/calls/c2",
+                   CloudReply::json(Json{{"callId", "c2"}, {"caller", "+39021234"}, {"startedAt", "2025-03-10T09:05:00"},
+                                         {"live", false}, {"outcome", "missed"}, {"turns", Json::array()}}));
+        push::onIncomingCall(h.c, callPageOpener(navigator, h.c), QStringLiteral("s4"), QStringLiteral("c2"));
         auto *stack = root->findChild<QQuickItem *>("rootStack");
         QVERIFY(stack);
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
         auto *page = stack->property("currentItem").value<QQuickItem *>();
         QVERIFY(page);
+        // The call page itself, reading the call: no caller until the detail names one.
+        QCOMPARE(page->objectName(), QStringLiteral("voceCallPage"));
         QCOMPARE(page->property("siteId").toString(), QStringLiteral("s4"));
         QCOMPARE(page->property("callId").toString(), QStringLiteral("c2"));
         QVERIFY(page->property("caller").isNull());
+        auto *state = page->property("pageState").value<QObject *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->property("title").toString(), QStringLiteral("+39021234"));
+        QCOMPARE(state->property("status").toString(), QStringLiteral("Persa"));
         QCOMPARE(h.c.read(selectedSiteIdProvider), std::optional<QString>("s4"));
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
@@ -224,7 +234,7 @@ private Q_SLOTS:
         SessionHarness h;
         PushService service;
         RootNavigator navigator;
-        push::installCallbacks(service, h.c, callPageOpener(navigator));
+        push::installCallbacks(service, h.c, callPageOpener(navigator, h.c));
         QVERIFY(service.onOpened && service.onDataChanged && service.onIncomingCall);
         service.onOpened(QStringLiteral("s5"), QStringLiteral("wa"));
         QCOMPARE(h.c.read(pushTabProvider), std::optional<QString>("whatsapp"));

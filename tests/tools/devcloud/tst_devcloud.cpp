@@ -478,6 +478,53 @@ private Q_SLOTS:
         QCOMPARE(ask(m_port, "POST", closures, {}, Json::object()).first, 401);
     }
 
+    // The agenda's management writes land in the blobs the next pull brings: the rules, a
+    // service added and its price cleared, a member added, back to the site's hours, deleted.
+    void salonManagementWrites()
+    {
+        const QString base = QStringLiteral("/api/me/sites/demo-parrucchiere/booking");
+        const auto pulled = [this] { return ask(m_port, "GET", "/api/me/sites/demo-parrucchiere/sync", kToken).second; };
+        const auto byName = [](const Json &list, const char *name) {
+            for (const Json &item : list)
+                if (item.value("name", "") == name)
+                    return item;
+            return Json();
+        };
+        const Json weekly{{"mon", Json::array({{{"from", "08:00"}, {"to", "12:00"}}})}};
+        QCOMPARE(ask(m_port, "PUT", base + "/config", kToken, Json{{"slotMinutes", 60}, {"weekly", weekly}}).first, 204);
+        const Json rules = pulled().at("config").at("prenotazioni");
+        QCOMPARE(rules.value("slotMinutes", 0), 60);
+        QVERIFY(rules.at("weekly") == weekly);
+        QCOMPARE(rules.value("cancelMinNoticeHours", 0), 24);
+
+        QCOMPARE(ask(m_port, "POST", base + "/services", kToken, Json{{"name", "Barba"}, {"durationMin", 15}, {"priceCents", 1200}}).first, 201);
+        Json service = byName(pulled().at("catalog").at("bookingServices"), "Barba");
+        QCOMPARE(service.value("priceCents", 0), 1200);
+        const QString servicePath = base + "/services/" + QString::fromStdString(service.value("id", ""));
+        QCOMPARE(ask(m_port, "PUT", servicePath, kToken,
+                     Json{{"name", "Barba"}, {"description", ""}, {"durationMin", 20}, {"priceCents", nullptr}, {"active", false}})
+                     .first,
+                 204);
+        service = byName(pulled().at("catalog").at("bookingServices"), "Barba");
+        QVERIFY(service.at("priceCents").is_null());
+        QCOMPARE(service.value("durationMin", 0), 20);
+        QCOMPARE(service.value("active", true), false);
+        QCOMPARE(ask(m_port, "POST", base + "/services", kToken, Json{{"name", "Senza durata"}}).first, 400);
+
+        QCOMPARE(ask(m_port, "POST", base + "/staff", kToken, Json{{"name", "Sofia"}, {"serviceIds", {"piega"}}, {"weekly", weekly}}).first, 201);
+        Json member = byName(pulled().at("catalog").at("team"), "Sofia");
+        QVERIFY(member.at("weekly") == weekly);
+        const QString memberPath = base + "/staff/" + QString::fromStdString(member.value("id", ""));
+        QCOMPARE(ask(m_port, "PUT", memberPath, kToken, Json{{"name", "Sofia"}, {"active", true}, {"serviceIds", Json::array()}, {"weekly", nullptr}}).first,
+                 204);
+        member = byName(pulled().at("catalog").at("team"), "Sofia");
+        QVERIFY(member.at("weekly").is_null());
+        QCOMPARE(ask(m_port, "DELETE", memberPath, kToken).first, 204);
+        QVERIFY(byName(pulled().at("catalog").at("team"), "Sofia").is_null());
+        QCOMPARE(ask(m_port, "DELETE", memberPath, kToken).first, 404);
+        QCOMPARE(ask(m_port, "POST", base + "/staff", {}, Json{{"name", "X"}}).first, 401);
+    }
+
     // Who is signed in is kept in the state file: the session and the known device still hold
     // when devcloud starts again, and the file keeps neither as it is. An unreadable file is
     // an empty state, not a devcloud that does not start.

@@ -10,7 +10,7 @@
 #include "core/theme.h"
 #include "features/agenda/closures_sheet.h"
 #include "features/agenda/manual_booking_sheet.h"
-#include "features/placeholder/placeholder_page.h"
+#include "features/agenda/manage_agenda_page.h"
 #include "features/screens/screen_registry.h"
 #include "offline/offline_actions.h"
 #include "state/booking_sources.h"
@@ -268,7 +268,7 @@ void AgendaTabState::openClosures()
 void AgendaTabState::openManage()
 {
     if (shown() && isOwner())
-        openPage(placeholderPage(QStringLiteral("Gestione agenda")));
+        openPage(manageAgendaPage(*m_container, m_site));
 }
 
 void AgendaTabState::openModules()

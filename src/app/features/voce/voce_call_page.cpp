@@ -1,9 +1,12 @@
 #include "voce_call_page.h"
 
+#include <stdexcept>
+
 #include "call/call_service.h"
 #include "core/api_client.h"
 #include "core/format.h"
 #include "core/qv_snackbar.h"
+#include "features/voce/in_call_screen.h"
 #include "features/voce/voce_page.h"
 #include "state/data_providers.h"
 
@@ -50,32 +53,12 @@ QString VoceCallPageState::view() const
 
 QString VoceCallPageState::status() const
 {
-    if (!m_detail)
-        return {};
-    const QString outcome = m_detail->outcome().value_or(QString());
-    if (m_detail->live())
-        return QStringLiteral("In corso");
-    if (outcome == QStringLiteral("answered"))
-        return QStringLiteral("Risposta");
-    if (outcome == QStringLiteral("missed"))
-        return QStringLiteral("Persa");
-    if (outcome == QStringLiteral("message"))
-        return QStringLiteral("Messaggio");
-    return QStringLiteral("Assistente");
+    return m_detail ? voceCallStatus(m_detail->live(), m_detail->outcome()).label : QString();
 }
 
 QString VoceCallPageState::statusColor() const
 {
-    const QString s = status();
-    if (s == QStringLiteral("In corso"))
-        return QStringLiteral("#1D6B34");
-    if (s == QStringLiteral("Risposta"))
-        return QStringLiteral("#17337F");
-    if (s == QStringLiteral("Persa"))
-        return QStringLiteral("#C93A32");
-    if (s == QStringLiteral("Messaggio"))
-        return QStringLiteral("#F0B114");
-    return QStringLiteral("#57607E");
+    return voceCallStatus(m_detail && m_detail->live(), m_detail ? m_detail->outcome() : std::nullopt).colour;
 }
 
 QString VoceCallPageState::modeLabel() const
@@ -184,6 +167,13 @@ QCoro::Task<void> VoceCallPageState::takeOver()
         const VoceCallJoin room = co_await repo->join(m_siteId, m_callId);
         if (!alive || !shown())
             co_return;
+        const QString caller = m_detail ? m_detail->caller() : QString();
+        QPointer<InCallScreenState> screen = showInCallScreen(*m_container, service, callerLabel(), caller,
+                                                              QStringLiteral("Chiamata dal tuo numero"));
+        if (!screen)
+            throw std::runtime_error("la schermata della chiamata non si apre");
+        // However the call's screen goes, the call has changed: read it again.
+        connect(screen.data(), &PageState::closed, this, &VoceCallPageState::load);
         co_await service->join(room.url(), room.token());
     } catch (...) {
         failure = std::current_exception();
@@ -210,7 +200,7 @@ void VoceCallPageState::pageClosed()
 PageOpen voceCallPage(state::Container &container, const QString &siteId, const QString &callId,
                       const std::optional<QString> &caller)
 {
-    return {moduleFile("features/voce/VoceCallDetailPage.qml"),
+    return {moduleFile("features/voce/VoceCallPage.qml"),
             pageStateProperties(new VoceCallPageState(container, siteId, callId, caller))};
 }
 

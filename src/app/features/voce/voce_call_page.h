@@ -4,7 +4,7 @@
 
 #include <QString>
 #include <QTimer>
-#include <QUrl>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -18,23 +18,14 @@
 
 namespace qv {
 
-// The push wiring's page: it opens without a state of its own and names the call.
-class VoceCallPage {
-public:
-    static QUrl pageUrl() { return QUrl(QStringLiteral("qrc:/Quorvel/features/voce/VoceCallPage.qml")); }
-    // The page's properties for (site id, call id, caller).
-    static QVariantMap properties(const QString &siteId, const QString &callId, const std::optional<QString> &caller)
-    {
-        QVariantMap p{{QStringLiteral("siteId"), siteId}, {QStringLiteral("callId"), callId}};
-        p.insert(QStringLiteral("caller"), caller ? QVariant(*caller) : QVariant());
-        return p;
-    }
-};
-
 class VoceCallPageState : public qv::PageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made for a call")
+    Q_PROPERTY(QString siteId READ siteId CONSTANT)
+    Q_PROPERTY(QString callId READ callId CONSTANT)
+    // The caller's number as known when the page was opened; null when not known.
+    Q_PROPERTY(QVariant caller READ caller CONSTANT)
     Q_PROPERTY(QString title READ callerLabel NOTIFY detailChanged)
     // "progress", "error" or "detail".
     Q_PROPERTY(QString view READ view NOTIFY detailChanged)
@@ -54,6 +45,9 @@ public:
                       QObject *parent = nullptr);
     ~VoceCallPageState() override;
 
+    QString siteId() const { return m_siteId; }
+    QString callId() const { return m_callId; }
+    QVariant caller() const { return m_caller ? QVariant(*m_caller) : QVariant(); }
     QString callerLabel() const;
     QString view() const;
     QString loadError() const { return m_loadError; }
@@ -90,6 +84,7 @@ private:
     QTimer m_poll;
 };
 
+// The call page, from a row of the call log (with its caller) or a call notification (without).
 PageOpen voceCallPage(state::Container &container, const QString &siteId, const QString &callId,
                       const std::optional<QString> &caller);
 

@@ -2,12 +2,15 @@
 
 #include <QColor>
 
+#include <stdexcept>
+
 #include "call/call_service.h"
 #include "core/api_client.h"
 #include "core/format.h"
 #include "core/qv.h"
 #include "core/qv_dialogs.h"
 #include "core/qv_snackbar.h"
+#include "features/voce/in_call_screen.h"
 #include "features/voce/voce_config_page.h"
 #include "features/voce/voce_call_page.h"
 #include "state/data_providers.h"
@@ -60,18 +63,23 @@ QString dialableNumber(const QString &typed)
     return out;
 }
 
+VoceCallStatus voceCallStatus(bool live, const std::optional<QString> &outcome)
+{
+    if (live)
+        return {QStringLiteral("In corso"), kGreen};
+    if (outcome == QStringLiteral("answered"))
+        return {QStringLiteral("Risposta"), kBlue};
+    if (outcome == QStringLiteral("missed"))
+        return {QStringLiteral("Persa"), kRed};
+    if (outcome == QStringLiteral("message"))
+        return {QStringLiteral("Messaggio"), kAmber};
+    return {QStringLiteral("Assistente"), kGrey};
+}
+
 KeyedListModel::Row callTileRow(const VoceCallRow &call)
 {
     const QString outcome = call.outcome().value_or(QString());
-    QString status = QStringLiteral("Assistente"), colour = kGrey;
-    if (call.live())
-        status = QStringLiteral("In corso"), colour = kGreen;
-    else if (outcome == QStringLiteral("answered"))
-        status = QStringLiteral("Risposta"), colour = kBlue;
-    else if (outcome == QStringLiteral("missed"))
-        status = QStringLiteral("Persa"), colour = kRed;
-    else if (outcome == QStringLiteral("message"))
-        status = QStringLiteral("Messaggio"), colour = kAmber;
+    const VoceCallStatus status = voceCallStatus(call.live(), call.outcome());
     const bool missed = !call.live() && outcome == QStringLiteral("missed");
     QString icon, iconColour;
     if (call.live())
@@ -87,8 +95,8 @@ KeyedListModel::Row callTileRow(const VoceCallRow &call)
             {QStringLiteral("title"), call.caller().isEmpty() ? QStringLiteral("Numero sconosciuto") : call.caller()},
             {QStringLiteral("missed"), missed},
             {QStringLiteral("lastTurn"), call.lastTurn().value_or(QString())},
-            {QStringLiteral("status"), status},
-            {QStringLiteral("statusColor"), colour},
+            {QStringLiteral("status"), status.label},
+            {QStringLiteral("statusColor"), status.colour},
             {QStringLiteral("when"), QStringLiteral(" · ") + when},
             {QStringLiteral("icon"), icon},
             {QStringLiteral("iconColor"), iconColour},
@@ -121,10 +129,23 @@ QCoro::Task<void> startVoceOutboundCall(QPointer<VocePageState> screen, QString 
     std::shared_ptr<VoceRepository> repo = c->read(voceRepositoryProvider);
     std::shared_ptr<QvSnackbar> snackbar = c->read(snackbarProvider);
     std::optional<QString> callId;
+    bool screenShown = false;
     std::exception_ptr failure;
     try {
         const VoceCallJoin room = co_await repo->outbound(siteId, dialled);
         callId = room.callId();
+        if (!c)
+            co_return;
+        QPointer<InCallScreenState> inCall = showInCallScreen(*c, service, named ? *displayName : dialled, dialled,
+                                                              QStringLiteral("Chiamata dal numero del sito"));
+        if (!inCall)
+            throw std::runtime_error("la schermata della chiamata non si apre");
+        screenShown = true;
+        // However the call's screen goes, the cloud ends the call it placed.
+        if (callId)
+            QObject::connect(inCall.data(), &PageState::closed, inCall.data(), [repo, siteId, id = *callId] {
+                fireAndForget(repo->hangup(siteId, id), QStringLiteral("riaggancio"));
+            });
         co_await service->join(room.url(), room.token());
     } catch (...) {
         failure = std::current_exception();
@@ -132,7 +153,8 @@ QCoro::Task<void> startVoceOutboundCall(QPointer<VocePageState> screen, QString 
     if (!failure)
         co_return;
     co_await service->hangup();
-    if (callId)
+    // A screen shown ends the call as it goes (the hang-up's update closes it).
+    if (callId && !screenShown)
         fireAndForget(repo->hangup(siteId, *callId), QStringLiteral("riaggancio"));
     if (!screen || !screen->isShown())
         co_return;

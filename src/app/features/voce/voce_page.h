@@ -28,6 +28,13 @@ QString voceDurationLabel(qint64 seconds);
 // A number as typed or stored, with only its digits and "+" kept.
 QString dialableNumber(const QString &typed);
 
+// A call's status chip, the call log's and the call page's alike: its label and colour.
+struct VoceCallStatus {
+    QString label;
+    QString colour;
+};
+VoceCallStatus voceCallStatus(bool live, const std::optional<QString> &outcome);
+
 // One row of the call log as the list draws it.
 KeyedListModel::Row callTileRow(const VoceCallRow &call);
 
