@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcessEnvironment>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -80,6 +81,19 @@ inline QQuickItem *createItem(QQmlEngine &engine, QQuickWindow &window, const QU
     item->setParentItem(window.contentItem());
     item->setSize(window.size());
     return item;
+}
+
+// The environment of a side run in a process of its own: the display's X server, Mesa's
+// software GL, the basic render loop, no idle wait before an update.
+inline QProcessEnvironment sideEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+    env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
+    env.insert(QStringLiteral("QT_QPA_UPDATE_IDLE_TIME"), QStringLiteral("0"));
+    return env;
 }
 
 // Runs the event loop until `ready`, giving up after a minute.

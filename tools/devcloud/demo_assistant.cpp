@@ -3,12 +3,14 @@
 //   POST /api/me/assist/{site}/message     the user's message; the answer follows about 5 s
 //                                          later (an operator's after the request for one)
 //   POST /api/me/assist/{site}/attachment  a picture or a PDF, kept under a name of its own
-//   GET  /api/public/orders/catalog-photo/{site}/assist/{file}  what was kept, or a demo picture
-// The stored names carry the "assist/" folder, so their pictures never meet the floor plan's
-// route of the same public folder.
+//   GET  /api/public/orders/catalog-photo/{site}/{name}  what was kept, or the demo picture
+// The stored names carry the "assist/" folder. The client sends such a name as one encoded path
+// segment, which the floor plan's route of the same public folder would take (and refuse), so
+// each kept file gets a route of its own, its decoded path written whole.
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -25,10 +27,13 @@ constexpr int kAnswerAfterMs = 5000;
 
 std::string iso(const QDateTime &t) { return t.toUTC().toString(Qt::ISODateWithMs).toStdString(); }
 
-struct Stored {
-    QByteArray bytes;
-    QByteArray mime;
-};
+// Serves `bytes` as the public picture `name` of `site` from now on.
+void keep(FakeCloud &cloud, const QString &site, const QString &name, QByteArray bytes, QByteArray mime)
+{
+    CloudReply file = CloudReply::status(200, std::move(bytes));
+    file.contentType = std::move(mime);
+    cloud.on("GET", QStringLiteral("/api/public/orders/catalog-photo/%1/%2").arg(site, name), file);
+}
 
 struct Conversation {
     Json messages = Json::array();
@@ -141,7 +146,6 @@ QV_DEVCLOUD_ROUTES(assistant)
     const Authorized authorized = context.authorized;
     const std::shared_ptr<DemoSites> sites = context.sites;
     auto conversations = std::make_shared<std::map<QString, Conversation>>();
-    auto files = std::make_shared<std::map<QString, Stored>>();  // "site/assist/name" -> file
     auto uploads = std::make_shared<int>(0);
     // The conversation of a demo site, made on first sight; none for another site.
     auto conversationOf = [conversations, sites](const QString &site) -> Conversation * {
@@ -178,7 +182,10 @@ QV_DEVCLOUD_ROUTES(assistant)
         c->answerTo = text.empty() ? std::string("Ti ho mandato un allegato") : text;
         return CloudReply::json(c->json());
     });
-    cloud.onHandler("POST", "/api/me/assist/*/attachment", [authorized, sites, files, uploads](const RecordedRequest &r) {
+    for (const auto &entry : sites->sites)
+        keep(cloud, entry.first, QStringLiteral("assist/sala.svg"), salaSvg(), "image/svg+xml");
+    FakeCloud *server = &cloud;
+    cloud.onHandler("POST", "/api/me/assist/*/attachment", [authorized, sites, server, uploads](const RecordedRequest &r) {
         if (!authorized(r))
             return unauthorized();
         const QString site = siteOfAssist(r);
@@ -198,24 +205,8 @@ QV_DEVCLOUD_ROUTES(assistant)
         for (const char *type : {"image/png", "image/webp"})
             if (!pdf && r.body.contains(QByteArray("Content-Type: ") + type))
                 mime = type;
-        (*files)[site + QLatin1Char('/') + name] = Stored{bytes, mime};
+        // Routes change only between requests: this handler runs from the server's route list.
+        QTimer::singleShot(0, server, [server, site, name, bytes, mime] { keep(*server, site, name, bytes, mime); });
         return CloudReply::json(Json{{"name", name.toStdString()}, {"mime", mime.toStdString()}, {"kind", pdf ? "pdf" : "image"}});
-    });
-    cloud.onHandler("GET", "/api/public/orders/catalog-photo/*/assist/*", [sites, files](const RecordedRequest &r) {
-        const QString site = r.path.section(QLatin1Char('/'), 5, 5);
-        const QString name = r.path.section(QLatin1Char('/'), 6);
-        if (!sites->find(site))
-            return CloudReply::status(404);
-        if (name == QLatin1String("assist/sala.svg")) {
-            CloudReply picture = CloudReply::status(200, salaSvg());
-            picture.contentType = "image/svg+xml";
-            return picture;
-        }
-        const auto it = files->find(site + QLatin1Char('/') + name);
-        if (it == files->end())
-            return CloudReply::status(404);
-        CloudReply file = CloudReply::status(200, it->second.bytes);
-        file.contentType = it->second.mime;
-        return file;
     });
 }

@@ -162,13 +162,7 @@ int main(int argc, char **argv)
         std::map<QString, bench::Stats> sides;
         for (const QString &s : {QStringLiteral("ours"), QStringLiteral("bare")}) {
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
-            env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-            env.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
-            env.insert(QStringLiteral("QT_QPA_UPDATE_IDLE_TIME"), QStringLiteral("0"));
-            child.setProcessEnvironment(env);
+            child.setProcessEnvironment(bench::sideEnvironment());
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), s});
             if (!child.waitForFinished(600000) || child.exitCode() != 0) {

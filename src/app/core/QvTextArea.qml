@@ -4,14 +4,19 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // The theme's multi-line input, drawn like QvTextField: as high as `minLines` to `maxLines`
-// lines of its text; longer text scrolls inside it.
+// lines of its text; longer text scrolls inside it. With `submitOnEnter`, Enter sends
+// `submitted` and Shift+Enter breaks the line; a word still being composed by an input method
+// takes its Enter itself.
 Item {
     id: root
     property alias text: area.text
     property alias placeholderText: area.placeholderText
     property int minLines: 3
     property int maxLines: 6
+    property bool submitOnEnter: false
     readonly property real padding: 14
+
+    signal submitted()
 
     function focusField() {
         area.forceActiveFocus();
@@ -56,6 +61,15 @@ Item {
             leftPadding: 16
             rightPadding: 16
             background: null
+
+            Keys.onPressed: event => {
+                if (!root.submitOnEnter || area.inputMethodComposing)
+                    return;
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)) {
+                    event.accepted = true;
+                    root.submitted();
+                }
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -631,7 +632,8 @@ private Q_SLOTS:
         Json first = threadJson();
         if (look == "waiting")
             first = threadJson(Json::array({msg("m1", "ai", "Posso **cambiare** gli orari?", nullptr, "confirm_edit"),
-                                            msg("m2", "user", "Sì, da lunedì alle 9")}));
+                                            msg("m2", "user", "Sì, da lunedì alle 9",
+                                                Json{{"attachments", Json::array({attachmentJson("orari.jpg"), attachmentJson("orari.pdf", "pdf")})}})}));
         Fixture f(look == "failed" ? Json(nullptr) : first);
         if (look == "failed")
             f.h.cloud.on("GET", kThread, CloudReply::status(500));
@@ -669,6 +671,132 @@ private Q_SLOTS:
             QCOMPARE(f.h.cloud.requestsTo("POST", kMessage).value(0).body, QByteArray(R"({"body":"Aggiungi una promozione"})"));
             QTRY_VERIFY(shownNamed(frame, "assistantTyping"));
         }
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // A long conversation scrolled through end to start: the rows that leave and enter the view
+    // (the user's pictures and PDFs among them) come and go without a warning.
+    void longConversationScrolls()
+    {
+        Json messages = Json::array();
+        for (int i = 0; i < 40; ++i) {
+            const std::string id = "m" + std::to_string(i);
+            messages.push_back(i % 2 ? msg(id.c_str(), "ai", "Ecco **fatto**.")
+                                     : msg(id.c_str(), "user", "La foto del menù",
+                                           Json{{"attachments", Json::array({attachmentJson("menu.jpg"), attachmentJson("menu.pdf", "pdf")})}}));
+        }
+        Fixture f(threadJson(messages));
+        AssistantPageState &s = f.open();
+        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+        QQuickItem *frame = qml.loadPushed("features/assistant/AssistantPage.qml", &s);
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = itemNamed(frame, "assistantMessages")));
+        // Asked again until the rows are made: the page's own slide to the end may still be running.
+        const auto made = [list](int row) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+            return item != nullptr;
+        };
+        QTRY_VERIFY(!made(0));  // at the end, the first rows gone
+        QTRY_VERIFY((QMetaObject::invokeMethod(list, "positionViewAtBeginning"), made(0) && !made(39)));
+        QTRY_VERIFY((QMetaObject::invokeMethod(list, "positionViewAtEnd"), made(39) && !made(0)));
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // While an answer is awaited the list rests at its very end, its bottom margin shown: after
+    // the first load, when the window narrows, after a tick that changed nothing and after one
+    // that brought a row.
+    void listRestsAtItsEnd()
+    {
+        Json messages = Json::array();
+        for (int i = 0; i < 30; ++i) {
+            const std::string id = "m" + std::to_string(i);
+            // Long enough to wrap on a phone: the rows settle their heights after the first layout.
+            messages.push_back(msg(id.c_str(), i % 2 ? "ai" : "user",
+                                   "Una riga di conversazione che sul telefono va a capo più di una volta, come quelle vere"));
+        }
+        messages.push_back(msg("m30", "user", "Ci sei?"));
+        Fixture f(threadJson(messages));
+        AssistantPageState &s = f.open();
+        QVERIFY(s.polling());
+        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(1280, 720));
+        QQuickItem *frame = qml.loadPushed("features/assistant/AssistantPage.qml", &s);
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = itemNamed(frame, "assistantMessages")) && list->property("atYEnd").toBool());
+        // Narrower, the rows wrap and grow: the end is still what shows.
+        qml.window()->resize(390, 844);
+        QTRY_COMPARE(list->width(), 366.0);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QSignalSpy moved(list, SIGNAL(contentYChanged()));
+        Q_EMIT f.timer->tick();
+        f.idle();
+        QCOMPARE(s.messages()->rowCount(), 32);  // the messages and the typing row
+        QVERIFY(list->property("atYEnd").toBool());
+        // The answer adds a row: the list slides to the new end.
+        f.h.cloud.clearRoutes();
+        f.routePictures();
+        messages.push_back(msg("m31", "ai", "Eccomi!"));
+        f.h.cloud.on("GET", kThread, CloudReply::json(threadJson(messages)));
+        Q_EMIT f.timer->tick();
+        f.idle();
+        QTRY_VERIFY(moved.count() > 0 && list->property("atYEnd").toBool() && !list->property("moving").toBool());
+        QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
+    }
+
+    // The composer's keys: Enter sends what was typed, Shift+Enter breaks the line, and an
+    // Enter while an input method still composes a word is the input method's.
+    void composerKeys_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("composing");
+        QTest::addColumn<QString>("sent");  // empty: nothing goes out
+        QTest::addColumn<QString>("left");  // the composer's text afterwards
+        QTest::newRow("Enter") << Qt::Key_Return << int(Qt::NoModifier) << false << "Buongiorno" << "";
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << int(Qt::KeypadModifier) << false << "Buongiorno" << "";
+        QTest::newRow("Shift+Enter") << Qt::Key_Return << int(Qt::ShiftModifier) << false << "" << "Buongiorno\n";
+        // The key goes on to the field (which breaks the line before the word being composed),
+        // the word is committed whole.
+        QTest::newRow("Enter while composing") << Qt::Key_Return << int(Qt::NoModifier) << true << "" << "Buon\ngiorno";
+    }
+    void composerKeys()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, composing);
+        QFETCH(QString, sent);
+        QFETCH(QString, left);
+        Fixture f;
+        AssistantPageState &s = f.open();
+        f.h.cloud.on("POST", kMessage, CloudReply::json(threadJson(Json::array({msg("m1", "user", "Buongiorno")}))));
+        QmlLoad qml(QmlLoad::Warnings::Fail, QSize(390, 844));
+        QQuickItem *frame = qml.loadPushed("features/assistant/AssistantPage.qml", &s);
+        QVERIFY2(frame, qPrintable(qml.errorString()));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = itemNamed(frame, "assistantField")));
+        QMetaObject::invokeMethod(field, "focusField");
+        QTRY_VERIFY(holdsFocus(field));
+        QQuickWindow *window = qml.window();
+        for (const char c : QByteArray(composing ? "Buon" : "Buongiorno"))
+            QTest::keyClick(window, c);
+        if (composing) {
+            QInputMethodEvent preedit(QStringLiteral("gior"), {});
+            QCoreApplication::sendEvent(window->activeFocusItem(), &preedit);
+            QVERIFY(window->activeFocusItem()->property("inputMethodComposing").toBool());
+        }
+        QTest::keyClick(window, key, Qt::KeyboardModifiers(modifiers));
+        if (composing) {
+            QCOMPARE(f.h.cloud.count("POST", kMessage), 0);
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("giorno"));
+            QCoreApplication::sendEvent(window->activeFocusItem(), &commit);
+        }
+        f.idle();
+        QCOMPARE(f.h.cloud.requestsTo("POST", kMessage).value(0).body,
+                 sent.isEmpty() ? QByteArray() : QByteArray(R"({"body":")") + sent.toUtf8() + QByteArray(R"("})"));
+        QTRY_COMPARE(s.text(), left);
         QVERIFY2(qml.clean(), qPrintable(qml.errorString()));
     }
 

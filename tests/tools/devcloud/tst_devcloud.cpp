@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -21,6 +22,7 @@
 #include "data/clienti_repository.h"
 #include "data/contacts_repository.h"
 #include "data/wa_repository.h"
+#include "features/assistant/assistant_page.h"
 #include "models/tavoli.h"
 #include "offline/views.h"
 #include "session_harness.h"
@@ -744,6 +746,66 @@ private Q_SLOTS:
         QCOMPARE(ask(m_port, "GET", "/api/me/sites/demo-agenzia/search-performance", kToken).second["status"].get<std::string>(),
                  std::string("custom-domain"));
         QCOMPARE(ask(m_port, "GET", news, {}).first, 401);
+    }
+
+    // The demo chat answers: the client's own polling brings in the assistant's answer to a
+    // message sent with a picture it uploaded, the picture is served back, and the request for
+    // an operator is answered by one.
+    void assistantChatAnswers()
+    {
+        const QString parrucchiere = QStringLiteral("/api/me/assist/demo-parrucchiere");
+        const char *const operatorRequest = "Non ho risolto, puoi passarmi un operatore?";
+        const auto [posted, thread] = ask(m_port, "POST", parrucchiere + "/message", kToken, Json{{"body", operatorRequest}});
+        QCOMPARE(posted, 200);
+        QCOMPARE(thread["messages"].back()["body"].get<std::string>(), std::string(operatorRequest));
+
+        SessionHarness h;
+        signIn(h);
+        if (QTest::currentTestFailed())
+            return;
+        auto page = std::make_unique<AssistantPageState>(
+            h.c, UserSite::fromJson(Json{{"id", "demo-ristorante"}, {"businessType", "ristorante"}, {"role", "owner"}, {"modules", Json::array()}}));
+        page->load();
+        QTRY_VERIFY(page->loaded() && page->idle());
+        QVERIFY(!page->awaitingReply());
+        const qsizetype before = page->thread()->messages().size();
+
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = m_dir.filePath("sala.png");
+        QVERIFY(picture.save(path));
+        page->uploadPath(path, "sala.png", "image/png");
+        QTRY_VERIFY(page->idle());
+        QCOMPARE(page->pending().size(), 1);
+        const QString stored = page->pending().first().name();
+
+        page->setText("Metti questa foto in galleria");
+        page->send();
+        QTRY_VERIFY(page->idle());
+        QVERIFY2(page->error().isEmpty(), qPrintable(page->error()));
+        QVERIFY(page->awaitingReply());
+        QVERIFY(page->polling());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->awaitingReply(), 15000);
+        const QList<AssistMessage> messages = page->thread()->messages();
+        QCOMPARE(messages.size(), before + 2);
+        QCOMPARE(messages[before].attachments().value(0).name(), stored);
+        QCOMPARE(messages.last().author(), QString("ai"));
+        QVERIFY(!page->polling());
+
+        // The uploaded picture and the demo's own are served under the names the thread holds.
+        QNetworkAccessManager http;
+        for (const auto &[name, size] : {std::pair{stored, picture.size()}, std::pair{QString("assist/sala.svg"), QSize(800, 600)}}) {
+            std::unique_ptr<QNetworkReply> served(http.get(QNetworkRequest(QUrl(page->imageUrl(name)))));
+            QTRY_VERIFY(served->isFinished());
+            QCOMPARE(served->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            QCOMPARE(QImage::fromData(served->readAll()).size(), size);
+        }
+        page->pageClosed();
+        QTRY_VERIFY(page->idle());
+
+        // The operator's answer came due meanwhile.
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(ask(m_port, "GET", parrucchiere, kToken).second["messages"].back().value("author", "")),
+                                  QString("admin"), 15000);
     }
 
     void servesTheRestaurantMenu()

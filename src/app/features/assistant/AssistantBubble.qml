@@ -36,8 +36,10 @@ Item {
         }
         Repeater {
             model: bubble.attachments
+            // Placed by x, not anchored to the parent: a row leaving the list drops its parent
+            // after its ids are gone.
             AttachmentTile {
-                anchors.right: bubble.isUser ? parent.right : undefined
+                x: bubble.isUser ? parts.width - width : 0
             }
         }
         Item {
@@ -153,6 +155,10 @@ Item {
                 anchors.fill: parent
                 source: tile.modelData.isImage ? tile.modelData.url : ""
                 fillMode: Image.PreserveAspectCrop
+                // Decoded at twice the largest tile, not at the photo's size: a long chat holds
+                // many of them. Fixed, so a tile that changes width does not load it again.
+                sourceSize.width: 480
+                sourceSize.height: 360
                 asynchronous: true
                 visible: picture.status === Image.Ready
             }

@@ -120,6 +120,20 @@ Rectangle {
             bottomMargin: 16
             spacing: 12
             clip: true
+            // No current message: else the view keeps moving a highlight item behind the first
+            // row whenever the rows' heights settle, drawing frame after frame.
+            highlightFollowsCurrentItem: false
+            // At the end, the list stays there while rows settle their heights (text wrapped at a
+            // new width, a picture that failed) and while the strips below come and go.
+            property bool pinned: true
+            onContentYChanged: {
+                if (!slide.running)
+                    list.pinned = messageArea.nearEnd();
+            }
+            // Later, not at once: the view's own moves (positionViewAtBeginning) change the
+            // height before contentY, and their contentY says first whether the list stays.
+            onContentHeightChanged: keepEndLater.restart()
+            onHeightChanged: keepEndLater.restart()
             model: page.pageState.messages
             delegate: Item {
                 id: messageRow
@@ -159,14 +173,42 @@ Rectangle {
             }
         }
 
-        // After the list took the new rows: slide to the end.
+        // After the list took the new rows: slide to the end. The end counts the bottom margin,
+        // which the view's own positionViewAtEnd leaves out.
+        function endY(): real {
+            return Math.max(list.originY - list.topMargin, list.originY + list.contentHeight + list.bottomMargin - list.height);
+        }
+        // The view makes the last rows, so their real heights place the end.
+        function toEnd() {
+            list.positionViewAtEnd();
+            list.contentY = messageArea.endY();
+        }
+        // Within a pixel or two: the view rounds where it stands.
+        function nearEnd(): bool {
+            return list.contentY >= messageArea.endY() - 2;
+        }
+        // Not while a scroll to the end is due: that one slides.
+        function keepEnd() {
+            if (!list.pinned || !list.visible || slide.running || nextFrame.running)
+                return;
+            if (messageArea.nearEnd())
+                list.contentY = messageArea.endY();
+            else
+                messageArea.toEnd();
+        }
         NumberAnimation {
             id: slide
             target: list
             property: "contentY"
             duration: 250
             easing.type: Easing.OutCubic
-            onFinished: list.positionViewAtEnd()
+            // The rows made on the way may have moved the end.
+            onFinished: messageArea.toEnd()
+        }
+        Timer {
+            id: keepEndLater
+            interval: 0
+            onTriggered: messageArea.keepEnd()
         }
         Timer {
             id: nextFrame
@@ -174,13 +216,19 @@ Rectangle {
             onTriggered: {
                 if (!list.visible)
                     return;
+                // The rows just taken laid out now, so the end and atYEnd are the new ones.
+                list.forceLayout();
+                // A poll that changed nothing finds the list at its end already.
+                if (!slide.running && messageArea.nearEnd()) {
+                    list.contentY = messageArea.endY();
+                    return;
+                }
                 slide.stop();
-                slide.to = Math.max(list.originY - list.topMargin,
-                                    list.originY + list.contentHeight + list.bottomMargin - list.height);
+                slide.to = messageArea.endY();
                 if (page.animated)
                     slide.start();
                 else
-                    list.positionViewAtEnd();
+                    messageArea.toEnd();
             }
         }
         Connections {
@@ -260,6 +308,8 @@ Rectangle {
                         visible: pendingTile.modelData.isImage
                         source: pendingTile.modelData.isImage ? pendingTile.modelData.url : ""
                         fillMode: Image.PreserveAspectCrop
+                        sourceSize.width: 128
+                        sourceSize.height: 128
                         asynchronous: true
                     }
                     QvIcon {
@@ -350,6 +400,8 @@ Rectangle {
                 minLines: 1
                 maxLines: 4
                 placeholderText: "Scrivi un messaggio…"
+                submitOnEnter: true
+                onSubmitted: page.pageState.send()
                 text: page.pageState.text
                 onTextChanged: page.pageState.text = field.text
             }
