@@ -3,13 +3,9 @@
 // the source is turned into rows and applied as a difference, so a change of one row updates
 // that row alone and a list keeps its scroll position and delegates through every refresh.
 
-#include <QAbstractListModel>
-#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
-#include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -75,50 +71,5 @@ std::unique_ptr<ViewListModel> ticketsListModel(state::Container &container, QSt
 std::unique_ptr<ViewListModel> shopOrdersListModel(state::Container &container, OrdersKey key, QObject *parent = nullptr);
 std::unique_ptr<ViewListModel> agendaListModel(state::Container &container, AgendaKey key, QObject *parent = nullptr);
 std::unique_ptr<ViewListModel> reservationsListModel(state::Container &container, AgendaKey key, QObject *parent = nullptr);
-
-// A keyed list for QML made for long lists where little changes at a time (the reservations of a
-// month after one change, the customer book filtered as typed): a row that is the same map as
-// before is not looked at, one that changed is compared role by role, and the rows that left or
-// arrived go in runs. Rows that change place leave and arrive again; no reset, ever.
-class PatchedListModel : public QAbstractListModel {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by a screen's state")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-public:
-    using Row = QVariantMap;
-
-    // `roles`: the row keys QML sees as roles; `keyRole` (one of them) identifies a row.
-    explicit PatchedListModel(QList<QByteArray> roles, QByteArray keyRole = "id", QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(m_rows.size()); }
-    const QList<Row> &rows() const { return m_rows; }
-    // The row of `key`, or -1.
-    int indexOf(const QString &key) const;
-
-    // Makes the list equal to `rows`. Of rows with one key, the first counts. `keys`, when
-    // given, are the rows' keys in their order (the caller has them at hand).
-    void setRows(QList<Row> rows, QList<QString> keys = {});
-
-Q_SIGNALS:
-    void countChanged();
-
-private:
-    QString keyOf(const Row &row) const { return row.value(m_keyRole).toString(); }
-    void removeRun(int first, int last);
-    void patch(QList<Row> &next);
-
-    QList<QByteArray> m_roles;
-    QList<QString> m_roleKeys;
-    QString m_keyRole;
-    QList<Row> m_rows;
-    QList<QString> m_keys;
-    mutable QHash<QString, int> m_index;
-    mutable bool m_indexed = false;
-};
 
 }  // namespace qv

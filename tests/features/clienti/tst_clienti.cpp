@@ -151,7 +151,7 @@ private Q_SLOTS:
         QSignalSpy resets(s->customers(), &QAbstractItemModel::modelReset);
         const auto shown = [&] {
             QStringList ids;
-            for (const PatchedListModel::Row &row : s->customers()->rows())
+            for (const KeyedListModel::Row &row : s->customers()->rows())
                 ids << row.value("name").toString();
             return ids;
         };

@@ -96,9 +96,9 @@ public:
     QTemporaryDir broken;
 };
 
-PatchedListModel::Row rowOf(const PatchedListModel *model, const QString &id)
+KeyedListModel::Row rowOf(const KeyedListModel *model, const QString &id)
 {
-    for (const PatchedListModel::Row &row : model->rows())
+    for (const KeyedListModel::Row &row : model->rows())
         if (row.value(QStringLiteral("id")) == id)
             return row;
     return {};
@@ -146,7 +146,7 @@ private Q_SLOTS:
         Fixture f;
         f.reservations(Json::array({reservation("r1", minutes, status.toUtf8().constData())}));
         auto s = f.open();
-        const PatchedListModel::Row row = rowOf(s->reservations(), "r1");
+        const KeyedListModel::Row row = rowOf(s->reservations(), "r1");
         QCOMPARE(row["statusLabel"].toString(), chip);
         QCOMPARE(row["statusColor"].value<QColor>(), color);
         QCOMPARE(row["canConfirm"].toBool(), confirm);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         Fixture f;
         f.reservations(Json::array({reservation("r1", 60, "pending", Json::parse(extra.toStdString()))}));
         auto s = f.open();
-        const PatchedListModel::Row row = rowOf(s->reservations(), "r1");
+        const KeyedListModel::Row row = rowOf(s->reservations(), "r1");
         QCOMPARE(row["tags"].toStringList(), tags);
         QCOMPARE(row["note"].toString(), note);
         QCOMPARE(row["phone"].toString(), QStringLiteral("+39 333 1234567"));
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(days[1].rows[0].id(), QStringLiteral("early"));
         QCOMPARE(days[1].rows[1].id(), QStringLiteral("late"));
         QStringList headers;
-        for (const PatchedListModel::Row &row : s->reservations()->rows())
+        for (const KeyedListModel::Row &row : s->reservations()->rows())
             headers.append(row["dayHeader"].toString());
         QCOMPARE(headers, (QStringList{"Lunedì 10 marzo", "Martedì 11 marzo", "", "Giovedì 13 marzo"}));
     }
@@ -253,7 +253,7 @@ private Q_SLOTS:
                                        << "change 1-1 statusLabel,statusColor,canConfirm";
         QTest::newRow("the first of a day moves after the next") << "move c" << QStringList{"a", "b", "d", "c"}
                                                                  << QStringList{"Lunedì 10 marzo", "", "Martedì 11 marzo", ""}
-                                                                 << "remove 2-2; insert 3-3; change 2-2 dayHeader";
+                                                                 << "move 3-3 to 2; change 2-2 dayHeader; change 3-3 dayHeader,heading";
         QTest::newRow("a new first of the day") << "add e" << QStringList{"e", "a", "b", "c", "d"}
                                                 << QStringList{"Lunedì 10 marzo", "", "", "Martedì 11 marzo", ""}
                                                 << "insert 0-0; change 1-1 dayHeader";
@@ -270,12 +270,15 @@ private Q_SLOTS:
         f.reservations(Json::array({reservation("a", 60), reservation("b", 120), reservation("c", 60 * 24 + 30),
                                     reservation("d", 60 * 24 + 90)}));
         auto s = f.open();
-        PatchedListModel *model = s->reservations();
+        KeyedListModel *model = s->reservations();
         QStringList log;
         connect(model, &QAbstractItemModel::rowsRemoved, this,
                 [&](const QModelIndex &, int first, int last) { log << QStringLiteral("remove %1-%2").arg(first).arg(last); });
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [&](const QModelIndex &, int first, int last) { log << QStringLiteral("insert %1-%2").arg(first).arg(last); });
+        connect(model, &QAbstractItemModel::rowsMoved, this, [&](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+            log << QStringLiteral("move %1-%2 to %3").arg(first).arg(last).arg(to);
+        });
         connect(model, &QAbstractItemModel::modelReset, this, [&] { log << QStringLiteral("reset"); });
         connect(model, &QAbstractItemModel::dataChanged, this,
                 [&](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
@@ -294,14 +297,14 @@ private Q_SLOTS:
             await(f.store->deleteRow(kSite, QStringLiteral("reservations"), QStringLiteral("d")));
         const auto shownIds = [&] {
             QStringList out;
-            for (const PatchedListModel::Row &row : model->rows())
+            for (const KeyedListModel::Row &row : model->rows())
                 out << row["id"].toString();
             return out;
         };
         QTRY_COMPARE(shownIds(), ids);
         QTRY_COMPARE(log.join(QStringLiteral("; ")), signals_);
         QStringList shownHeaders;
-        for (const PatchedListModel::Row &row : model->rows())
+        for (const KeyedListModel::Row &row : model->rows())
             shownHeaders << row["dayHeader"].toString();
         QCOMPARE(shownHeaders, headers);
     }

@@ -21,7 +21,7 @@ QString clienteCountsLine(const ClienteRow &row)
     return parts.join(QStringLiteral(" · "));
 }
 
-PatchedListModel::Row clienteTileRow(const ClienteRow &row)
+KeyedListModel::Row clienteTileRow(const ClienteRow &row)
 {
     return {{QStringLiteral("id"), row.id()},
             {QStringLiteral("name"), row.name()},
@@ -32,7 +32,7 @@ PatchedListModel::Row clienteTileRow(const ClienteRow &row)
 ClientiPageState::ClientiPageState(state::Container &container, UserSite site, QObject *parent)
     : PageState(container, parent),
       m_site(std::move(site)),
-      m_rows(new PatchedListModel({"id", "name", "recapito", "counts"}, "id", this))
+      m_rows(new KeyedListModel({"id", "name", "recapito", "counts"}, "id", this))
 {
     m_answer.watch(container, clientiProvider(m_site.id()), [this] { refresh(); });
     refresh();
@@ -84,7 +84,7 @@ void ClientiPageState::refresh(bool answered)
     m_keptFor = q;
     m_shown.clear();
     m_shown.reserve(m_kept.size());
-    QList<PatchedListModel::Row> rows;
+    QList<KeyedListModel::Row> rows;
     rows.reserve(m_kept.size());
     for (qsizetype i : std::as_const(m_kept)) {
         m_shown.append(all[i]);

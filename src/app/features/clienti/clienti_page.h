@@ -24,7 +24,7 @@ namespace qv {
 QString clienteCountsLine(const ClienteRow &row);
 
 // One card of the list: {id, name, recapito, counts}.
-PatchedListModel::Row clienteTileRow(const ClienteRow &row);
+KeyedListModel::Row clienteTileRow(const ClienteRow &row);
 
 class ClientiPageState : public qv::PageState {
     Q_OBJECT
@@ -37,7 +37,7 @@ class ClientiPageState : public qv::PageState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     Q_PROPERTY(bool reloading READ reloading NOTIFY listChanged)
-    Q_PROPERTY(qv::PatchedListModel *customers READ customers CONSTANT)
+    Q_PROPERTY(qv::KeyedListModel *customers READ customers CONSTANT)
 public:
     ClientiPageState(state::Container &container, UserSite site, QObject *parent = nullptr);
     ~ClientiPageState() override;
@@ -49,7 +49,7 @@ public:
     QString errorText() const { return m_answer.errorText(); }
     QString emptyText() const;
     bool reloading() const { return m_answer.reloading(); }
-    PatchedListModel *customers() const { return m_rows; }
+    KeyedListModel *customers() const { return m_rows; }
     const QList<ClienteRow> &listed() const { return m_shown; }
 
     // "Riprova" and the pull-down.
@@ -77,14 +77,14 @@ private:
     // the searched fields in lower case; `kept` the cards the last query kept, and `keptFor`
     // that query, lowered: a query that contains it only looks among those.
     struct Card {
-        PatchedListModel::Row row;
+        KeyedListModel::Row row;
         std::array<QString, 4> texts;
     };
     QList<Card> m_cards;
     QList<qsizetype> m_kept;
     std::optional<QString> m_keptFor;
     bool m_rowsMade = false;
-    PatchedListModel *m_rows;
+    KeyedListModel *m_rows;
 };
 
 // The customer book of `site`, ready to push (or to show as the shell's tab).

@@ -62,7 +62,7 @@ QStringList reservationTags(const ReservationRow &row)
 
 namespace {
 
-PatchedListModel::Row cardRow(const ReservationRow &r, bool firstOfDay, const ReservationButtons &b)
+KeyedListModel::Row cardRow(const ReservationRow &r, bool firstOfDay, const ReservationButtons &b)
 {
     const StatusUi ui = r.statusUi();
     return {{QStringLiteral("id"), r.id()},
@@ -86,7 +86,7 @@ ReservationsPageState::ReservationsPageState(state::Container &container, UserSi
     : PageState(container, parent),
       m_site(std::move(site)),
       m_from(container.read(clockProvider)->nowLocal()),
-      m_rows(new PatchedListModel({"id", "dayHeader", "heading", "statusLabel", "statusColor", "name", "tags", "phone", "note",
+      m_rows(new KeyedListModel({"id", "dayHeader", "heading", "statusLabel", "statusColor", "name", "tags", "phone", "note",
                                  "canConfirm", "canCancel", "canMark"},
                                 "id", this))
 {
@@ -188,10 +188,8 @@ void ReservationsPageState::refresh()
     };
     QList<Card> cards;
     cards.reserve(m_shown.size());
-    QList<PatchedListModel::Row> rows;
+    QList<KeyedListModel::Row> rows;
     rows.reserve(m_shown.size());
-    QList<QString> ids;
-    ids.reserve(m_shown.size());
     std::optional<QDate> day;
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         const ReservationRow &r = m_shown[i];
@@ -205,10 +203,9 @@ void ReservationsPageState::refresh()
         else
             cards.append(Card{r, first, b, cardRow(r, first, b)});
         rows.append(cards.last().row);
-        ids.append(r.id());
     }
     m_cards = std::move(cards);
-    m_rows->setRows(std::move(rows), std::move(ids));
+    m_rows->setRows(std::move(rows));
     Q_EMIT viewChanged();
 }
 

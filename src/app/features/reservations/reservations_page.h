@@ -66,7 +66,7 @@ class ReservationsPageState : public qv::PageState {
     Q_PROPERTY(bool empty READ empty NOTIFY viewChanged)
     // One row per reservation: {id, dayHeader (on the first of its day, else empty), heading,
     // statusLabel, statusColor, name, tags, phone, note, canConfirm, canCancel, canMark}.
-    Q_PROPERTY(qv::PatchedListModel *reservations READ reservations CONSTANT)
+    Q_PROPERTY(qv::KeyedListModel *reservations READ reservations CONSTANT)
 public:
     ReservationsPageState(state::Container &container, UserSite site, QObject *parent = nullptr);
     ~ReservationsPageState() override;
@@ -88,7 +88,7 @@ public:
     bool refreshing() const;
     QStringList chips() const;
     bool empty() const { return m_shown.isEmpty(); }
-    PatchedListModel *reservations() const { return m_rows; }
+    KeyedListModel *reservations() const { return m_rows; }
     const QList<ReservationRow> &shownReservations() const { return m_shown; }
     QList<ReservationDay> byDay() const { return reservationsByDay(m_shown); }
 
@@ -131,10 +131,10 @@ private:
         ReservationRow reservation;
         bool firstOfDay = false;
         ReservationButtons buttons;
-        PatchedListModel::Row row;
+        KeyedListModel::Row row;
     };
     QList<Card> m_cards;  // in the order shown
-    PatchedListModel *m_rows;
+    KeyedListModel *m_rows;
     // A confirmed reservation gains "Arrivati" once its time passes: the buttons are looked at
     // again every minute while the page is seen.
     QTimer m_tick;
