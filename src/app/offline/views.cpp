@@ -94,17 +94,6 @@ std::string textOf(const Json &object, std::string_view key)
     return v.is_string() ? v.get<std::string>() : std::string();
 }
 
-// The local time of a stored timestamp; nothing for any other value.
-std::optional<QDateTime> timeOf(const Json &value)
-{
-    if (!value.is_string())
-        return std::nullopt;
-    std::optional<QDateTime> t = parseIso8601(QString::fromStdString(value.get_ref<const std::string &>()));
-    if (!t)
-        return std::nullopt;
-    return t->toLocalTime();
-}
-
 QString dayText(const QDateTime &local)
 {
     const QDate d = local.date();
@@ -506,36 +495,6 @@ Window windowOf(int days, const std::optional<QString> &from, const QDateTime &n
     return {QDateTime(first, QTime(0, 0), Qt::LocalTime), QDateTime(first.addDays(days), QTime(0, 0), Qt::LocalTime)};
 }
 
-struct AgendaRows {
-    Json rows = Json::array();
-    qint64 pending = 0;
-    qint64 waitlisted = 0;
-};
-
-template<typename R>
-AgendaRows agendaRows(const char *view, const SharedRows &all, int days, const std::optional<QString> &from, const QDateTime &now)
-{
-    const Window w = windowOf(days, from, now);
-    AgendaRows out;
-    std::vector<Keyed> kept;
-    for (const Json &row : all) {
-        if (!isMap(view, row))
-            continue;
-        const std::optional<QDateTime> t = timeOf(field(row, "startAt"));
-        if (t && *t > now) {
-            if (statusIs(row, "pending"))
-                ++out.pending;
-            else if (statusIs(row, "waitlisted"))
-                ++out.waitlisted;
-        }
-        if (t && *t >= w.start && *t < w.end && reads(view, [&] { (void)R::fromJson(row); }))
-            kept.push_back({textView(row, "startAt"), {}, &row, nullptr});
-    }
-    sortAscending(kept);
-    out.rows = rowsOf(kept);
-    return out;
-}
-
 }  // namespace
 
 namespace views {
@@ -875,16 +834,11 @@ AgendaView agenda(const SharedRows &bookings, int days, const std::optional<QStr
 ReservationAgendaView reservationAgenda(const SharedRows &reservations, int days, const std::optional<QString> &from,
                                         const QDateTime &now)
 {
-    // A change of one booking in a month of them: only that row is read again, the others'
-    // start, status and record come from the memo.
+    // A change of one booking in a month of them: as the salon's agenda, each row's start and
+    // record are read once while the row is unchanged.
     static const char *view = "prenotazioni tavoli";
-    struct Facts {
-        std::optional<qint64> start;
-        bool pending = false;
-        bool waitlisted = false;
-        std::optional<ReservationRow> record;  // none: it does not read, reported at each build
-    };
-    static thread_local RowMemo<Facts> memo;
+    static thread_local InstantMemo starts("startAt");
+    static thread_local RecordMemo<ReservationRow> records;
     const Window w = windowOf(days, from, now);
     const qint64 first = w.start.toMSecsSinceEpoch() * 1000;
     const qint64 last = w.end.toMSecsSinceEpoch() * 1000;
@@ -894,42 +848,22 @@ ReservationAgendaView reservationAgenda(const SharedRows &reservations, int days
     std::vector<Keyed> kept;
     for (qsizetype i = 0; i < reservations.size(); ++i) {
         const Json &row = reservations[i];
-        const SharedRows::Item &item = reservations.item(i);
-        const Facts *facts = memo.find(item);
-        if (!facts) {
-            if (!isMap(view, row))
-                continue;
-            Facts made;
-            const Json &startAt = field(row, "startAt");
-            if (startAt.is_string())
-                made.start = parseIso8601Micros(QString::fromStdString(startAt.get_ref<const std::string &>()));
-            made.pending = statusIs(row, "pending");
-            made.waitlisted = statusIs(row, "waitlisted");
-            if (made.start && *made.start >= first && *made.start < last)
-                reads(view, [&] { made.record.emplace(ReservationRow::fromJson(row)); });
-            else
-                try {
-                    made.record.emplace(ReservationRow::fromJson(row));
-                } catch (...) {  // reported when it falls in a window
-                }
-            facts = &memo.put(item, std::move(made));
-        } else if (!facts->record && facts->start && *facts->start >= first && *facts->start < last) {
-            reads(view, [&] { (void)ReservationRow::fromJson(row); });
-        }
-        const std::optional<qint64> &t = facts->start;
+        if (!isMap(view, row))
+            continue;
+        const std::optional<qint64> t = starts.of(reservations.item(i));
         if (t && *t > at) {
-            pending += facts->pending ? 1 : 0;
-            waitlisted += facts->waitlisted ? 1 : 0;
+            if (statusIs(row, "pending"))
+                ++pending;
+            else if (statusIs(row, "waitlisted"))
+                ++waitlisted;
         }
-        if (t && *t >= first && *t < last && facts->record)
-            kept.push_back({textView(row, "startAt"), {}, &row, &item});
+        if (t && *t >= first && *t < last)
+            kept.push_back({textView(row, "startAt"), {}, &row, &reservations.item(i)});
     }
-    memo.sweep(size_t(reservations.size()));
+    starts.sweep(size_t(reservations.size()));
     sortAscending(kept);
-    QList<ReservationRow> rows;
-    rows.reserve(qsizetype(kept.size()));
-    for (const Keyed &k : kept)
-        rows.append(*memo.find(*k.shared)->record);
+    QList<ReservationRow> rows = parsedEach<ReservationRow>(
+        view, kept, records, [](const Json &) { return true; }, [](const Json &r) { return ReservationRow::fromJson(r); });
     return ReservationAgendaView(std::move(rows), pending, waitlisted);
 }
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // A switch with its title and an optional grey line under it.
@@ -38,7 +37,7 @@ Item {
             color: Theme.muted
         }
     }
-    Switch {
+    QvSwitch {
         id: toggle
         objectName: root.objectName + "Switch"
         anchors.right: parent.right

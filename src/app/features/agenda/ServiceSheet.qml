@@ -44,7 +44,7 @@ Column {
             font: Theme.bodyLarge.font
             color: Theme.ink
         }
-        Slider {
+        QvSlider {
             id: slider
             objectName: "durationSlider"
             anchors.left: durationLabel.right
@@ -58,30 +58,6 @@ Column {
             value: sheet.sheetState.sliderValue
             Accessible.name: sheet.sheetState.durationText
             onMoved: sheet.sheetState.sliderValue = slider.value
-            background: Rectangle {
-                x: slider.leftPadding
-                y: slider.topPadding + slider.availableHeight / 2 - height / 2
-                width: slider.availableWidth
-                height: 4
-                radius: 2
-                color: Theme.line
-                Rectangle {
-                    width: slider.visualPosition * parent.width
-                    height: parent.height
-                    radius: 2
-                    color: slider.enabled ? Theme.brandNavy : Theme.disabledText
-                }
-            }
-            handle: Rectangle {
-                x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
-                y: slider.topPadding + slider.availableHeight / 2 - height / 2
-                implicitWidth: 22
-                implicitHeight: 22
-                radius: 11
-                color: slider.enabled ? Theme.brandNavy : Theme.disabledText
-                border.width: 3
-                border.color: Theme.white
-            }
         }
         Text {
             id: durationText

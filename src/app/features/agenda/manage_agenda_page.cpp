@@ -44,8 +44,6 @@ const Counter kCounters[] = {
     {"capacity", "Posti in parallelo", 1, 20, &BookingSettings::capacity, &BookingSettings::Changes::capacity},
 };
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 // Awaits a write of the management; a failure goes to the app's snack bar and is not thrown on.
 // True when it went through.
 QCoro::Task<bool> managementWrite(QPointer<state::Container> c, QString siteId, QCoro::Task<void> write)
@@ -192,7 +190,7 @@ QCoro::Task<std::optional<QString>> WeeklyEditorState::pick(QPointer<WeeklyEdito
     const std::optional<QTime> picked = co_await std::move(picking);
     if (!picked)
         co_return std::nullopt;
-    co_return twoDigits(picked->hour()) + QLatin1Char(':') + twoDigits(picked->minute());
+    co_return picked->toString(QStringLiteral("HH:mm"));
 }
 
 QCoro::Task<void> WeeklyEditorState::editSteps(QPointer<WeeklyEditorState> self, int generation, QString day, int index)

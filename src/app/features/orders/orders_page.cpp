@@ -124,9 +124,6 @@ void snack(const QPointer<state::Container> &c, const QString &text)
         c->read(snackbarProvider)->show(text);
 }
 
-// Two digits, zero-padded.
-QString pad(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 }  // namespace
 
 QCoro::Task<void> OrdersPageState::answered(QPointer<OrdersPageState> self, QCoro::Task<void> call,
@@ -564,8 +561,8 @@ QCoro::Task<void> OrdersPageState::rescheduleSteps(QPointer<OrdersPageState> sel
     if (!time || !self || !self->shown())
         co_return;
     OrderChanges changes;
-    changes.date = QString::number(date->year()) + QLatin1Char('-') + pad(date->month()) + QLatin1Char('-') + pad(date->day());
-    changes.time = pad(time->hour()) + QLatin1Char(':') + pad(time->minute());
+    changes.date = date->toString(Qt::ISODate);
+    changes.time = time->toString(QStringLiteral("HH:mm"));
     QCoro::Task<void> done =
         answered(self, c->read(ordersRepositoryProvider)->update(site, order.id(), changes), &OrdersPageState::reloadBoard);
     co_await std::move(done);

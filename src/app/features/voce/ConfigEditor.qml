@@ -118,7 +118,7 @@ Item {
                                 wrapMode: Text.Wrap
                             }
                         }
-                        ConfigSwitch {
+                        QvSwitch {
                             id: notifySwitch
                             objectName: "voceNotifyOwner"
                             anchors.right: parent.right

@@ -16,7 +16,7 @@ Item {
 
     implicitHeight: 44
 
-    Slider {
+    QvSlider {
         id: slider
         objectName: "configSlider"
         anchors.left: parent.left
@@ -29,32 +29,6 @@ Item {
         snapMode: Slider.SnapAlways
         value: root.value
         onMoved: root.moved(slider.value)
-
-        background: Rectangle {
-            x: slider.leftPadding
-            y: slider.topPadding + slider.availableHeight / 2 - height / 2
-            width: slider.availableWidth
-            height: 4
-            radius: 2
-            color: Theme.line
-
-            Rectangle {
-                width: slider.visualPosition * parent.width
-                height: parent.height
-                radius: 2
-                color: Theme.brandNavy
-            }
-        }
-        handle: Rectangle {
-            x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
-            y: slider.topPadding + slider.availableHeight / 2 - height / 2
-            width: 20
-            height: 20
-            radius: 10
-            color: slider.pressed ? Theme.deepNavy : Theme.brandNavy
-            border.width: 2
-            border.color: Theme.white
-        }
     }
     Text {
         id: label

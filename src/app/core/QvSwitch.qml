@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// An on/off switch in the theme's colours: a navy track when on, a line-coloured one when off.
+// The kit's on/off switch, in the theme's colours: a navy track when on, a line-coloured one when off.
 Switch {
     id: root
 
