@@ -16,6 +16,7 @@
 #include "offline_fixture.h"
 #include "printing/print_service.h"
 #include "sync_fixture.h"
+#include "unused_port.h"
 
 namespace qv::test {
 
@@ -32,12 +33,7 @@ struct HttpAnswer {
 };
 
 // A loopback port nothing listens on any more: a connection there is refused at once.
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(loopback), 0);
-    return probe.serverPort();
-}
+inline quint16 freePort() { return unusedPort(QHostAddress(loopback)); }
 
 // Points the harness's API client at such a port: the cloud refuses every call.
 inline void refuseCloud(SessionHarness &h)

@@ -16,6 +16,7 @@
 #include "core/api_client.h"
 #include "session_harness.h"
 #include "state/app_update.h"
+#include "unused_port.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -518,10 +519,7 @@ private Q_SLOTS:
 
     void connectionRefusedAndConnectTimeout()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 closedPort = probe.serverPort();
-        probe.close();
+        const quint16 closedPort = qv::test::unusedPort();
         auto store = std::make_shared<SessionStore>(std::make_shared<engine::Channels>(), nullptr);
 
         auto refused = std::make_shared<ApiClient>(store, QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort),

@@ -27,6 +27,7 @@
 #include "state/kiosk.h"
 #include "state/offline_actions_provider.h"
 #include "screen_open.h"
+#include "unused_port.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -45,12 +46,7 @@ UserSite kitchenSite()
 }
 
 // A loopback port nothing listens on: a connection there is refused at once.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+quint16 freePort() { return qv::test::unusedPort(); }
 
 QString iso(const QDateTime &t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")); }
 

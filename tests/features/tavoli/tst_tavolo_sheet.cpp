@@ -18,6 +18,7 @@
 #include "qml_test.h"
 #include "state/hub_providers.h"
 #include "tavoli_fixture.h"
+#include "unused_port.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -251,10 +252,7 @@ private Q_SLOTS:
         std::unique_ptr<FakeHub> cashDesk;
         HubClient::Options options = noHubAnywhere(f.h.clock);
         if (hub) {
-            QTcpServer probe;
-            probe.listen(QHostAddress(QStringLiteral("127.0.0.41")), 0);
-            options.port = probe.serverPort();
-            probe.close();
+            options.port = qv::test::unusedPort(QHostAddress(QStringLiteral("127.0.0.41")));
             cashDesk = std::make_unique<FakeHub>(QHostAddress(QStringLiteral("127.0.0.41")), options.port, kSite, "k-1");
             QVERIFY(cashDesk->isListening());
             f.put("hubKey", Json("k-1"));

@@ -8,6 +8,7 @@
 #include "fake_hub.h"
 #include "json_compare.h"
 #include "offline/local_store.h"
+#include "unused_port.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -34,10 +35,7 @@ class Net {
 public:
     Net()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress(QStringLiteral("127.0.0.40")), 0);
-        port = probe.serverPort();
-        probe.close();
+        port = unusedPort(QHostAddress(QStringLiteral("127.0.0.40")));
         store = std::make_shared<LocalStore>(dir.path(), clock);
         await(store->putBlob(S, QStringLiteral("hubKey"), Json("k-1")));
     }

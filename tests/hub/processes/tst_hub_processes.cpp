@@ -14,12 +14,7 @@ using namespace qv::test;
 
 namespace {
 
-quint16 freePort(const QString &address)
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(address), 0);
-    return probe.serverPort();
-}
+quint16 freePort(const QString &address) { return unusedPort(QHostAddress(address)); }
 
 // A room device whose cloud cannot be reached and whose hub is at `address`.
 struct Room {

@@ -7,6 +7,7 @@
 #include "fake_cloud.h"
 #include "offline_fixture.h"
 #include "sync_fixture.h"
+#include "unused_port.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -23,12 +24,7 @@ namespace {
 const QString opsPath = QStringLiteral("/api/me/sites/S/sync/ops");
 const QString pullPath = QStringLiteral("/api/me/sites/S/sync");
 
-quint16 freePort(const QString &address)
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(address), 0);
-    return probe.serverPort();
-}
+quint16 freePort(const QString &address) { return unusedPort(QHostAddress(address)); }
 
 // A hub looked for on a loopback /24 where nothing listens.
 HubClient::Options hubNowhere(std::shared_ptr<const Clock> clock)

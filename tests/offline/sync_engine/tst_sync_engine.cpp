@@ -8,6 +8,7 @@
 #include "json_compare.h"
 #include "offline/offline_actions.h"
 #include "sync_fixture.h"
+#include "unused_port.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -46,12 +47,7 @@ QStringList rowIds(const QList<Json> &rows)
 }
 
 // A free port shared by loopback addresses of a test.
-quint16 freePort(const QString &address)
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress(address), 0);
-    return probe.serverPort();
-}
+quint16 freePort(const QString &address) { return unusedPort(QHostAddress(address)); }
 
 HubClient::Options hubAt(const QString &own, quint16 port, std::shared_ptr<const Clock> clock)
 {

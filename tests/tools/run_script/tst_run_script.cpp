@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "isolated_env.h"
+#include "unused_port.h"
 
 namespace {
 
@@ -38,13 +39,6 @@ private:
     QTcpServer m_server;
     int m_connections = 0;
 };
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // The status of GET <origin>/api/config/app, or 0 without an answer.
 int configStatus(const QString &origin)
@@ -115,7 +109,7 @@ private Q_SLOTS:
             ini.write(file);
         }
         Stranger stranger;
-        const quint16 port = wanted == "held" ? stranger.port() : freePort();
+        const quint16 port = wanted == "held" ? stranger.port() : qv::test::unusedPort();
         env.insert(QStringLiteral("QUORVEL_DEVCLOUD_PORT"), QString::number(port));
 
         // The client's stand-in prints what it was given and waits for its input to end.
