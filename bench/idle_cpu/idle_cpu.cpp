@@ -1,7 +1,8 @@
 // Idle benchmark: CPU time (user + system) a program spends over a quiet stretch once its window
 // is up, for the real program resting on the login screen and on the restaurant's home shell, and
-// for a bare Qt Quick window running one looping animation, started the same way on the same
-// display, printed side by side. The shell has a session stored in a real keyring on a private
+// for a bare Qt Quick window running one looping animation (drawn by the display's OpenGL, and by
+// Qt Quick's software renderer, which the program picks where OpenGL runs on the processor),
+// started the same way on the same display, printed side by side. The shell has a session stored in a real keyring on a private
 // session bus, and devcloud as its cloud. Each program is watched by the start-up benchmark's
 // frame probe, so its stretch starts a few seconds after the screen it rests on is drawn.
 // Usage: quorvel_idle_cpu [seconds] [rounds]   (on the display given, or on an Xvfb of its own)
@@ -116,21 +117,27 @@ int main(int argc, char **argv)
             loginEnv.insert(QLatin1String(name), shellEnv.value(QLatin1String(name)));
     const Screen firstFrame, shell{QStringLiteral("/"), QStringLiteral("homeShell")};
 
-    std::vector<double> bare, login, rest;
+    QProcessEnvironment softwareEnv = loginEnv;
+    softwareEnv.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+
+    std::vector<double> bare, bareSoftware, login, rest;
     for (int i = 0; i < rounds; ++i) {  // interleaved, so a busy machine weighs on all alike
         const double b = idleCpu(QStringLiteral(QV_IDLE_PROGRAM), loginEnv, firstFrame, seconds);
+        const double bs = idleCpu(QStringLiteral(QV_IDLE_PROGRAM), softwareEnv, firstFrame, seconds);
         const double l = idleCpu(QStringLiteral(QV_HOST_PROGRAM), loginEnv, firstFrame, seconds);
         const double s = idleCpu(QStringLiteral(QV_HOST_PROGRAM), shellEnv, shell, seconds);
-        if (b < 0 || l < 0 || s < 0)
+        if (b < 0 || bs < 0 || l < 0 || s < 0)
             return fail(QStringLiteral("a program did not run"));
         bare.push_back(b);
+        bareSoftware.push_back(bs);
         login.push_back(l);
         rest.push_back(s);
     }
-    const double b = median(bare), l = median(login), s = median(rest);
+    const double b = median(bare), bs = median(bareSoftware), l = median(login), s = median(rest);
     std::printf("platform %s, CPU time over %d s at rest, median of %d rounds\n",
                 qPrintable(shellEnv.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("(default)"))), seconds, rounds);
     std::printf("bare animated window  : %6.2f s  (%5.1f %% of a core)\n", b, 100 * b / seconds);
+    std::printf("  the same, software  : %6.2f s  (%5.1f %% of a core)\n", bs, 100 * bs / seconds);
     std::printf("quorvel login screen  : %6.2f s  (%5.1f %% of a core)  %.2fx the bare window\n", l, 100 * l / seconds, l / b);
     std::printf("quorvel shell at rest : %6.2f s  (%5.1f %% of a core)  %.2fx the bare window (goal: at most 5 %% of a core)\n", s,
                 100 * s / seconds, s / b);

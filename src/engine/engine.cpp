@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -26,6 +29,7 @@
 #include "app_context.h"
 #include "channels.h"
 #include "plugin_api.h"
+#include "software_gl.h"
 
 namespace qv::engine {
 AppContext::~AppContext() = default;
@@ -126,6 +130,36 @@ bool isHeadless()
 {
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+// A rasteriser on the processor redraws the whole window at every frame however little changed
+// (a resting screen's one small animation then costs a tenth of a core), while Qt Quick's
+// software renderer repaints only what changed. So where OpenGL is not drawn by a graphics card,
+// or cannot be had at all, the views draw with the latter. Asked for only when this engine made
+// the application (no window can exist yet) and neither the project nor the user chose.
+void preferSoftwareWithoutGraphicsCard(const QvEngineProject &project)
+{
+    if (project.graphics != 0 || !ownedApplication || isHeadless())
+        return;
+    for (const char *choice : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND"})
+        if (qEnvironmentVariableIsSet(choice))
+            return;
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+        return;
+    QOpenGLContext context;
+    QByteArray renderer;
+    if (context.create()) {
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (context.makeCurrent(&surface)) {
+            if (const GLubyte *name = context.functions()->glGetString(GL_RENDERER))
+                renderer = reinterpret_cast<const char *>(name);
+            context.doneCurrent();
+        }
+    }
+    if (renderer.isEmpty() || qv::engine::isSoftwareRasteriser(renderer))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 }  // namespace
@@ -272,6 +306,7 @@ QvEngine *qv_engine_create(const QvEngineProject *project)
         fail(QStringLiteral("il processo ha già un'applicazione non grafica"));
         return nullptr;
     }
+    preferSoftwareWithoutGraphicsCard(*project);
     auto *engine = new QvEngine;
     engine->assetsPath = resolvePath(project->assets_path);
     engine->icuDataPath = resolvePath(project->icu_data_path);

@@ -1,9 +1,10 @@
 // A stand-in for app.so: the entry points the engine expects plus a few broken ones. With
 // QV_STUB_REPORT=1 it prints what it received, and which channels are served once the host
-// has registered its plug-ins.
+// has registered its plug-ins, and the renderer its window draws with.
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <cstdio>
@@ -63,6 +64,16 @@ STUB_EXPORT void *quorvel_app_main(qv::engine::AppContext *context)
                 if (channels->serves(name))
                     served << name;
             report(QStringLiteral("serves=") + served.join(QLatin1Char(',')));
+        });
+        // The renderer the window draws with, once it has drawn.
+        QQuickView *view = &context->view();
+        auto *once = new QObject(view);
+        QObject::connect(view, &QQuickWindow::frameSwapped, once, [view, once] {
+            const auto api = view->rendererInterface()->graphicsApi();
+            report(QStringLiteral("graphics=") + (api == QSGRendererInterface::Software ? QStringLiteral("software")
+                                                  : api == QSGRendererInterface::OpenGL ? QStringLiteral("opengl")
+                                                                                        : QString::number(int(api))));
+            delete once;
         });
     }
     return &r;

@@ -30,7 +30,10 @@ Item {
                 readonly property bool firstOne: segment.index === 0
                 readonly property bool lastOne: segment.index === root.count - 1
 
-                width: root.width > 0 ? root.width / root.count : implicitWidth
+                // Whole-pixel edges: at a fractional one the software renderer's clips leave a
+                // seam between two segments, where the header shows through.
+                width: root.width > 0 ? Math.round((segment.index + 1) * root.width / root.count) - Math.round(segment.index * root.width / root.count)
+                                      : implicitWidth
                 height: root.height
                 implicitWidth: segment.implicitContentWidth + 32
                 // Inside: the segments touch, and the ends follow the pill.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace qv {
@@ -123,29 +124,45 @@ QImage rasterized(const SoftMesh &mesh, const QColor &color, qreal scale, QRectF
     return image;
 }
 
+// With the software scene graph: a root that holds the picture its one image node shows. The image
+// node is made with the root and changed in place afterwards: that renderer finds a child added
+// later under a plain node without its item's position, and drew it at the window's corner.
+struct SoftImageRoot : QSGNode {
+    QSGImageNode *image = nullptr;
+    std::unique_ptr<QSGTexture> texture;  // the image node does not own it
+};
+
+QSGNode *softwareMeshNode(QQuickWindow *window, QSGNode *old, const SoftMesh &mesh, const QColor &color)
+{
+    auto *root = static_cast<SoftImageRoot *>(old);
+    if (!root) {
+        root = new SoftImageRoot;
+        root->image = window->createImageNode();
+        root->image->setFiltering(QSGTexture::Linear);
+        root->appendChildNode(root->image);
+    }
+    QRectF where;
+    QImage image = rasterized(mesh, color, window->effectiveDevicePixelRatio(), &where);
+    if (image.isNull()) {
+        image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        where = QRectF();
+    }
+    std::unique_ptr<QSGTexture> texture(window->createTextureFromImage(image));
+    root->image->setTexture(texture.get());
+    root->image->setRect(where);
+    root->texture = std::move(texture);
+    return root;
+}
+
 // The item's node: a plain root whose one child draws the mesh.
 QSGNode *meshNode(QQuickItem *item, QSGNode *old, const SoftMesh &mesh, const QColor &color)
 {
-    QSGNode *root = old ? old : new QSGNode;
     QQuickWindow *window = item->window();
+    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        return softwareMeshNode(window, old, mesh, color);
+    QSGNode *root = old ? old : new QSGNode;
     QSGNode *child = root->firstChild();
-    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
-        if (child) {
-            root->removeChildNode(child);
-            delete child;
-        }
-        QRectF where;
-        const QImage image = rasterized(mesh, color, window->effectiveDevicePixelRatio(), &where);
-        if (image.isNull())
-            return root;
-        QSGImageNode *node = window->createImageNode();
-        node->setTexture(window->createTextureFromImage(image));
-        node->setOwnsTexture(true);
-        node->setRect(where);
-        node->setFiltering(QSGTexture::Linear);
-        root->appendChildNode(node);
-        return root;
-    }
     auto *node = static_cast<QSGGeometryNode *>(child);
     if (!node) {
         node = new QSGGeometryNode;

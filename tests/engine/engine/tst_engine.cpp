@@ -12,6 +12,7 @@
 
 #include <plugin_api.h>
 #include <quorvel_engine.h>
+#include <software_gl.h>
 
 #include "stub_app.h"
 
@@ -184,6 +185,29 @@ private Q_SLOTS:
         QTRY_COMPARE(frames, 2);
 
         qv_view_controller_destroy(controller);
+    }
+
+    // Cards whose driver is built on LLVM or Mesa are not rasterisers on the processor.
+    void knowsTheRasterisersOnTheProcessor_data()
+    {
+        QTest::addColumn<QByteArray>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("Mesa llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+        QTest::newRow("Mesa softpipe") << QByteArray("softpipe") << true;
+        QTest::newRow("old Mesa swrast") << QByteArray("Software Rasterizer") << true;
+        QTest::newRow("SwiftShader") << QByteArray("Google SwiftShader") << true;
+        QTest::newRow("Windows without a driver") << QByteArray("GDI Generic") << true;
+        QTest::newRow("AMD on Mesa") << QByteArray("AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)")
+                                     << false;
+        QTest::newRow("Intel on Mesa") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+        QTest::newRow("NVIDIA") << QByteArray("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2") << false;
+        QTest::newRow("virtual machine's card") << QByteArray("SVGA3D; build: RELEASE;  LLVM;") << false;
+    }
+    void knowsTheRasterisersOnTheProcessor()
+    {
+        QFETCH(QByteArray, renderer);
+        QFETCH(bool, software);
+        QCOMPARE(qv::engine::isSoftwareRasteriser(renderer), software);
     }
 
     void reloadingFontsInvalidatesTheDatabase()

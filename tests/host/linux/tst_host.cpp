@@ -68,6 +68,36 @@ private Q_SLOTS:
         QVERIFY(run.out.contains(QStringLiteral("quorvel: primo frame")));
     }
 
+    // On a display whose OpenGL runs on the processor the window draws with the software
+    // renderer, which repaints only what changed; a choice of the user's stands.
+    void drawsWithoutOpenGlWhereNoCardDrawsIt_data()
+    {
+        QTest::addColumn<QString>("backend");  // what the user asked for, if anything
+        QTest::addColumn<QString>("drawnWith");
+        QTest::newRow("nothing asked") << QString() << "software";
+        QTest::newRow("OpenGL asked for") << "opengl" << "opengl";
+    }
+    void drawsWithoutOpenGlWhereNoCardDrawsIt()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, drawnWith);
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("no X display (scripts/test provides one)");
+        QTemporaryDir install;
+        QVERIFY(QDir(install.path()).mkpath(QStringLiteral("data/assets")));
+        const QString program = install.filePath(QStringLiteral("quorvel"));
+        QVERIFY(QFile::copy(QStringLiteral(QV_HOST_PROGRAM), program));
+        QVERIFY(QFile::copy(QStringLiteral(QV_STUB_APP), install.filePath(QStringLiteral("data/app.so"))));
+        // Mesa's own switch to its processor rasteriser, so a machine with a card sees the same.
+        QList<QPair<QString, QString>> extra{{QStringLiteral("QV_STUB_REPORT"), QStringLiteral("1")},
+                                             {QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1")}};
+        if (!backend.isEmpty())
+            extra.append({QStringLiteral("QSG_RHI_BACKEND"), backend});
+        const Run run = start(program, QStringLiteral("xcb"), {}, extra);
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.split(QLatin1Char('\n')).contains(QStringLiteral("stub: graphics=") + drawnWith), qPrintable(run.out + run.err));
+    }
+
     void withoutTheAppExitsWithOne()
     {
         QTemporaryDir install;
