@@ -12,6 +12,7 @@
 
 #include "orders_fixture.h"
 #include "qml_test.h"
+#include "state/shop_sources.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -46,6 +47,17 @@ Change put(const char *id, int hour, const char *status = "new", Json extra = Js
         row["requestedFor"] = pickupAt(hour, 0, days);
         await(f.store->putRow(kSite, QStringLiteral("orders"), row));
     };
+}
+
+// The status of order `id` in the board's source, shown as a card or not; empty without it.
+QString statusInSource(Fixture &f, const OrdersPageState &s, const QString &id)
+{
+    const auto v = f.h.c.read(ordersProvider(s.key()));
+    if (v.hasValue())
+        for (const OrderRow &o : v.value().orders())
+            if (o.id() == id)
+                return o.status();
+    return {};
 }
 
 }  // namespace
@@ -158,7 +170,8 @@ private Q_SLOTS:
         QCOMPARE(idsOf(*s->cards()), QStringList{"o3"});
         QCOMPARE(s->columnCards(0).size(), 1);
         put("o2", 10, "ready")(f);  // hidden while it changes
-        QTRY_COMPARE(s->columnCards(0).size(), 1);
+        QTRY_COMPARE(statusInSource(f, *s, QStringLiteral("o2")), QStringLiteral("ready"));
+        QCOMPARE(s->columnCards(0).size(), 1);
         s->setQuery({});
         QCOMPARE(idsOf(*s->cards()), (QStringList{"o0", "o1", "o2", "o3", "o4", "o5"}));
         QCOMPARE(cardOf(*s, "o2")["statusLabel"].toString(), QStringLiteral("Pronto"));
