@@ -28,6 +28,22 @@ Item {
         anchors.fill: parent
     }
 
+    // A page pushed over the router's page has the back keys, as its header's back button does;
+    // a dialog or sheet over it keeps them.
+    Binding {
+        target: Qv
+        property: "rootPageShown"
+        value: stack.depth > 1
+    }
+    Shortcut {
+        sequences: ["Alt+Left", "Back", "Esc"]
+        enabled: Qv.backGoesBack(stack.depth, Qv.dialogShown)
+        onActivated: {
+            if (!stack.busy && Qv.mayLeave(stack.currentItem))
+                stack.pop();
+        }
+    }
+
     QvDialogHost {
         anchors.fill: parent
         dialogs: root.dialogs

@@ -95,6 +95,10 @@ class QvKit : public QObject {
     Q_PROPERTY(QRectF snackArea READ snackArea WRITE setSnackArea NOTIFY snackAreaChanged)
     // Whether a dialog or sheet is open; the dialog host writes it, the back keys read it.
     Q_PROPERTY(bool dialogShown READ dialogShown WRITE setDialogShown NOTIFY dialogShownChanged)
+    // Whether a page is pushed over the router's page on the root stack (a call page opened from
+    // a notification); the root page writes it, and the back keys are then that page's, not the
+    // shell's beneath it.
+    Q_PROPERTY(bool rootPageShown READ rootPageShown WRITE setRootPageShown NOTIFY rootPageShownChanged)
 public:
     enum Face { Progress = int(AsyncFace::Progress), Content = int(AsyncFace::Content), Error = int(AsyncFace::Error) };
     Q_ENUM(Face)
@@ -147,6 +151,14 @@ public:
         m_dialogShown = shown;
         Q_EMIT dialogShownChanged();
     }
+    bool rootPageShown() const { return m_rootPageShown; }
+    void setRootPageShown(bool shown)
+    {
+        if (shown == m_rootPageShown)
+            return;
+        m_rootPageShown = shown;
+        Q_EMIT rootPageShownChanged();
+    }
 
     // Locale-independent upper case.
     Q_INVOKABLE static QString upper(const QString &text) { return text.toUpper(); }
@@ -154,10 +166,12 @@ public:
 Q_SIGNALS:
     void snackAreaChanged();
     void dialogShownChanged();
+    void rootPageShownChanged();
 
 private:
     QRectF m_snackArea;
     bool m_dialogShown = false;
+    bool m_rootPageShown = false;
 
 public:
     // The markdown of `text` as lines: [{bullet: bool, html: markup}], every run escaped.

@@ -4,6 +4,8 @@
 
 #include "features/home/home_shell.h"
 
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -368,6 +370,9 @@ void TestHomeShell::keyboard_data()
     QTest::newRow("Alt+Left under a dialog leaves the page") << "dialog"
                                                              << "" << int(Qt::Key_Left) << int(Qt::AltModifier) << 2 << "home"
                                                              << "" << false << 1;
+    QTest::newRow("Esc with a page over the whole shell: that page's") << "covered"
+                                                                        << "" << int(Qt::Key_Escape) << none << 2 << "home"
+                                                                        << "" << false << 0;
     QTest::newRow("Esc on a page that refuses to be left") << "guarded"
                                                            << "" << int(Qt::Key_Escape) << none << 2 << "home"
                                                            << "" << false << 0;
@@ -412,7 +417,7 @@ Item {
 
     Guard guard;
     std::optional<QCoro::Task<void>> alert;
-    if (setup == u"pushed" || setup == u"dialog")
+    if (setup == u"pushed" || setup == u"dialog" || setup == u"covered")
         shell->openStation();
     if (setup == u"search") {
         QObject *dashboard = itemNamed(root, QStringLiteral("homeTab"))->property("pageState").value<QObject *>();
@@ -426,6 +431,8 @@ Item {
     }
     if (setup == u"search")  // the page opens with the focus in its field
         QTRY_VERIFY(holdsFocus(itemNamed(root, QStringLiteral("searchField"))));
+    if (setup == u"covered")  // as the root page says while it shows a page of its own
+        QQmlExpression(qmlContext(frame), frame, QStringLiteral("Qv.rootPageShown = true")).evaluate();
     if (setup == u"dialog") {
         alert = openDialogs->alert(QStringLiteral("Stampante"), QStringLiteral("Carta finita"), QStringLiteral("Ok"));
         QTRY_COMPARE(openDialogs->count(), 1);

@@ -76,6 +76,23 @@ struct RootFixture : Fixture {
     QQuickItem *stack = nullptr;
 };
 
+// The router's page under the pages the root stack shows over it: its back shortcut counts, and
+// gives way as the shell's pops its own pages.
+QUrl underPage(const QTemporaryDir &dir)
+{
+    return writeQml(dir, QStringLiteral("Under.qml"),
+                    "import QtQuick\nimport Quorvel\nItem { id: under; property int backs: 0\n"
+                    "  Shortcut { sequences: [\"Esc\", \"Alt+Left\"]; enabled: !Qv.rootPageShown && !Qv.dialogShown;"
+                    " onActivated: under.backs++ } }\n");
+}
+
+// A page's leave guard that keeps it.
+class RefusingGuard : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool mayLeave() const { return false; }
+};
+
 }  // namespace
 
 class TstInCallScreen : public QObject {
@@ -287,10 +304,7 @@ private Q_SLOTS:
         RootFixture f;
         QVERIFY2(f.root, qPrintable(f.qml.errorString()));
         QTemporaryDir dir;
-        // A page under the call whose back shortcut counts, as the shell's pops its pages.
-        f.navigator.push(writeQml(dir, QStringLiteral("Under.qml"),
-                                  "import QtQuick\nimport Quorvel\nItem { id: under; property int backs: 0\n"
-                                  "  Shortcut { sequences: [\"Esc\"]; enabled: !Qv.dialogShown; onActivated: under.backs++ } }\n"));
+        f.navigator.push(underPage(dir));
         QTRY_COMPARE(f.depth(), 1);
         QQuickItem *under = f.top();
         QTest::keyClick(f.qml.window(), Qt::Key_Escape);
@@ -314,6 +328,45 @@ private Q_SLOTS:
         QTRY_COMPARE(f.depth(), 1);
         QTest::keyClick(f.qml.window(), Qt::Key_Escape);
         QTRY_COMPARE(under->property("backs").toInt(), 2);
+        QVERIFY2(f.qml.clean(), qPrintable(f.qml.errorString()));
+    }
+
+    // A page pushed over the router's page (a call page opened from a notification) closes with
+    // the back keys, as its back button does, unless it refuses; the shell beneath never hears them.
+    void backClosesThePageOverTheShell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("refuses");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << false;
+        QTest::newRow("a page that refuses to be left") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+    }
+    void backClosesThePageOverTheShell()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, refuses);
+        RootFixture f;
+        QVERIFY2(f.root, qPrintable(f.qml.errorString()));
+        QTemporaryDir dir;
+        f.navigator.push(underPage(dir));
+        QTRY_COMPARE(f.depth(), 1);
+        QQuickItem *under = f.top();
+        RefusingGuard guard;
+        QVariantMap properties;
+        if (refuses)
+            properties.insert(QStringLiteral("leaveGuard"), QVariant::fromValue(static_cast<QObject *>(&guard)));
+        QVERIFY(rootPagePusher(f.navigator)(
+            PageOpen{writeQml(dir, QStringLiteral("Over.qml"), "import QtQuick\nItem { property QtObject leaveGuard: null }\n"),
+                     properties}));
+        QTRY_COMPARE(f.depth(), 2);
+        QTRY_COMPARE(f.stack->property("busy").toBool(), false);
+        QTest::keyClick(f.qml.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(f.depth(), refuses ? 2 : 1);
+        QTest::qWait(0);
+        QCOMPARE(f.depth(), refuses ? 2 : 1);
+        QCOMPARE(under->property("backs").toInt(), 0);
         QVERIFY2(f.qml.clean(), qPrintable(f.qml.errorString()));
     }
 

@@ -90,10 +90,10 @@ Item {
         }
 
         // The system's back request and Esc close the page on top of the content area; a
-        // dialog or sheet over it keeps them.
+        // dialog or sheet over it, or a page over the whole shell, keeps them.
         Shortcut {
             sequences: ["Alt+Left", "Back", "Esc"]
-            enabled: Qv.backGoesBack(navigator.depth, Qv.dialogShown)
+            enabled: !Qv.rootPageShown && Qv.backGoesBack(navigator.depth, Qv.dialogShown)
             onActivated: {
                 if (Qv.mayLeave(navigator.currentItem))
                     navigator.pop();

@@ -34,8 +34,9 @@ Rectangle {
     }
     StackView.onActivated: screen.leaveStack()
 
-    // Back and Esc close nothing while a call shows: taken by two shortcuts at once, they reach
-    // neither, so the pages under the call stay as they are. A dialog over the call keeps Esc.
+    // Back and Esc close nothing while a call shows: taken by this and by the root page's
+    // shortcut at once, they reach neither, and the shell's own gives way to the root page's, so
+    // the pages under the call stay as they are. A dialog over the call keeps Esc.
     Shortcut {
         sequences: ["Alt+Left", "Back", "Esc"]
         enabled: screen.StackView.status === StackView.Active && !Qv.dialogShown
