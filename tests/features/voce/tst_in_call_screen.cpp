@@ -50,6 +50,16 @@ struct Fixture {
 };
 
 // The root page of the app with the in-call screen's way onto it.
+// The router's page under the pages the root stack shows over it: its back shortcut counts, and
+// gives way as the shell's pops its own pages.
+QUrl underPage(const QTemporaryDir &dir)
+{
+    return writeQml(dir, QStringLiteral("Under.qml"),
+                    "import QtQuick\nimport Quorvel\nItem { id: under; property int backs: 0\n"
+                    "  Shortcut { sequences: [\"Esc\", \"Alt+Left\"]; enabled: !Qv.rootPageShown && !Qv.dialogShown;"
+                    " onActivated: under.backs++ } }\n");
+}
+
 struct RootFixture : Fixture {
     explicit RootFixture(QmlLoad::Warnings warnings = QmlLoad::Warnings::Fail) : qml(warnings)
     {
@@ -62,6 +72,12 @@ struct RootFixture : Fixture {
         stack = root->findChild<QQuickItem *>("rootStack");
     }
     int depth() const { return stack->property("depth").toInt(); }
+    // The router's page of underPage(), shown; null when it does not come.
+    QQuickItem *showUnder(const QTemporaryDir &dir)
+    {
+        navigator.push(underPage(dir));
+        return QTest::qWaitFor([this] { return depth() == 1; }) ? top() : nullptr;
+    }
     QQuickItem *top() const { return stack->property("currentItem").value<QQuickItem *>(); }
     QPointer<InCallScreenState> show()
     {
@@ -75,16 +91,6 @@ struct RootFixture : Fixture {
     QQuickItem *root = nullptr;
     QQuickItem *stack = nullptr;
 };
-
-// The router's page under the pages the root stack shows over it: its back shortcut counts, and
-// gives way as the shell's pops its own pages.
-QUrl underPage(const QTemporaryDir &dir)
-{
-    return writeQml(dir, QStringLiteral("Under.qml"),
-                    "import QtQuick\nimport Quorvel\nItem { id: under; property int backs: 0\n"
-                    "  Shortcut { sequences: [\"Esc\", \"Alt+Left\"]; enabled: !Qv.rootPageShown && !Qv.dialogShown;"
-                    " onActivated: under.backs++ } }\n");
-}
 
 // A page's leave guard that keeps it.
 class RefusingGuard : public QObject {
@@ -304,9 +310,8 @@ private Q_SLOTS:
         RootFixture f;
         QVERIFY2(f.root, qPrintable(f.qml.errorString()));
         QTemporaryDir dir;
-        f.navigator.push(underPage(dir));
-        QTRY_COMPARE(f.depth(), 1);
-        QQuickItem *under = f.top();
+        QQuickItem *under = f.showUnder(dir);
+        QVERIFY(under);
         QTest::keyClick(f.qml.window(), Qt::Key_Escape);
         QTRY_COMPARE(under->property("backs").toInt(), 1);
         QPointer<InCallScreenState> s = f.show();
@@ -350,9 +355,8 @@ private Q_SLOTS:
         RootFixture f;
         QVERIFY2(f.root, qPrintable(f.qml.errorString()));
         QTemporaryDir dir;
-        f.navigator.push(underPage(dir));
-        QTRY_COMPARE(f.depth(), 1);
-        QQuickItem *under = f.top();
+        QQuickItem *under = f.showUnder(dir);
+        QVERIFY(under);
         RefusingGuard guard;
         QVariantMap properties;
         if (refuses)
