@@ -235,7 +235,7 @@ Column {
                         subtitle: root.pageState.onCallTile ? root.pageState.onCallTile.subtitle : ""
                         chevron: false
                         focusPolicy: Qt.NoFocus  // the switch takes the focus
-                        trailing: Switch {
+                        trailing: QvSwitch {
                             id: onCallSwitch
                             objectName: "onCallSwitch"
                             checked: root.pageState.onCallTile ? root.pageState.onCallTile.checked : false
@@ -262,7 +262,7 @@ Column {
                         subtitle: root.pageState.operatorTile ? root.pageState.operatorTile.subtitle : ""
                         chevron: false
                         focusPolicy: Qt.NoFocus  // the switch takes the focus
-                        trailing: Switch {
+                        trailing: QvSwitch {
                             id: operatorSwitch
                             objectName: "operatorSwitch"
                             checked: root.pageState.operatorTile ? root.pageState.operatorTile.checked : false

@@ -134,7 +134,7 @@ Column {
                 color: Theme.muted
             }
         }
-        Switch {
+        QvSwitch {
             id: outOfHours
             objectName: "outOfHours"
             anchors.right: parent.right

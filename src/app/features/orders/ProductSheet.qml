@@ -111,7 +111,7 @@ Flickable {
                 font: Theme.bodyMedium.font
                 color: Theme.ink
             }
-            Switch {
+            QvSwitch {
                 id: activeSwitch
                 objectName: "activeSwitch"
                 anchors.right: parent.right

@@ -83,7 +83,7 @@ Rectangle {
                 elide: Text.ElideRight
             }
         }
-        Switch {
+        QvSwitch {
             id: tileSwitch
             objectName: "printerSwitch" + tile.tileData.index
             anchors.right: parent.right
@@ -341,7 +341,7 @@ Rectangle {
                                         lineHeight: 1.2
                                     }
                                 }
-                                Switch {
+                                QvSwitch {
                                     id: cassaSwitch
                                     objectName: "cassaSwitch"
                                     anchors.right: parent.right
