@@ -12,6 +12,8 @@ Item {
     id: root
     property string title
     property string subtitle: ""
+    // The title's display size; a few screens' app bars draw it smaller.
+    property real titleSize: 24
     property var back: undefined
     // Items at the right of the title row, and under it.
     property alias trailing: trailingSlot.data
@@ -104,7 +106,7 @@ Item {
                     width: parent.width
                     text: root.title
                     textFormat: Text.PlainText
-                    font: Theme.display(24, Theme.white).font
+                    font: Theme.display(root.titleSize, Theme.white).font
                     color: Theme.white
                     elide: Text.ElideRight
                 }

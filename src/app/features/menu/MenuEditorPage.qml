@@ -23,6 +23,7 @@ Rectangle {
         id: header
         width: parent.width
         title: "Modifica il menù"
+        titleSize: 20
         back: true
     }
 

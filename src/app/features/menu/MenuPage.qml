@@ -22,6 +22,7 @@ Rectangle {
         id: header
         width: parent.width
         title: "Menù del ristorante"
+        titleSize: 20
         back: true
         trailing: AbstractButton {
             id: edit
