@@ -7,7 +7,6 @@
 
 #include <QSet>
 
-#include <algorithm>
 #include <atomic>
 #include <deque>
 
@@ -480,11 +479,6 @@ bool SyncEngine::passRunning(const QString &siteId) const
 {
     const auto it = d->inFlight.constFind(siteId);
     return it != d->inFlight.constEnd() && it->running();
-}
-
-bool SyncEngine::anyPassRunning() const
-{
-    return std::any_of(d->inFlight.cbegin(), d->inFlight.cend(), [](const auto &pass) { return pass.running(); });
 }
 
 QCoro::Task<void> SyncEngine::hubPullNow(QString siteId) { return hubPull(d, std::move(siteId)); }

@@ -46,8 +46,6 @@ public:
     // start a pass later.
     QCoro::Task<void> sync(QString siteId);
     bool passRunning(const QString &siteId) const;
-    // Whether a pass of any site runs.
-    bool anyPassRunning() const;
 
     // Reads the snapshot of the active hub and applies it; nothing without a hub or a snapshot.
     QCoro::Task<void> hubPullNow(QString siteId);
