@@ -24,6 +24,10 @@ public:
             cloud->on("GET", QStringLiteral("/api/me/sites/*/sync"), CloudReply::json(Json::object()));
     }
     std::shared_ptr<LocalStore> store() { return h.c.read(localStoreProvider); }
+    // Whether no synchronisation pass of the site runs. A test whose changes started one waits
+    // for it before it ends: a pass still waiting for the store's answer then (its first push
+    // stores the device's id) keeps its frames to the end of the process.
+    bool passEnded(const QString &siteId) { return !h.c.read(syncEngineProvider)->passRunning(siteId); }
 
     mutable SessionHarness h;
     QTemporaryDir dir;

@@ -312,6 +312,7 @@ void TestComande::nextStep()
     }
     QTRY_VERIFY(!state->isBusy("k1"));
     QCOMPARE(k.snack(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::twoCardsBusyAtOnce()
@@ -332,6 +333,7 @@ void TestComande::twoCardsBusyAtOnce()
     QCOMPARE(k.opsOf("comanda.stato").size(), 2);
     QTRY_COMPARE(cardText(*state, "k1", "nextLabel"), QString("Pronta"));
     QTRY_COMPARE(cardText(*state, "k2", "nextLabel"), QString("Pronta"));
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::failedStatusChangeFreesTheButton()
@@ -449,6 +451,7 @@ void TestComande::printing()
     }
     if (printer == "none")
         QCOMPARE(fake.connections().size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::refreshAndWakeLockFollowThePageBeingSeen()

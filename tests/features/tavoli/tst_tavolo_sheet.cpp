@@ -476,6 +476,7 @@ private Q_SLOTS:
         QCOMPARE(ops[0].type(), QStringLiteral("tavolo.sposta"));
         QCOMPARE_JSON(ops[0].payload(), j(R"({"fromTableId":"t1","toTableId":"t7"})"));
         QCOMPARE(f.snacks(), QStringList{snack});
+        QTRY_VERIFY_WITH_TIMEOUT(f.passEnded(kSite), 20000);
     }
 
     // ---- closing the table --------------------------------------------------------------------
@@ -531,6 +532,7 @@ private Q_SLOTS:
         const QList<Json> rows = await(f.store->rows(kSite, QStringLiteral("orders")));
         for (const Json &row : rows)
             QCOMPARE(QString::fromStdString(row.at("status").get<std::string>()), status);
+        QTRY_VERIFY_WITH_TIMEOUT(f.passEnded(kSite), 20000);
     }
 
     void closeAnsweredNo_data()
