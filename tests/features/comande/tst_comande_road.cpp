@@ -240,6 +240,13 @@ void TestComandeRoad::orderTakenOfflineReachesTheKitchenOnPaperThenAsItsCard()
     QVERIFY(cloud.tickets.at("tk-1").at("status") == "served");
     QTRY_VERIFY(kitchen.card("tk-1").isEmpty());  // once the pull's change reaches the list
     QCOMPARE(kitchenPrinter.connections().size(), 1);  // one paper ticket in all
+
+    // The kitchen stops refreshing and every device's pass ends before the devices go: a pass,
+    // or the hub's answer to one, still waiting for a store then would keep its frames to the end.
+    kitchen.display->pageClosed();
+    const auto kitchenEngine = kitchen.h.c.read(syncEngineProvider);
+    QTRY_VERIFY_WITH_TIMEOUT(!kitchenEngine->passRunning(site) && !room.engine->passRunning(site) && !desk.f.engine->passRunning(site),
+                             20000);
 }
 
 QTEST_MAIN(TestComandeRoad)
