@@ -117,6 +117,8 @@ public:
         return state;
     }
 
+    // Every test ends once the synchronisation pass the page's refresh or its changes started
+    // has ended (`f.passEnded`), while its QML still stands.
     LocalFirstHarness f;
     std::shared_ptr<LocalStore> store;
     std::shared_ptr<CountingLock> lock = std::make_shared<CountingLock>();
@@ -199,6 +201,7 @@ void TestComande::departmentsAndOrder()
     QCOMPARE(idsOf(state->tickets()), shown);
     QCOMPARE(state->columnIds(0), shown);  // one column: the cards in the tickets' order
     QCOMPARE(state->face(), ComandePageState::List);
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::columns_data()
@@ -228,6 +231,7 @@ void TestComande::columns()
     for (int c = 0; c < 3; ++c)
         QCOMPARE(state->columnIds(c), c < deal.size() ? deal[c] : QStringList());
     QCOMPARE(layout.isEmpty(), deal.size() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::cardTexts()
@@ -255,6 +259,7 @@ void TestComande::cardTexts()
     QCOMPARE(second.value("note").toString(), QString());
     QCOMPARE(second.value("printed").toBool(), true);
     QCOMPARE(second.value("printIcon").value<QColor>(), Theme::disabledText());
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::nextStep_data()
@@ -349,6 +354,7 @@ void TestComande::failedStatusChangeFreesTheButton()
     QCOMPARE(card(*state, "k1").value("busy").toBool(), false);
     QCOMPARE(cardText(*state, "k1", "nextLabel"), QString("Presa in carico"));
     QVERIFY(k.ops().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::ageLabels_data()
@@ -370,6 +376,7 @@ void TestComande::ageLabels()
     k.put(k.ticket("k1", ageSeconds));
     auto state = k.open();
     QCOMPARE(cardText(*state, "k1", "age"), label);
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::ageMovesAtEachRefreshWithoutARowChange()
@@ -389,6 +396,7 @@ void TestComande::ageMovesAtEachRefreshWithoutARowChange()
     QTRY_COMPARE(cardText(*state, "k1", "age"), QString("61 min"));
     QCOMPARE_JSON(k.row("k1"), stored);
     QCOMPARE(state->now(), k.now());
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::printing_data()
@@ -496,6 +504,7 @@ void TestComande::refreshAndWakeLockFollowThePageBeingSeen()
     QCOMPARE(QvWakelock::count(), 0);
     QCOMPARE(k.lock->on, 1);
     QCOMPARE(k.lock->off, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::shellSetsWhenThePageIsSeen()
@@ -546,6 +555,7 @@ void TestComande::pullToRefreshEndsWithTheRead()
     QCOMPARE(refreshing.size(), 2);
     QTRY_VERIFY(k.pulls() > pulls);  // the rebuilt source started a synchronisation
     QCOMPARE(idsOf(state->tickets()), QStringList{"k1"});
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::printersIconBehindTheLock_data()
@@ -589,6 +599,7 @@ void TestComande::printersIconBehindTheLock()
         QTest::qWait(20);
         QCOMPARE(pages.size(), 0);
     }
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::pageLoads_data()
@@ -632,8 +643,10 @@ void TestComande::pageLoads()
         QCOMPARE(state->message(), QString::fromUtf8(ComandePageState::kReadFailed));
     if (data == "empty")
         QCOMPARE(state->message(), QString::fromUtf8(ComandePageState::kNothingToDo));
-    if (data != "list")
+    if (data != "list") {
+        QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
         return;
+    }
     QCOMPARE(state->columnCount(), columns);
     QQuickItem *cardItem = nullptr;
     QTRY_VERIFY((cardItem = itemNamed(root, "comanda_k0")));
@@ -645,6 +658,7 @@ void TestComande::pageLoads()
     QMetaObject::invokeMethod(next, "clicked");
     QTRY_COMPARE(k.opsOf("comanda.stato").size(), 1);
     QTRY_COMPARE(cardText(*state, "k0", "nextLabel"), QString("Pronta"));
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 void TestComande::masonryKeepsTheCardsAndDrawsTheShownBand()
@@ -691,6 +705,7 @@ void TestComande::masonryKeepsTheCardsAndDrawsTheShownBand()
     QCOMPARE(item("k04"), k04.data());
     QCOMPARE(k04->x(), 0.0);
     QVERIFY(k03->x() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(k.f.passEnded(kitchenSite().id()), 20000);
 }
 
 QTEST_MAIN(TestComande)
