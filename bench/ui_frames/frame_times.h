@@ -7,15 +7,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstdio>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -94,6 +97,29 @@ inline QProcessEnvironment sideEnvironment()
     env.insert(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("basic"));
     env.insert(QStringLiteral("QT_QPA_UPDATE_IDLE_TIME"), QStringLiteral("0"));
     return env;
+}
+
+// Runs this program again as the side `name` ("--side name", then `extra`) and returns what it
+// printed, or nothing when it failed or took over ten minutes. This process's event loop runs
+// meanwhile, so a cloud it serves keeps answering the side.
+inline std::optional<QByteArray> runSide(const QString &name, const QStringList &extra = {})
+{
+    QProcess child;
+    child.setProcessEnvironment(sideEnvironment());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--side"), name} + extra);
+    loop.exec();
+    if (child.state() != QProcess::NotRunning || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished();
+        std::fprintf(stderr, "the %s side failed\n", qPrintable(name));
+        return std::nullopt;
+    }
+    return child.readAllStandardOutput();
 }
 
 // Runs the event loop until `ready`, giving up after a minute.

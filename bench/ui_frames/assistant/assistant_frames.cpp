@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -288,22 +287,8 @@ std::optional<Figures> parse(const QByteArray &out)
 // Runs one side in a child process while this one serves the cloud.
 std::optional<Figures> side(const QString &name, const QString &cloud)
 {
-    QProcess child;
-    child.setProcessEnvironment(bench::sideEnvironment());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QEventLoop loop;
-    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), name, QStringLiteral("--cloud"), cloud});
-    loop.exec();
-    if (child.state() != QProcess::NotRunning || child.exitCode() != 0) {
-        child.kill();
-        child.waitForFinished();
-        std::fprintf(stderr, "the %s side failed\n", qPrintable(name));
-        return std::nullopt;
-    }
-    return parse(child.readAllStandardOutput());
+    const std::optional<QByteArray> out = bench::runSide(name, {QStringLiteral("--cloud"), cloud});
+    return out ? parse(*out) : std::nullopt;
 }
 
 }  // namespace

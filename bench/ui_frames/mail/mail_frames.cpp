@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -161,15 +160,10 @@ int main(int argc, char **argv)
         parseTimes();
         std::map<QString, bench::Stats> sides;
         for (const QString &s : {QStringLiteral("ours"), QStringLiteral("bare")}) {
-            QProcess child;
-            child.setProcessEnvironment(bench::sideEnvironment());
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), s});
-            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-                std::fprintf(stderr, "the %s side failed\n", qPrintable(s));
+            const std::optional<QByteArray> out = bench::runSide(s);
+            if (!out)
                 return 1;
-            }
-            sides[s] = parse(child.readAllStandardOutput());
+            sides[s] = parse(*out);
         }
         std::printf("Flicking %d messages at 1280 x 720, %d px a frame, Mesa software GL on Xvfb. Frame times in ms.\n\n",
                     kMessages, kFlickStep);

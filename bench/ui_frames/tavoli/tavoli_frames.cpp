@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -214,15 +213,10 @@ int main(int argc, char **argv)
         }
         std::map<QString, std::map<std::string, bench::Stats>> sides;
         for (const QString &s : {QStringLiteral("ours"), QStringLiteral("bare")}) {
-            QProcess child;
-            child.setProcessEnvironment(bench::sideEnvironment());
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), s});
-            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-                std::fprintf(stderr, "the %s side failed\n", qPrintable(s));
+            const std::optional<QByteArray> out = bench::runSide(s);
+            if (!out)
                 return 1;
-            }
-            sides[s] = parse(child.readAllStandardOutput());
+            sides[s] = parse(*out);
         }
         std::printf("The tables screen at 1280 x 720, Mesa software GL on Xvfb; %d tables in %d rooms, %d orders.\n",
                     bench::kTables, bench::kRooms, bench::kOrders);
