@@ -37,4 +37,6 @@ inline quint16 unusedPort(const QHostAddress &address = QHostAddress::LocalHost)
     qFatal("no unused port below the ephemeral range");
 }
 
+inline quint16 unusedPort(const QString &address) { return unusedPort(QHostAddress(address)); }
+
 }  // namespace qv::test

@@ -45,9 +45,6 @@ UserSite kitchenSite()
                                    {"modules", Json::array({"ordini-tavolo"})}});
 }
 
-// A loopback port nothing listens on: a connection there is refused at once.
-quint16 freePort() { return qv::test::unusedPort(); }
-
 QString iso(const QDateTime &t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")); }
 
 class Kitchen {
@@ -424,7 +421,7 @@ void TestComande::printing()
     if (printer == "fake")
         k.printerAt(fake.port());
     else if (printer == "refused")
-        k.printerAt(freePort());
+        k.printerAt(unusedPort());
     if (markFails)
         k.breakActions();
     k.put(k.ticket("k1", 600));

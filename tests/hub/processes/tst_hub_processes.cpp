@@ -14,8 +14,6 @@ using namespace qv::test;
 
 namespace {
 
-quint16 freePort(const QString &address) { return unusedPort(QHostAddress(address)); }
-
 // A room device whose cloud cannot be reached and whose hub is at `address`.
 struct Room {
     explicit Room(quint16 port) : f(hubOn(port, std::make_shared<SystemClock>()))
@@ -57,7 +55,7 @@ private Q_SLOTS:
 void TestHubProcesses::tableOrderReachesTheHubAndComesBack()
 {
     const QString address = QStringLiteral("127.0.0.2");
-    const quint16 port = freePort(address);
+    const quint16 port = unusedPort(address);
     QTemporaryDir hubDir;
     HubProcess hub(hubDir.path(), address, port);
     QVERIFY(hub.start());
@@ -103,7 +101,7 @@ void TestHubProcesses::tableOrderReachesTheHubAndComesBack()
 void TestHubProcesses::killedHubAppliesEveryOperationOnce()
 {
     const QString address = QStringLiteral("127.0.0.3");
-    const quint16 port = freePort(address);
+    const quint16 port = unusedPort(address);
     QTemporaryDir hubDir;
     HubProcess hub(hubDir.path(), address, port);
     Room a(port), b(port);

@@ -24,15 +24,13 @@ namespace {
 const QString opsPath = QStringLiteral("/api/me/sites/S/sync/ops");
 const QString pullPath = QStringLiteral("/api/me/sites/S/sync");
 
-quint16 freePort(const QString &address) { return unusedPort(QHostAddress(address)); }
-
 // A hub looked for on a loopback /24 where nothing listens.
 HubClient::Options hubNowhere(std::shared_ptr<const Clock> clock)
 {
     const QString own = QStringLiteral("127.0.0.61");
     HubClient::Options options;
     options.clock = std::move(clock);
-    options.port = freePort(own);
+    options.port = unusedPort(own);
     options.ownAddress = [own] { return std::optional<QString>(own); };
     options.scanBase = [own] { return std::optional<QString>(own); };
     return options;

@@ -47,8 +47,6 @@ QStringList rowIds(const QList<Json> &rows)
 }
 
 // A free port shared by loopback addresses of a test.
-quint16 freePort(const QString &address) { return unusedPort(QHostAddress(address)); }
-
 HubClient::Options hubAt(const QString &own, quint16 port, std::shared_ptr<const Clock> clock)
 {
     HubClient::Options options;
@@ -538,7 +536,7 @@ void TestSyncEngine::cloudFailureFallsBackToTheHub()
     QFETCH(CloudReply, failure);
     const QString own = QStringLiteral("127.0.0.1");
     const QString hubIp = QStringLiteral("127.0.0.23");
-    const quint16 port = freePort(hubIp);
+    const quint16 port = unusedPort(hubIp);
     auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC));
     SyncFixture f(hubAt(own, port, clock));
     FakeHub hub(QHostAddress(hubIp), port, S, "k-1");
@@ -597,7 +595,7 @@ void TestSyncEngine::cloudFailureFallsBackToTheHub()
 void TestSyncEngine::hubFallbackPostsEveryPendingOperationInChunks()
 {
     const QString hubIp = QStringLiteral("127.0.0.24");
-    const quint16 port = freePort(hubIp);
+    const quint16 port = unusedPort(hubIp);
     SyncFixture f(hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>()));
     FakeHub hub(QHostAddress(hubIp), port, S, "k-1");
     QVERIFY(hub.isListening());
@@ -622,7 +620,7 @@ void TestSyncEngine::hubFallbackPostsEveryPendingOperationInChunks()
 void TestSyncEngine::cashDeskDoesNothingMoreWhenTheCloudFails()
 {
     const QString hubIp = QStringLiteral("127.0.0.25");
-    const quint16 port = freePort(hubIp);
+    const quint16 port = unusedPort(hubIp);
     SyncFixture f(hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>()));
     FakeHub hub(QHostAddress(hubIp), port, S, "k-1");
     await(f.store->putBlob(S, QStringLiteral("hubKey"), Json("k-1")));
@@ -683,7 +681,7 @@ void TestSyncEngine::stalledCloudEndsThePassAtTheBoundAndFallsBack()
 {
     QFETCH(bool, stallPush);
     const QString hubIp = QStringLiteral("127.0.0.26");
-    const quint16 port = freePort(hubIp);
+    const quint16 port = unusedPort(hubIp);
     SyncFixture f(hubAt(QStringLiteral("127.0.0.1"), port, std::make_shared<SystemClock>()));
     FakeHub hub(QHostAddress(hubIp), port, S, "k-1");
     QVERIFY(hub.isListening());
