@@ -67,14 +67,15 @@ STUB_EXPORT void *quorvel_app_main(qv::engine::AppContext *context)
         });
         // The renderer the window draws with, once it has drawn.
         QQuickView *view = &context->view();
-        auto *once = new QObject(view);
-        QObject::connect(view, &QQuickWindow::frameSwapped, once, [view, once] {
-            const auto api = view->rendererInterface()->graphicsApi();
-            report(QStringLiteral("graphics=") + (api == QSGRendererInterface::Software ? QStringLiteral("software")
-                                                  : api == QSGRendererInterface::OpenGL ? QStringLiteral("opengl")
-                                                                                        : QString::number(int(api))));
-            delete once;
-        });
+        QObject::connect(
+            view, &QQuickWindow::frameSwapped, view,
+            [view] {
+                const auto api = view->rendererInterface()->graphicsApi();
+                report(QStringLiteral("graphics=") + (api == QSGRendererInterface::Software ? QStringLiteral("software")
+                                                      : api == QSGRendererInterface::OpenGL ? QStringLiteral("opengl")
+                                                                                            : QString::number(int(api))));
+            },
+            Qt::SingleShotConnection);
     }
     return &r;
 }
