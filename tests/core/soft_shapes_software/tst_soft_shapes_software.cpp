@@ -16,16 +16,17 @@ class TestSoftShapesSoftware : public QObject {
 private Q_SLOTS:
     void shadowFollowsItsBox_data()
     {
+        QTest::addColumn<bool>("fromNothing");  // the box is first drawn with no width
         QTest::addColumn<QSizeF>("resized");
-        QTest::newRow("as first drawn") << QSizeF();
-        QTest::newRow("taller") << QSizeF(120, 150);
-        QTest::newRow("from nothing") << QSizeF(120, 80);
+        QTest::newRow("as first drawn") << false << QSizeF();
+        QTest::newRow("taller") << false << QSizeF(120, 150);
+        QTest::newRow("from nothing") << true << QSizeF(120, 80);
     }
     void shadowFollowsItsBox()
     {
+        QFETCH(bool, fromNothing);
         QFETCH(QSizeF, resized);
         QTemporaryDir dir;
-        const bool fromNothing = QByteArray(QTest::currentDataTag()) == "from nothing";
         const QUrl url = writeQml(dir, QStringLiteral("Shadowed.qml"),
                                   QByteArray("import QtQuick\nimport Quorvel\n"
                                              "Rectangle { color: \"white\"\n"
